@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh and test.sh: installs the Debian packages the
+# build needs when they are missing, then configures and builds into a
+# reusable build folder. Source it; it defines tintwell_setup.
+set -euo pipefail
+
+TINTWELL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+tintwell_install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ "${#missing[@]}" -eq 0 ] && return 0
+
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo="sudo"
+    else
+      echo "These Debian packages are missing: ${missing[*]}" >&2
+      echo "Install them (apt-get install ${missing[*]}) and run this again." >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+TINTWELL_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev)
+
+# tintwell_build <build folder> [extra cmake arguments...]
+tintwell_build() {
+  local build_dir="$1"
+  shift
+  cmake -S "$TINTWELL_ROOT" -B "$build_dir" "$@"
+  cmake --build "$build_dir" --parallel "$(nproc)"
+}

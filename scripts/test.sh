@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tintwell with its tests and runs them
+# headless; then does the same in a second build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Set TINTWELL_SKIP_SANITIZERS=1 to skip that.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth dpkg-dev file
+
+export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+
+build_dir="${TINTWELL_BUILD_DIR:-$TINTWELL_ROOT/build}"
+tintwell_build "$build_dir" -DTINTWELL_BUILD_TESTS=ON
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs")
+
+if [ "${TINTWELL_SKIP_SANITIZERS:-0}" != 1 ]; then
+  sanitize_dir="${TINTWELL_SANITIZE_BUILD_DIR:-$TINTWELL_ROOT/build-sanitize}"
+  tintwell_build "$sanitize_dir" -DTINTWELL_BUILD_TESTS=ON -DTINTWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  (cd "$sanitize_dir" && ctest --output-on-failure --parallel "$jobs")
+fi

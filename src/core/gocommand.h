@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/shortpath.h"
+
+#include <QString>
+
+namespace tintwell {
+
+struct LauncherState;
+class SettingsStore;
+class ProcessLauncher;
+class MessageSink;
+
+enum class OutputType { Bmp, Tga, Pcx };
+
+// What the main window's controls say when Go! is pressed.
+struct JobChoices {
+    OutputType outputType = OutputType::Bmp;  // optTYpe1, optType2, optType3
+    QString txtName;                          // output name as typed
+    bool chkName = false;                     // use the original name in another location
+    bool chkOverw = false;                    // let the tool overwrite
+    int optTypeI1 = 0;                        // input type: 0 BMP, 1 TGA, 2 PCX
+    QString txtContains;                      // file name prefix in multiple-file mode
+};
+
+// ".bmp", ".tga" or ".pcx" for the input type option index (PCX for any other).
+QString inputTypeExtension(int optTypeI1Index);
+
+// The output name before its extension is checked: kuva or the name box.
+QString chooseOutputName(const LauncherState& state, const JobChoices& choices,
+                         PathStyle style = nativePathStyle());
+
+// The name with the output extension appended, lower case, unless its last
+// four characters already name the type in any letter case.
+QString withOutputExtension(const QString& name, OutputType type);
+
+// The whole command line for the current mode, " -o" included.
+QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                     PathStyle style = nativePathStyle());
+
+// The Go! command: checks the output name, stores the three job settings,
+// builds the command, starts the tool and reports the latest failure. A
+// successful start is not reported.
+void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+        MessageSink& messages, PathStyle style = nativePathStyle());
+
+}  // namespace tintwell

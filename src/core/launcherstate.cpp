@@ -1,0 +1,43 @@
+#include "core/launcherstate.h"
+
+#include "core/settingsstore.h"
+
+namespace tintwell {
+
+QString readSetting(const SettingsStore& store, SettingKey key, const QString& defaultValue)
+{
+    return store.read(QString::fromLatin1(key.section), QString::fromLatin1(key.key), defaultValue);
+}
+
+qint16 storedInteger(const QString& text)
+{
+    bool ok = false;
+    const qint16 value = text.trimmed().toShort(&ok);
+    return ok ? value : 0;
+}
+
+void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder)
+{
+    // The three folders share one rule: absent or stored empty means the
+    // program folder.
+    struct FolderRow {
+        SettingKey key;
+        QString LauncherState::*target;
+    };
+    static constexpr FolderRow folderRows[] = {
+        {settingkeys::brightPath, &LauncherState::bPath},
+        {settingkeys::loadPath, &LauncherState::loadPath},
+        {settingkeys::savePath, &LauncherState::savePath},
+    };
+    for (const FolderRow& row : folderRows) {
+        const QString value = readSetting(store, row.key, programFolder);
+        state.*row.target = value.isEmpty() ? programFolder : value;
+    }
+
+    state.OrigName = storedInteger(readSetting(store, settingkeys::origName, QStringLiteral("0")));
+
+    const QString language = readSetting(store, settingkeys::language, defaultLanguage());
+    state.strLanguage = language.isEmpty() ? defaultLanguage() : language;
+}
+
+}  // namespace tintwell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/langtext.h"
+
+#include <QString>
+
+#include <array>
+
+namespace tintwell {
+
+class SettingsStore;
+
+// Everything the launcher needs to build a conversion command. The main
+// window owns the window-level part; the rest lives for the whole run.
+struct LauncherState {
+    // Window-level.
+    QString bPath;      // folder of bright.exe, or its full file name once picked from the File menu
+    QString loadPath;   // input folder
+    QString savePath;   // output folder, as the destination folder list reports it
+    qint16 OrigName = 0;  // stored value of the "use original name" check box
+    QString kuva;       // base name of the single input file
+    QString strExt;     // last four characters of its file title, such as ".bmp"
+    QString strInType;  // input extension in multiple-file mode
+
+    // Program-wide.
+    qint16 fileMode = 0;  // 1 single file, 2 multiple files
+    QString strSwitches;  // advanced switches, each starting with a blank
+    QString strLanguage;  // current language, also its file's base name
+    std::array<QString, 10> langList;
+    LangText langText;
+};
+
+// A stored setting's address.
+struct SettingKey {
+    const char* section;
+    const char* key;
+};
+
+namespace settingkeys {
+inline constexpr SettingKey brightPath{"Paths", "brightPath"};
+inline constexpr SettingKey loadPath{"Paths", "loadPath"};
+inline constexpr SettingKey savePath{"Paths", "savePath"};
+inline constexpr SettingKey origName{"Paths", "OrigName"};
+inline constexpr SettingKey overwrite{"Paths", "Overwrite"};
+inline constexpr SettingKey language{"Lang", "Language"};
+}  // namespace settingkeys
+
+inline QString defaultLanguage() { return QStringLiteral("English"); }
+
+QString readSetting(const SettingsStore& store, SettingKey key, const QString& defaultValue);
+
+// The integer a stored check box or number holds; 0 when it is not a
+// number a 16-bit integer can hold.
+qint16 storedInteger(const QString& text);
+
+// Fills bPath, loadPath, savePath, OrigName and strLanguage from the store.
+// Each value is read on its own: a bad one falls back to its default
+// without touching the others.
+void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder);
+
+}  // namespace tintwell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tintwell {
+
+// Why a step failed: a number and a description, as the Go! failure report
+// shows them.
+struct Failure {
+    int number = 0;
+    QString description;
+};
+
+// The per-user settings store: text values addressed by section and key.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // Returns defaultValue when the key is absent.
+    virtual QString read(const QString& section, const QString& key, const QString& defaultValue) const = 0;
+    // Writes through to the store at once; nullopt on success.
+    virtual std::optional<Failure> write(const QString& section, const QString& key, const QString& text) = 0;
+};
+
+// The store on QSettings, application "Tintwell": the registry on Windows, an
+// INI file under the user's configuration folder elsewhere.
+class QSettingsStore final : public SettingsStore {
+public:
+    QSettingsStore();                                  // the user's real store
+    explicit QSettingsStore(const QString& iniFilePath);  // an INI file, for tests
+
+    QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
+    std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override;
+
+private:
+    QString iniFilePath_;  // empty: the native user store
+};
+
+}  // namespace tintwell

@@ -1,0 +1,55 @@
+#include "ui/common/filedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace tintwell {
+
+FileOpenDialog::FileOpenDialog(FilePicker& picker, const QString& name, QObject* parent)
+    : QObject(parent), picker_(picker)
+{
+    setObjectName(name);
+}
+
+DialogResult FileOpenDialog::ShowOpen(QWidget* parent)
+{
+    const FilePickerAnswer answer = picker_.pick(parent, InitDir, DialogTitle, Filter);
+    errorDescription_ = answer.errorDescription;
+    if (answer.result == DialogResult::Picked)
+        fileName_ = answer.fileName;
+    return answer.result;
+}
+
+QString FileOpenDialog::FileTitle() const
+{
+    const qsizetype cut = qMax(fileName_.lastIndexOf(QLatin1Char('/')), fileName_.lastIndexOf(QLatin1Char('\\')));
+    return fileName_.mid(cut + 1);
+}
+
+QString qtFileDialogFilter(const QString& barSeparatedFilter)
+{
+    const QStringList parts = barSeparatedFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        // QFileDialog takes its patterns from the last parentheses, so the
+        // description keeps its own only when they already say the same.
+        QString description = parts[i];
+        if (!description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+FilePickerAnswer QtFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
+                                    const QString& filter)
+{
+    const QString chosen = QFileDialog::getOpenFileName(parent, title, initDir, qtFileDialogFilter(filter));
+    if (chosen.isEmpty())
+        return {DialogResult::Cancelled, {}, {}};
+    return {DialogResult::Picked, QDir::toNativeSeparators(chosen), {}};
+}
+
+}  // namespace tintwell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/messagesink.h"
+
+namespace tintwell {
+
+// Real modal message boxes: OK button, warning or critical icon, and always
+// plain text, so a caption from a language file or a path never turns into
+// markup.
+class QMessageBoxSink final : public MessageSink {
+public:
+    void show(MessageLevel level, const QString& title, const QString& text) override;
+};
+
+// Message texts use a carriage return as their line break; Qt wants "\n".
+QString displayLineBreaks(const QString& text);
+
+}  // namespace tintwell

@@ -1,0 +1,77 @@
+#include "testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace tintwell::test {
+
+TestEnvironment::TestEnvironment() : store_(std::make_unique<QSettingsStore>(dir_.filePath("settings.ini"))) {}
+
+QString TestEnvironment::folder() const { return QDir::toNativeSeparators(QDir::cleanPath(dir_.path())); }
+
+QString TestEnvironment::path(const QString& relative) const
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(dir_.filePath(relative)));
+}
+
+void TestEnvironment::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString target = dir_.filePath(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QString TestEnvironment::installFixtureTool(const QString& relative) const
+{
+    const QString target = relative.isEmpty() ? dir_.path() : dir_.filePath(relative);
+    QDir().mkpath(target);
+    const QString tool = target + QStringLiteral("/bright.exe");
+    QFile::remove(tool);
+    QFile::copy(QStringLiteral(TINTWELL_FIXTURES_DIR "/bright.exe"), tool);
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return QDir::toNativeSeparators(QDir::cleanPath(target));
+}
+
+static QStringList readRecord(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/bright.record"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& folder)
+{
+    const QString record = folder + QStringLiteral("/bright.record");
+    QDeadlineTimer deadline(10000);
+    while (!QFileInfo::exists(record)) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(10);
+    }
+    QStringList arguments;
+    for (const QString& line : readRecord(folder)) {
+        if (line.startsWith(QLatin1String("arg=")))
+            arguments << line.mid(4);
+    }
+    return arguments;
+}
+
+QString TestEnvironment::toolWorkingFolder(const QString& folder)
+{
+    for (const QString& line : readRecord(folder)) {
+        if (line.startsWith(QLatin1String("cwd=")))
+            return line.mid(4);
+    }
+    return {};
+}
+
+Services TestEnvironment::services() { return Services{folder(), *store_, launcher, messages, picker}; }
+
+}  // namespace tintwell::test

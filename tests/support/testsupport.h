@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/messagesink.h"
+#include "core/processlauncher.h"
+#include "core/settingsstore.h"
+#include "ui/common/filedialog.h"
+#include "ui/common/services.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace tintwell::test {
+
+// Records every box instead of showing it.
+class RecordingMessageSink final : public MessageSink {
+public:
+    struct Message {
+        MessageLevel level;
+        QString title;
+        QString text;
+    };
+    void show(MessageLevel level, const QString& title, const QString& text) override
+    {
+        messages.push_back({level, title, text});
+    }
+    std::vector<Message> messages;
+};
+
+// Answers file dialogs from a script, in order, and records each request.
+// With nothing scripted it cancels.
+class ScriptedFilePicker final : public FilePicker {
+public:
+    struct Request {
+        QString initDir;
+        QString title;
+        QString filter;
+    };
+    void willPick(const QString& fileName) { answers.push_back({DialogResult::Picked, fileName, {}}); }
+    void willCancel() { answers.push_back({DialogResult::Cancelled, {}, {}}); }
+    void willFail(const QString& description) { answers.push_back({DialogResult::Failed, {}, description}); }
+
+    FilePickerAnswer pick(QWidget*, const QString& initDir, const QString& title, const QString& filter) override
+    {
+        requests.push_back({initDir, title, filter});
+        if (answers.empty())
+            return {DialogResult::Cancelled, {}, {}};
+        FilePickerAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<FilePickerAnswer> answers;
+    std::vector<Request> requests;
+};
+
+// Records command lines and answers with a chosen result; for tests that
+// need no real process.
+class RecordingLauncher final : public ProcessLauncher {
+public:
+    LaunchResult start(const QString& commandLine) override
+    {
+        commands << commandLine;
+        return result;
+    }
+    QStringList commands;
+    LaunchResult result = LaunchResult::started();
+};
+
+// A store that refuses every write, and otherwise keeps values in memory.
+class RefusingStore final : public SettingsStore {
+public:
+    QString read(const QString& section, const QString& key, const QString& defaultValue) const override
+    {
+        return values.value(section + QLatin1Char('/') + key, defaultValue);
+    }
+    std::optional<Failure> write(const QString&, const QString&, const QString&) override
+    {
+        return Failure{75, QStringLiteral("refused")};
+    }
+    QMap<QString, QString> values;
+};
+
+// A temporary program folder with a settings INI file, the real launcher
+// (never through a terminal), a recording message sink and a scripted file
+// picker: everything a window needs, nothing of the user's own.
+class TestEnvironment {
+public:
+    TestEnvironment();
+
+    QString folder() const;                      // the program folder, native separators
+    QString path(const QString& relative) const;  // a path inside it
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+    // Copies the fixture tool into `relative` (a folder inside the program
+    // folder, created when missing) and returns that folder.
+    QString installFixtureTool(const QString& relative = QString()) const;
+    // Waits up to a few seconds for the fixture tool's record in `folder`;
+    // returns its arguments, or nullopt when the tool never ran.
+    static std::optional<QStringList> waitForToolArguments(const QString& folder);
+    static QString toolWorkingFolder(const QString& folder);
+
+    QSettingsStore& store() { return *store_; }
+    QString iniFile() const { return path(QStringLiteral("settings.ini")); }
+
+    RecordingMessageSink messages;
+    ScriptedFilePicker picker;
+    SystemProcessLauncher launcher{SystemProcessLauncher::Terminal::Never};
+    Services services();
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QSettingsStore> store_;
+};
+
+}  // namespace tintwell::test
