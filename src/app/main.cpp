@@ -1,13 +1,29 @@
+#include "core/processlauncher.h"
 #include "core/programinfo.h"
+#include "core/settingsstore.h"
+#include "ui/common/filedialog.h"
+#include "ui/common/messagebox.h"
+#include "ui/common/services.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tintwell ") + tintwell::versionMajorMinor());
+    QApplication::setApplicationName(QStringLiteral("Tintwell"));
+    QApplication::setApplicationVersion(tintwell::versionFull());
+
+    tintwell::QSettingsStore store;
+    tintwell::SystemProcessLauncher launcher;
+    tintwell::QMessageBoxSink messages;
+    tintwell::QtFilePicker filePicker;
+    tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
+
+    tintwell::frmMain window(services);
+    // Ending the program closes every window and stops at once; nothing is
+    // saved at that moment, since each command stored its own settings.
+    QObject::connect(&window, &tintwell::frmMain::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

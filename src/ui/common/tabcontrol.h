@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace tintwell {
 
@@ -18,8 +22,27 @@ public:
     QString TabCaption(int page) const { return tabText(page); }
     void setTabCaption(int page, const QString& caption) { setTabText(page, caption); }
 
+    // Puts `control` on `page` with its geometry measured from the tab
+    // control's own top left corner, tab strip included, as the layout
+    // tables give it; the control stays put when the strip's height changes.
+    void place(int page, QWidget* control, const QRect& rectInTabControl);
+
 signals:
     void Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placeAll();
+
+    struct Placement {
+        int page;
+        QPointer<QWidget> control;
+        QRect rect;
+    };
+    std::vector<Placement> placements_;
 };
 
 }  // namespace tintwell
