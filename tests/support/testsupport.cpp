@@ -38,6 +38,17 @@ QString TestEnvironment::installFixtureTool(const QString& relative) const
     return QDir::toNativeSeparators(QDir::cleanPath(target));
 }
 
+void TestEnvironment::installShippedData() const
+{
+    const QDir data(QStringLiteral(TINTWELL_DATA_DIR));
+    for (const QString& name : data.entryList({QStringLiteral("*.txt"), QStringLiteral("*.png")}, QDir::Files)) {
+        if (name == QLatin1String("CMakeLists.txt"))
+            continue;
+        QFile::remove(dir_.filePath(name));
+        QFile::copy(data.filePath(name), dir_.filePath(name));
+    }
+}
+
 static QStringList readRecord(const QString& folder)
 {
     QFile file(folder + QStringLiteral("/bright.record"));
@@ -72,6 +83,8 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
     return {};
 }
 
-Services TestEnvironment::services() { return Services{folder(), *store_, launcher, messages, picker}; }
+Services TestEnvironment::services() { return services(*store_); }
+
+Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
 
 }  // namespace tintwell::test

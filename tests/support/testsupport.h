@@ -84,6 +84,27 @@ public:
     QMap<QString, QString> values;
 };
 
+// Passes everything to another store and records each write as
+// "section/key=text", so a test can tell "not written" from "written again
+// with the same value".
+class RecordingStore final : public SettingsStore {
+public:
+    explicit RecordingStore(SettingsStore& inner) : inner_(inner) {}
+    QString read(const QString& section, const QString& key, const QString& defaultValue) const override
+    {
+        return inner_.read(section, key, defaultValue);
+    }
+    std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override
+    {
+        writes << section + QLatin1Char('/') + key + QLatin1Char('=') + text;
+        return inner_.write(section, key, text);
+    }
+    QStringList writes;
+
+private:
+    SettingsStore& inner_;
+};
+
 // A temporary program folder with a settings INI file, the real launcher
 // (never through a terminal), a recording message sink and a scripted file
 // picker: everything a window needs, nothing of the user's own.
@@ -97,6 +118,9 @@ public:
     // Copies the fixture tool into `relative` (a folder inside the program
     // folder, created when missing) and returns that folder.
     QString installFixtureTool(const QString& relative = QString()) const;
+    // Copies the shipped data files (languages, help text, icon) into the
+    // program folder, as the build lays them beside the executable.
+    void installShippedData() const;
     // Waits up to a few seconds for the fixture tool's record in `folder`;
     // returns its arguments, or nullopt when the tool never ran.
     static std::optional<QStringList> waitForToolArguments(const QString& folder);
@@ -109,6 +133,8 @@ public:
     ScriptedFilePicker picker;
     SystemProcessLauncher launcher{SystemProcessLauncher::Terminal::Never};
     Services services();
+    // The same services with the store replaced, e.g. by a RecordingStore.
+    Services services(SettingsStore& store);
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/launcherstate.h"
+#include "core/shortpath.h"
+#include "testsupport.h"
+#include "ui/common/twips.h"
+#include "ui/main/frmMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tintwell::test {
+
+// A main window on a temporary program folder that holds the shipped data
+// and the fixture tool in "tool/", with the settings in a temporary INI file
+// that every write is recorded on.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : recordingStore(env.store())
+    {
+        env.installShippedData();
+        toolFolder = env.installFixtureTool(QStringLiteral("tool"));
+        QDir(env.folder()).mkpath(QStringLiteral("pics"));
+        QDir(env.folder()).mkpath(QStringLiteral("out"));
+        store(settingkeys::brightPath, toolFolder);
+    }
+
+    void store(SettingKey key, const QString& text)
+    {
+        env.store().write(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
+    }
+    QString stored(SettingKey key) const
+    {
+        return const_cast<TestEnvironment&>(env).store().read(QString::fromLatin1(key.section),
+                                                              QString::fromLatin1(key.key), QStringLiteral("<absent>"));
+    }
+
+    frmMain& start()
+    {
+        window.reset();
+        services = std::make_unique<Services>(env.services(recordingStore));
+        window = std::make_unique<frmMain>(*services);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    template <typename Widget = QWidget>
+    Widget* control(const char* name) const
+    {
+        auto* found = window->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QAction* menuItem(const char* name) const { return control<QAction>(name); }
+    void click(const char* name) const { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+    void typeInto(const char* name, const QString& text) const
+    {
+        auto* box = control<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    QString text(const char* name) const
+    {
+        if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name)))
+            return label->text();
+        if (auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name)))
+            return box->text();
+        return control<QAbstractButton>(name)->text();
+    }
+    int page() const;
+    QString path(const QString& relative) const { return env.path(relative); }
+    QString sep() const { return QDir::separator(); }
+
+    TestEnvironment env;
+    RecordingStore recordingStore;
+    QString toolFolder;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<frmMain> window;
+};
+
+}  // namespace tintwell::test

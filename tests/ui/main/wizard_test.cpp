@@ -1,0 +1,537 @@
+// The main window driven the way a user drives it: start-up, the source
+// page, the destination page and Go!, with the fixture tool recording what
+// it received.
+
+#include "mainwindowtest.h"
+
+#include "ui/common/tabcontrol.h"
+#include "ui/lists/drivelist.h"
+#include "ui/lists/filelist.h"
+#include "ui/lists/folderlist.h"
+
+#include <QAbstractItemModel>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace tintwell::test {
+
+int MainWindowTest::page() const { return control<TabControl>("SSTab1")->Tab(); }
+
+namespace {
+
+// Waits for a folder list to finish listing, then double-clicks the entry
+// named `name`, as a user opens a subfolder.
+void openSubfolder(FolderList* folders, const QString& name)
+{
+    if (folders->isListing()) {
+        QSignalSpy finished(folders, &FolderList::listingFinished);
+        ASSERT_TRUE(finished.wait(5000));
+    }
+    QAbstractItemModel* model = folders->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (model->data(index).toString().trimmed() != name)
+            continue;
+        folders->scrollTo(index);
+        const QPoint centre = folders->visualRect(index).center();
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, centre);
+        return;
+    }
+    FAIL() << "no entry " << name.toStdString() << " in " << folders->path().toStdString();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tintwell 2.2"));
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(control<QRadioButton>("optFileS")->isChecked());
+    EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>("frameSourceM")->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>("optTypeI1_0")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("optTYpe1")->isChecked());
+    EXPECT_FALSE(control<FileList>("File1")->isEnabled());
+    EXPECT_EQ(control<FileList>("File1")->Pattern(), QStringLiteral("*.bmp"));
+    EXPECT_EQ(window->state().fileMode, 1);
+    EXPECT_EQ(window->state().strInType, QStringLiteral(".bmp"));
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
+    EXPECT_EQ(window->state().strExt, QStringLiteral(".bmp"));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
+    EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
+    EXPECT_TRUE(control<QAbstractButton>("cmdNext")->isEnabled());
+
+    click("cmdNext");
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
+
+    auto* Dir1 = control<FolderList>("Dir1");
+    ASSERT_TRUE(Dir1->setPath(env.folder()));
+    openSubfolder(Dir1, QStringLiteral("out"));
+    EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
+    EXPECT_EQ(text("lblOPath"), path(QStringLiteral("out")));
+    typeInto("txtName", QStringLiteral("small"));
+    click("optType3");
+
+    click("cmdSwitches");
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("chkColors")), Qt::LeftButton);
+    auto* colours = dialog->findChild<QLineEdit*>(QStringLiteral("txtColors"));
+    colours->selectAll();
+    QTest::keyClicks(colours, QStringLiteral("64"));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    EXPECT_EQ(window->state().strSwitches, QStringLiteral(" -colors 64 -ycc"));
+
+    click("cmdReduce");
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(*arguments, (QStringList{path(QStringLiteral("pics/tree.bmp")), path(QStringLiteral("out/small.pcx")),
+                                       QStringLiteral("-colors"), QStringLiteral("64"), QStringLiteral("-ycc")}));
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(env.messages.messages.empty());
+    EXPECT_EQ(stored(settingkeys::savePath), path(QStringLiteral("out")));
+    EXPECT_EQ(stored(settingkeys::origName), QStringLiteral("0"));
+    EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("0"));
+}
+
+TEST_F(MainWindowTest, MultipleFileJobPassesPatternAndOutputFolder)
+{
+    env.writeFile(QStringLiteral("pics/tree.tga"), "x");
+    env.writeFile(QStringLiteral("pics/rock.bmp"), "x");
+    start();
+    click("optFileM");
+    EXPECT_TRUE(control<QGroupBox>("frameSourceM")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>("frameSourceS")->isEnabled());
+    EXPECT_TRUE(control<QAbstractButton>("cmdNext")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>("txtName")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("chkName")->isEnabled());
+
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    typeInto("txtContains", QStringLiteral("tr"));
+    click("optTypeI1_1");
+    auto* File1 = control<FileList>("File1");
+    EXPECT_EQ(File1->Pattern(), QStringLiteral("*.tga"));
+    if (File1->isListing()) {
+        QSignalSpy finished(File1, &FileList::listingFinished);
+        EXPECT_TRUE(finished.wait(5000));
+    }
+    EXPECT_EQ(File1->fileNames(), QStringList{QStringLiteral("tree.tga")});
+
+    click("cmdNext");
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics")) + sep() + QStringLiteral("tr*.tga"));
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+    click("optType2");
+    click("chkOverw");
+    click("cmdReduce");
+
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(*arguments, (QStringList{path(QStringLiteral("pics")) + sep() + QStringLiteral("tr*.tga"),
+                                       path(QStringLiteral("out")) + sep(), QStringLiteral("-tga"),
+                                       QStringLiteral("-o")}));
+    EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
+{
+    store(settingkeys::savePath, path(QStringLiteral("out")));
+    store(settingkeys::loadPath, path(QStringLiteral("pics")) + sep());
+    store(settingkeys::origName, QStringLiteral("1"));
+    store(settingkeys::overwrite, QStringLiteral("1"));
+    start();
+    EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
+    EXPECT_EQ(control<FolderList>("Dir1")->path(), path(QStringLiteral("out")));
+    EXPECT_EQ(text("lblOPath"), path(QStringLiteral("out")));
+    // The folder list reports the folder without its trailing separator, and
+    // that form is what gets stored.
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkOverw")->isChecked());
+}
+
+TEST_F(MainWindowTest, FirstRunUsesTheProgramFolderEverywhere)
+{
+    start();
+    EXPECT_EQ(window->state().bPath, toolFolder);  // stored by the fixture
+    EXPECT_EQ(window->state().savePath, env.folder());
+    EXPECT_EQ(text("lblOPath"), env.folder());
+    EXPECT_EQ(window->state().loadPath, env.folder());
+    EXPECT_FALSE(control<QCheckBox>("chkName")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkOverw")->isChecked());
+    EXPECT_EQ(window->state().strLanguage, QStringLiteral("English"));
+}
+
+TEST_F(MainWindowTest, StoredFoldersThatNoLongerExistStayInTheStateButNotInTheLists)
+{
+    const QString goneOut = path(QStringLiteral("gone-out"));
+    const QString goneIn = path(QStringLiteral("gone-in"));
+    store(settingkeys::savePath, goneOut);
+    store(settingkeys::loadPath, goneIn);
+    start();
+    EXPECT_EQ(window->state().savePath, goneOut);
+    EXPECT_EQ(text("lblOPath"), goneOut);
+    EXPECT_NE(control<FolderList>("Dir1")->path(), goneOut);
+    EXPECT_EQ(window->state().loadPath, goneIn);
+    EXPECT_FALSE(recordingStore.writes.contains(QStringLiteral("Paths/loadPath=") + goneIn));
+    EXPECT_TRUE(recordingStore.writes.filter(QStringLiteral("Paths/loadPath=")).isEmpty());
+}
+
+TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
+{
+    start();
+    const LauncherState before = window->state();
+
+    env.picker.willCancel();
+    click("cmdSource");
+    EXPECT_TRUE(env.messages.messages.empty());
+
+    env.picker.willFail(QStringLiteral("The dialog could not open"));
+    click("cmdSource");
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("The dialog could not open"));
+
+    // A title too short to hold an extension has no base name.
+    env.picker.willPick(path(QStringLiteral("pics/a.b")));
+    click("cmdSource");
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    EXPECT_EQ(env.messages.messages[1].level, MessageLevel::Error);
+
+    EXPECT_EQ(window->state().loadPath, before.loadPath);
+    EXPECT_EQ(window->state().kuva, before.kuva);
+    EXPECT_EQ(text("txtSource"), QString());
+    EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
+    ASSERT_EQ(env.picker.requests.size(), 3u);
+    EXPECT_EQ(env.picker.requests[0].initDir, before.loadPath);
+    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Select file"));
+    EXPECT_EQ(env.picker.requests[0].filter,
+              QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
+}
+
+TEST_F(MainWindowTest, FourLetterExtensionKeepsTheDotInTheBaseName)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/photo.jpeg")));
+    click("cmdSource");
+    EXPECT_EQ(window->state().kuva, QStringLiteral("photo."));
+    EXPECT_EQ(window->state().strExt, QStringLiteral("jpeg"));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
+}
+
+TEST_F(MainWindowTest, TypedSourceEnablesNextButDoesNotChangeTheFileUsed)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    typeInto("txtSource", QStringLiteral("/elsewhere/other.bmp"));
+    click("cmdNext");
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+    typeInto("txtName", QStringLiteral("result"));
+    click("cmdReduce");
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->value(0), path(QStringLiteral("pics/tree.bmp")));
+}
+
+TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
+{
+    start();
+    // Next stays enabled once something was typed, even after emptying.
+    typeInto("txtSource", QStringLiteral("x"));
+    typeInto("txtSource", QString());
+    ASSERT_TRUE(control<QAbstractButton>("cmdNext")->isEnabled());
+
+    click("cmdNext");
+    EXPECT_EQ(page(), 0);
+    // The destination tab clicked directly gets the same answer.
+    auto* tabs = control<TabControl>("SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(page(), 0);
+
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    for (const auto& message : env.messages.messages) {
+        EXPECT_EQ(message.level, MessageLevel::Warning);
+        EXPECT_EQ(message.title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(message.text, window->state().langText.entry(66) + QStringLiteral("\r<  >"));
+    }
+    EXPECT_FALSE(window->state().langText.entry(66).isEmpty());
+}
+
+TEST_F(MainWindowTest, MultipleFileModeIsNeverStoppedAtTheTabs)
+{
+    start();
+    click("optFileM");
+    auto* tabs = control<TabControl>("SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(text("lblInput"), withTrailingSeparator(window->state().loadPath) + QStringLiteral("*.bmp"));
+    click("cmdPrev");
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, SwitchingModesKeepsTheBaseNameWithTheNewFolder)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    typeInto("txtName", QStringLiteral("kept"));
+    click("chkName");
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("out"))));
+    click("optFileS");
+    EXPECT_TRUE(control<QLineEdit>("txtName")->isEnabled());
+    EXPECT_EQ(text("txtName"), QStringLiteral("kept"));
+    EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
+    click("cmdNext");
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("out")) + sep() + QStringLiteral("tree.bmp"));
+}
+
+TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+    recordingStore.writes.clear();
+    click("cmdReduce");
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
+    EXPECT_EQ(env.messages.messages[0].text, window->state().langText.entry(67));
+    EXPECT_TRUE(recordingStore.writes.isEmpty());
+    EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder).has_value());
+}
+
+TEST_F(MainWindowTest, OutputFolderIsStoredOnlyByGo)
+{
+    store(settingkeys::savePath, path(QStringLiteral("out")));
+    start();
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("pics"))));
+    EXPECT_EQ(window->state().savePath, path(QStringLiteral("pics")));
+    EXPECT_EQ(text("lblOPath"), path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::savePath), path(QStringLiteral("out")));
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProgramAndWritesNothing)
+{
+    for (const char* how : {"button", "menu", "close"}) {
+        SCOPED_TRACE(how);
+        start();
+        ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+        recordingStore.writes.clear();
+        QSignalSpy ended(window.get(), &frmMain::programEnded);
+        if (QLatin1String(how) == QLatin1String("button"))
+            click("cmdExit");
+        else if (QLatin1String(how) == QLatin1String("menu"))
+            menuItem("mnuExit")->trigger();
+        else
+            window->close();
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(recordingStore.writes.isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
+{
+    const QString otherTool = env.installFixtureTool(QStringLiteral("other"));
+    start();
+    env.picker.willPick(otherTool + sep() + QStringLiteral("bright.exe"));
+    menuItem("mnuPath")->trigger();
+    EXPECT_EQ(window->state().bPath, otherTool + sep() + QStringLiteral("bright.exe"));
+    EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
+    ASSERT_EQ(env.picker.requests.size(), 1u);
+    EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
+    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Path for Bright.exe"));
+    EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
+
+    click("optFileM");
+    click("cmdNext");
+    click("cmdReduce");
+    EXPECT_TRUE(TestEnvironment::waitForToolArguments(otherTool).has_value());
+    EXPECT_TRUE(env.messages.messages.empty());
+
+    // The dialog's folder was set once at start-up and stays.
+    env.picker.willCancel();
+    menuItem("mnuPath")->trigger();
+    EXPECT_EQ(env.picker.requests.back().initDir, toolFolder);
+    env.picker.willFail(QStringLiteral("broken"));
+    menuItem("mnuPath")->trigger();
+    EXPECT_EQ(window->state().bPath, otherTool + sep() + QStringLiteral("bright.exe"));
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("broken"));
+}
+
+TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
+{
+    store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
+    start();
+    click("optFileM");
+    click("cmdNext");
+    click("chkOverw");
+    click("cmdReduce");
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].text,
+              window->state().langText.entry(68) + QLatin1Char('\r') + window->state().langText.entry(69));
+    EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(MainWindowTest, DestinationDriveMovesTheFolderListOrStaysWithAnError)
+{
+    start();
+    auto* Drive1 = control<DriveList>("Drive1");
+    auto* Dir1 = control<FolderList>("Dir1");
+    ASSERT_TRUE(Dir1->setPath(path(QStringLiteral("out"))));
+
+    // A drive that is listed but cannot be read.
+    const QString deadDrive = path(QStringLiteral("no-medium"));
+    Drive1->addItem(deadDrive, deadDrive);
+    Drive1->setCurrentIndex(Drive1->count() - 1);
+    emit Drive1->activated(Drive1->count() - 1);
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(Dir1->path(), path(QStringLiteral("out")));
+    EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
+    EXPECT_NE(Drive1->Drive(), deadDrive);
+
+    // A readable one: the folder list, savePath and the label follow at once.
+    const QString liveDrive = path(QStringLiteral("pics"));
+    Drive1->addItem(liveDrive, liveDrive);
+    Drive1->setCurrentIndex(Drive1->count() - 1);
+    emit Drive1->activated(Drive1->count() - 1);
+    EXPECT_EQ(Dir1->path(), liveDrive);
+    EXPECT_EQ(window->state().savePath, liveDrive);
+    EXPECT_EQ(text("lblOPath"), liveDrive);
+}
+
+TEST_F(MainWindowTest, SourceDriveMovesTheSourceFolderList)
+{
+    start();
+    click("optFileM");
+    auto* Drive2 = control<DriveList>("Drive2");
+    const QString drive = path(QStringLiteral("pics"));
+    Drive2->addItem(drive, drive);
+    Drive2->setCurrentIndex(Drive2->count() - 1);
+    emit Drive2->activated(Drive2->count() - 1);
+    EXPECT_EQ(control<FolderList>("Dir2")->path(), drive);
+    EXPECT_EQ(window->state().loadPath, drive);
+    EXPECT_EQ(stored(settingkeys::loadPath), drive);
+}
+
+TEST_F(MainWindowTest, MenusStartInTheirBuiltInState)
+{
+    // Without a language list only the built-in English item shows.
+    QFile::remove(path(QStringLiteral("languages.txt")));
+    start();
+    EXPECT_EQ(menuItem("mnuLang_0")->text(), QStringLiteral("English"));
+    EXPECT_TRUE(menuItem("mnuLang_0")->isVisible());
+    for (int index = 1; index < 10; ++index) {
+        auto* item = window->findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isVisible());
+        EXPECT_TRUE(item->text().isEmpty());
+    }
+    EXPECT_EQ(menuItem("mnuHow")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpWindow)
+{
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isModal());
+    help->close();
+}
+
+TEST_F(MainWindowTest, DroppingOneImageActsAsBrowse)
+{
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
+    env.writeFile(QStringLiteral("pics/notes.txt"), "x");
+    start();
+    auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))});
+    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp"))),
+          QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))});
+    EXPECT_TRUE(text("txtSource").isEmpty());
+    EXPECT_TRUE(window->state().kuva.isEmpty());
+
+    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp")))});
+    EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
+    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
+}
+
+TEST_F(MainWindowTest, PathsWithMarkupShowAsPlainText)
+{
+    QDir(env.folder()).mkpath(QStringLiteral("<b>bold</b>"));
+    store(settingkeys::savePath, path(QStringLiteral("<b>bold</b>")));
+    start();
+    EXPECT_EQ(control<QLabel>("lblOPath")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(control<QLabel>("lblInput")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text("lblOPath").endsWith(QStringLiteral("<b>bold</b>")));
+}
+
+TEST_F(MainWindowTest, ControlsSitAtTheirTableGeometry)
+{
+    start();
+    struct Row {
+        const char* name;
+        QRect rect;
+    };
+    // Controls inside a frame, measured from the frame.
+    const Row rows[] = {
+        {"txtSource", twipsRect(120, 480, 5655, 285)},  {"cmdSource", twipsRect(5880, 480, 885, 285)},
+        {"Drive2", twipsRect(240, 360, 2535, 315)},     {"Dir2", twipsRect(240, 720, 2535, 1890)},
+        {"File1", twipsRect(2880, 1680, 2295, 870)},    {"txtName", twipsRect(3000, 600, 3735, 285)},
+        {"cmdReduce", twipsRect(4080, 2520, 2655, 495)}, {"lblOPath", twipsRect(120, 3960, 6855, 495)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(control<QWidget>(row.name)->geometry(), row.rect) << row.name;
+
+    // Controls on a page, measured from the tab control's corner.
+    auto* tabs = control<TabControl>("SSTab1");
+    auto* next = control<QWidget>("cmdNext");
+    EXPECT_EQ(QRect(next->mapTo(tabs, QPoint(0, 0)), next->size()), twipsRect(5760, 2400, 1455, 375));
+    auto* exitButton = control<QWidget>("cmdExit");
+    EXPECT_EQ(exitButton->geometry(), twipsRect(7260, 4680, 1275, 375));
+    EXPECT_TRUE(exitButton->isVisible());
+    EXPECT_EQ(tabs->geometry(), twipsRect(0, 0, 8655, 5175));
+}
+
+}  // namespace tintwell::test
