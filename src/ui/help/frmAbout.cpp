@@ -1,0 +1,159 @@
+#include "ui/help/frmAbout.h"
+
+#include "core/programinfo.h"
+#include "ui/common/twips.h"
+#include "ui/help/outersize.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace tintwell {
+
+namespace {
+
+constexpr int outerWidth = 6075;
+constexpr int outerHeight = 4065;
+
+enum class Weight { Normal, Bold };
+
+// The window's text labels. Left and top in twips; a width of 0 means the
+// label takes the size of its text, otherwise it is a box that wraps.
+struct LabelRow {
+    const char* name;
+    int left, top, width, height;
+    const char* text;
+    double pointSize;  // 0: the window's own font
+    Weight weight;
+};
+constexpr LabelRow labelRows[] = {
+    {"Label1", 840, 240, 0, 0, "Tintwell", 15.75, Weight::Bold},
+    {"lblVersion", 840, 600, 0, 0, "", 9.75, Weight::Bold},  // filled when the window is made
+    {"Label6", 840, 840, 0, 0, "Multilingual release", 9.75, Weight::Bold},
+    {"Label2", 480, 1200, 0, 0, "Launcher for Bright palette conversion tool by its author", 9.75, Weight::Normal},
+    {"Label5", 480, 1560, 0, 0, "Translations by the volunteers who wrote the language files", 0, Weight::Normal},
+    {"Label4", 120, 2520, 5895, 735, "", 0, Weight::Normal},
+    {"Label3", 120, 3240, 5775, 735, "Tintwell is written by the Tintwell authors.", 0, Weight::Normal},
+};
+
+// The etched separator: a shadow line with a light line just below it.
+struct LineRow {
+    const char* name;
+    int top;
+    QPalette::ColorRole colour;
+};
+constexpr LineRow lineRows[] = {
+    {"Line1", 2385, QPalette::Dark},
+    {"Line2", 2400, QPalette::Light},
+};
+constexpr int lineLeft = 120;
+constexpr int lineRight = 6000;
+
+}  // namespace
+
+frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Tintwell"));
+    setWindowIcon(icon);
+
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(twipsRect(120, 360, 480, 480));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (!icon.isNull())
+        Image1->setPixmap(icon.pixmap(Image1->size()));
+
+    for (const LabelRow& row : labelRows) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        // Texts are shown as written, never as markup, on the window's own
+        // background.
+        label->setTextFormat(Qt::PlainText);
+        label->setAutoFillBackground(false);
+        label->setText(QString::fromLatin1(row.text));
+        if (row.pointSize > 0 || row.weight == Weight::Bold) {
+            QFont font = label->font();
+            if (row.pointSize > 0)
+                font.setPointSizeF(row.pointSize);
+            font.setBold(row.weight == Weight::Bold);
+            label->setFont(font);
+        }
+        if (row.width > 0) {
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+        } else {
+            label->move(twips(row.left), twips(row.top));
+        }
+    }
+
+    auto* Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
+    QFont titleFont = Label1->font();
+    titleFont.setFamily(QStringLiteral("Arial"));
+    titleFont.setStyleHint(QFont::SansSerif);
+    Label1->setFont(titleFont);
+    QPalette titlePalette = Label1->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    Label1->setPalette(titlePalette);
+
+    findChild<QLabel*>(QStringLiteral("lblVersion"))->setText(QStringLiteral("Version ") + versionFull());
+
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label != Image1 && !label->wordWrap())
+            label->adjustSize();
+    }
+
+    for (const LineRow& row : lineRows) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QString::fromLatin1(row.name));
+        line->setFrameShape(QFrame::NoFrame);
+        line->setGeometry(twips(lineLeft), twips(row.top), twips(lineRight) - twips(lineLeft), 1);
+        line->setBackgroundRole(row.colour);
+        line->setAutoFillBackground(true);
+    }
+
+    auto* cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(twipsRect(480, 1920, 2055, 375));
+    cmdOk->setDefault(true);
+    connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
+
+    // The native window is made now so that the platform's frame is known and
+    // the outer size can be met before Qt centres the window on its parent.
+    winId();
+    applyOuterSize();
+}
+
+void frmAbout::cmdOk_Click() { accept(); }
+
+void frmAbout::applyOuterSize() { setFixedSize(clientSizeForOuter(this, twipsSize(outerWidth, outerHeight))); }
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    // Some platforms only know the frame once the window is on screen; then
+    // the size changes here and the window is centred again.
+    const QSize before = size();
+    applyOuterSize();
+    if (size() != before)
+        centreOnParent();
+    QDialog::showEvent(event);
+}
+
+void frmAbout::centreOnParent()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect outer = frameGeometry();
+    const QPoint centre = owner->frameGeometry().center();
+    move(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
+}
+
+}  // namespace tintwell

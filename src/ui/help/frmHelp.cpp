@@ -1,0 +1,128 @@
+#include "ui/help/frmHelp.h"
+
+#include "ui/common/twips.h"
+#include "ui/help/helpfiles.h"
+#include "ui/help/outersize.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include <optional>
+
+namespace tintwell {
+
+namespace {
+
+constexpr int openingWidth = 7860;
+constexpr int openingHeight = 6735;
+// The text box leaves this much of the window's outer size free.
+constexpr int textWidthAllowance = 165;
+constexpr int textHeightAllowance = 600;
+
+// The files in the order their texts are joined, and how a missing one is
+// reported: the tool's documentation is a separate download, so its absence
+// gets the language's friendly not-found text; our own file missing is an
+// installation fault and reports its description like any other failure.
+struct HelpSource {
+    const char* fileName;
+    bool notFoundInLanguageText;
+};
+constexpr HelpSource helpSources[] = {
+    {"help.txt", false},
+    {"Bright183Public.txt", true},
+};
+
+struct Report {
+    MessageLevel level;
+    QString text;
+};
+
+}  // namespace
+
+frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
+                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Tintwell - How to use?"));
+    setWindowIcon(icon);
+    setSizeGripEnabled(false);
+
+    txtHelp = new QPlainTextEdit(this);
+    txtHelp->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(12);
+    txtHelp->setFont(font);
+    txtHelp->move(0, 0);
+
+    // The native window is made now so that the platform's frame is known and
+    // the outer size can be met before the window first shows.
+    winId();
+    resize(clientSizeForOuter(this, twipsSize(openingWidth, openingHeight)));
+
+    Form_Load(programFolder, texts, messages);
+}
+
+void frmHelp::Form_Load(const QString& programFolder, const LangText& texts, MessageSink& messages)
+{
+    QString text;
+    std::optional<Report> latestFailure;
+    for (const HelpSource& source : helpSources) {
+        const QString name = QString::fromLatin1(source.fileName);
+        const HelpFileRead read = readHelpFile(programFolder + QLatin1Char('/') + name);
+        switch (read.outcome) {
+        case HelpFileRead::Outcome::Read:
+            text += read.text;
+            break;
+        case HelpFileRead::Outcome::NotFound:
+            if (source.notFoundInLanguageText)
+                latestFailure = Report{MessageLevel::Warning,
+                                       texts.entry(langentry::fileNotFound) + QStringLiteral(": ") + name};
+            else
+                latestFailure = Report{MessageLevel::Error, read.description};
+            break;
+        case HelpFileRead::Outcome::Unreadable:
+            latestFailure = Report{MessageLevel::Error, read.description};
+            break;
+        }
+    }
+    // One box at most: when both files fail, the later failure is the one told.
+    if (latestFailure)
+        messages.show(latestFailure->level, defaultMessageTitle(), latestFailure->text);
+    txtHelp->setPlainText(text);
+}
+
+void frmHelp::showEvent(QShowEvent* event)
+{
+    // Some platforms only know the frame once the window is on screen.
+    if (!sizedForFrame_) {
+        sizedForFrame_ = true;
+        resize(clientSizeForOuter(this, twipsSize(openingWidth, openingHeight)));
+    }
+    QDialog::showEvent(event);
+}
+
+void frmHelp::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmHelp::Form_Resize()
+{
+    // A window made smaller than the allowance leaves that side of the text
+    // box as it was.
+    const QSize outer = outerSize(this);
+    const int width = outer.width() - twips(textWidthAllowance);
+    const int height = outer.height() - twips(textHeightAllowance);
+    txtHelp->resize(width >= 0 ? width : txtHelp->width(), height >= 0 ? height : txtHelp->height());
+}
+
+}  // namespace tintwell

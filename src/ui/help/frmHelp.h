@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/langtext.h"
+#include "core/messagesink.h"
+
+#include <QDialog>
+
+class QIcon;
+class QPlainTextEdit;
+
+namespace tintwell {
+
+// The help window: the program's usage notes (help.txt) followed by the
+// conversion tool's own documentation (Bright183Public.txt), both read from the
+// program folder each time the window is made.
+class frmHelp : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the two files, reports a failure through `messages` (the not-found
+    // text of the tool's documentation comes from `texts`) and shows whatever
+    // was read.
+    frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
+            QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load(const QString& programFolder, const LangText& texts, MessageSink& messages);
+    void Form_Resize();
+
+    QPlainTextEdit* txtHelp = nullptr;
+    bool sizedForFrame_ = false;
+};
+
+}  // namespace tintwell

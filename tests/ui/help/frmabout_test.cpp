@@ -1,0 +1,161 @@
+#include "ui/help/frmAbout.h"
+
+#include "ui/common/twips.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tintwell {
+namespace {
+
+QIcon redIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::red);
+    return QIcon(picture);
+}
+
+template <typename T>
+T* control(frmAbout& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
+{
+    frmAbout window(redIcon());
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmAbout"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("About Tintwell"));
+    EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
+    EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 2.2.1"));
+    EXPECT_EQ(control<QLabel>(window, "Label6")->text(), QStringLiteral("Multilingual release"));
+    EXPECT_TRUE(control<QLabel>(window, "Label2")->text().startsWith(
+        QStringLiteral("Launcher for Bright palette conversion tool")));
+    EXPECT_FALSE(control<QLabel>(window, "Label5")->text().isEmpty());
+    EXPECT_EQ(control<QLabel>(window, "Label4")->text(), QString());
+    EXPECT_FALSE(control<QLabel>(window, "Label3")->text().isEmpty());
+    EXPECT_EQ(control<QPushButton>(window, "cmdOk")->text(), QStringLiteral("&OK"));
+
+    for (const char* name : {"Label1", "lblVersion", "Label6", "Label2", "Label5", "Label4", "Label3"}) {
+        QLabel* label = control<QLabel>(window, name);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->autoFillBackground()) << name;
+    }
+
+    const QLabel* title = control<QLabel>(window, "Label1");
+    EXPECT_EQ(title->font().family(), QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 15.75);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    for (const char* name : {"lblVersion", "Label6"}) {
+        EXPECT_DOUBLE_EQ(control<QLabel>(window, name)->font().pointSizeF(), 9.75) << name;
+        EXPECT_TRUE(control<QLabel>(window, name)->font().bold()) << name;
+    }
+    EXPECT_DOUBLE_EQ(control<QLabel>(window, "Label2")->font().pointSizeF(), 9.75);
+    EXPECT_FALSE(control<QLabel>(window, "Label2")->font().bold());
+}
+
+TEST(frmAbout, ControlsSitAtTheirPlaces)
+{
+    frmAbout window(redIcon());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    struct Place {
+        const char* name;
+        int left, top, width, height;  // twips; width 0: sized to its text
+    };
+    const Place places[] = {
+        {"Image1", 120, 360, 480, 480},  {"Label1", 840, 240, 0, 0},         {"lblVersion", 840, 600, 0, 0},
+        {"Label6", 840, 840, 0, 0},      {"Label2", 480, 1200, 0, 0},        {"Label5", 480, 1560, 0, 0},
+        {"cmdOk", 480, 1920, 2055, 375}, {"Label4", 120, 2520, 5895, 735}, {"Label3", 120, 3240, 5775, 735},
+    };
+    for (const Place& p : places) {
+        QWidget* widget = control<QWidget>(window, p.name);
+        if (p.width > 0)
+            EXPECT_EQ(widget->geometry(), twipsRect(p.left, p.top, p.width, p.height)) << p.name;
+        else
+            EXPECT_EQ(widget->pos(), QPoint(twips(p.left), twips(p.top))) << p.name;
+    }
+    // Labels sized to their text show it whole.
+    for (const char* name : {"Label1", "lblVersion", "Label6", "Label2", "Label5"}) {
+        QLabel* label = control<QLabel>(window, name);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_LE(label->geometry().right(), window.width()) << name << " fits the window";
+    }
+
+    // The etched separator: two one-pixel lines, one right below the other.
+    const QFrame* shadow = control<QFrame>(window, "Line1");
+    const QFrame* light = control<QFrame>(window, "Line2");
+    EXPECT_EQ(shadow->geometry(), QRect(twips(120), twips(2385), twips(6000) - twips(120), 1));
+    EXPECT_EQ(light->geometry(), QRect(twips(120), twips(2400), twips(6000) - twips(120), 1));
+    EXPECT_NE(shadow->palette().color(shadow->backgroundRole()), light->palette().color(light->backgroundRole()));
+
+    EXPECT_FALSE(control<QLabel>(window, "Image1")->pixmap().isNull());
+    EXPECT_EQ(control<QLabel>(window, "Image1")->pixmap().size(), QSize(32, 32));
+}
+
+TEST(frmAbout, FixedDialogOfItsOuterSizeCentredOnItsParent)
+{
+    QWidget owner;
+    owner.setGeometry(100, 120, 700, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    frmAbout window(redIcon(), &owner);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.frameGeometry().size(), twipsSize(6075, 4065));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the border is fixed";
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.parentWidget(), &owner) << "an owned window stays out of the task bar";
+
+    const QPoint offset = window.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+TEST(frmAbout, OkAndTheTitleBarCloseButtonCloseIt)
+{
+    {
+        frmAbout window(redIcon());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(control<QPushButton>(window, "cmdOk"), Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    {
+        frmAbout window(redIcon());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // What the window manager sends when the close button is pressed.
+        EXPECT_TRUE(window.close());
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST(frmAbout, OpensWithoutAnIcon)
+{
+    frmAbout window{QIcon()};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(control<QLabel>(window, "Image1")->pixmap().isNull());
+}
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,246 @@
+#include "ui/help/frmHelp.h"
+
+#include "testsupport.h"
+#include "ui/common/twips.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tintwell {
+namespace {
+
+const QString helpName = QStringLiteral("help.txt");
+const QString toolName = QStringLiteral("Bright183Public.txt");
+
+// What one of the two files is in the program folder.
+struct FileState {
+    enum Kind { Missing, Content, Folder } kind;
+    QByteArray bytes;
+};
+FileState missing() { return {FileState::Missing, {}}; }
+FileState content(const QByteArray& bytes) { return {FileState::Content, bytes}; }
+FileState folder() { return {FileState::Folder, {}}; }
+
+void place(test::TestEnvironment& env, const QString& name, const FileState& state)
+{
+    if (state.kind == FileState::Content)
+        env.writeFile(name, state.bytes);
+    else if (state.kind == FileState::Folder)
+        QDir(env.folder()).mkdir(name);
+}
+
+LangText languageWithNotFoundText()
+{
+    LangText texts;
+    texts.setEntry(langentry::fileNotFound, QStringLiteral("File not found"));
+    return texts;
+}
+
+QPlainTextEdit* textBox(frmHelp& window) { return window.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp")); }
+
+// The text box keeps one paragraph per line; compare with line ends as it
+// shows them.
+QString shown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+struct ExpectedBox {
+    MessageLevel level;
+    QString textOrPart;  // the whole text for a warning; a part of the description for an error
+};
+
+struct OpeningCase {
+    const char* what;
+    FileState help;
+    FileState tool;
+    QString text;
+    std::optional<ExpectedBox> box;
+};
+
+TEST(frmHelp, JoinsBothFilesAndReportsTheLatestFailure)
+{
+    const OpeningCase cases[] = {
+        {"both present", content("Usage\r\nline two\r\n"), content("Tool docs\r\n"),
+         QStringLiteral("Usage\r\nline two\r\nTool docs\r\n"), std::nullopt},
+        {"help.txt without a final line break runs on", content("Usage ends here"), content(" and the tool starts"),
+         QStringLiteral("Usage ends here and the tool starts"), std::nullopt},
+        {"both empty", content(""), content(""), QString(), std::nullopt},
+        {"only help.txt", content("Usage\r\n"), missing(), QStringLiteral("Usage\r\n"),
+         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
+        {"only the tool's text", missing(), content("Tool docs"), QStringLiteral("Tool docs"),
+         ExpectedBox{MessageLevel::Error, helpName}},
+        {"both missing: the tool's file is told", missing(), missing(), QString(),
+         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
+        {"help.txt unreadable", folder(), content("Tool docs"), QStringLiteral("Tool docs"),
+         ExpectedBox{MessageLevel::Error, helpName}},
+        {"tool's text unreadable", content("Usage"), folder(), QStringLiteral("Usage"),
+         ExpectedBox{MessageLevel::Error, toolName}},
+        {"help.txt unreadable, tool's text missing", folder(), missing(), QString(),
+         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
+        {"help.txt missing, tool's text unreadable", missing(), folder(), QString(),
+         ExpectedBox{MessageLevel::Error, toolName}},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestEnvironment env;
+        place(env, helpName, c.help);
+        place(env, toolName, c.tool);
+
+        frmHelp window(env.folder(), languageWithNotFoundText(), env.messages, QIcon());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        EXPECT_EQ(textBox(window)->toPlainText(), shown(c.text));
+        if (!c.box) {
+            EXPECT_TRUE(env.messages.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(env.messages.messages.size(), 1u);
+        const auto& box = env.messages.messages.front();
+        EXPECT_EQ(box.level, c.box->level);
+        EXPECT_EQ(box.title, QStringLiteral("Tintwell"));
+        if (c.box->level == MessageLevel::Warning)
+            EXPECT_EQ(box.text, c.box->textOrPart);
+        else
+            EXPECT_TRUE(box.text.contains(c.box->textOrPart)) << box.text.toStdString();
+    }
+}
+
+TEST(frmHelp, NotFoundTextFollowsTheCurrentLanguage)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "Usage");
+    LangText texts;
+    texts.setEntry(langentry::fileNotFound, QStringLiteral("Datei nicht gefunden"));
+
+    frmHelp window(env.folder(), texts, env.messages, QIcon());
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages.front().text, QStringLiteral("Datei nicht gefunden: Bright183Public.txt"));
+
+    // Before any language is read the entry is empty, and only the file name is left.
+    test::RecordingMessageSink untranslated;
+    frmHelp plain(env.folder(), LangText(), untranslated, QIcon());
+    ASSERT_EQ(untranslated.messages.size(), 1u);
+    EXPECT_EQ(untranslated.messages.front().text, QStringLiteral(": Bright183Public.txt"));
+}
+
+TEST(frmHelp, DecodesEachFileOnItsOwn)
+{
+    test::TestEnvironment env;
+    // Our notes in UTF-8, the tool's text in the old single-byte code page.
+    env.writeFile(helpName, "Caf\xC3\xA9 \xE2\x80\x93 ");
+    env.writeFile(toolName, "\x93quoted\x94 na\xEFve \x80");
+    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    EXPECT_EQ(textBox(window)->toPlainText(), QStringLiteral(u"Café – “quoted” naïve €"));
+}
+
+TEST(frmHelp, ReadsTheFilesAgainAtEveryOpening)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "old notes");
+    env.writeFile(toolName, "");
+    {
+        frmHelp first(env.folder(), LangText(), env.messages, QIcon());
+        EXPECT_EQ(textBox(first)->toPlainText(), QStringLiteral("old notes"));
+    }
+    env.writeFile(helpName, "new notes");
+    frmHelp second(env.folder(), LangText(), env.messages, QIcon());
+    EXPECT_EQ(textBox(second)->toPlainText(), QStringLiteral("new notes"));
+}
+
+TEST(frmHelp, TextsAreShownAsPlainTextAndCanBeEdited)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "<b>not bold</b> &amp;");
+    env.writeFile(toolName, "");
+    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPlainTextEdit* box = textBox(window);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("<b>not bold</b> &amp;"));
+
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " typed");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("<b>not bold</b> &amp; typed"));
+    // Nothing typed reaches the file.
+    QFile file(env.path(helpName));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<b>not bold</b> &amp;"));
+}
+
+TEST(frmHelp, WindowAndTextBoxAsLaidOut)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "Usage");
+    env.writeFile(toolName, "Tool");
+    QPixmap picture(32, 32);
+    picture.fill(Qt::red);
+    const QIcon icon(picture);
+
+    frmHelp window(env.folder(), LangText(), env.messages, icon);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmHelp"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tintwell - How to use?"));
+    EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the window is sizable";
+    EXPECT_EQ(window.frameGeometry().size(), twipsSize(7860, 6735));
+
+    QPlainTextEdit* box = textBox(window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->pos(), QPoint(0, 0));
+    EXPECT_EQ(box->size(), QSize(twips(7860) - twips(165), twips(6735) - twips(600)));
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_EQ(box->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(box->font().pointSize(), 12);
+}
+
+TEST(frmHelp, TextBoxFollowsTheWindowSize)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "Usage");
+    env.writeFile(toolName, "Tool");
+    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPlainTextEdit* box = textBox(window);
+    const QSize frame = window.frameGeometry().size() - window.size();
+
+    // The rule is written against the outer size, frame included.
+    const auto expectedFor = [](QSize outer) { return QSize(outer.width() - 11, outer.height() - 40); };
+    for (const QSize client : {QSize(700, 600), QSize(300, 200), QSize(11, 40)}) {
+        window.resize(client);
+        QTest::qWait(0);
+        ASSERT_EQ(window.size(), client);
+        EXPECT_EQ(box->size(), expectedFor(client + frame)) << client.width() << "x" << client.height();
+    }
+
+    // Too small for the box: that side keeps its size, the other still follows.
+    window.resize(400, 300);
+    QTest::qWait(0);
+    const QSize before = box->size();
+    window.resize(1, 300);
+    QTest::qWait(0);
+    ASSERT_LT(window.width() + frame.width(), 11);
+    EXPECT_EQ(box->width(), before.width());
+    EXPECT_EQ(box->height(), window.height() + frame.height() - 40);
+
+    window.resize(400, 1);
+    QTest::qWait(0);
+    ASSERT_LT(window.height() + frame.height(), 40);
+    EXPECT_EQ(box->height(), before.height());
+    EXPECT_EQ(box->width(), window.width() + frame.width() - 11);
+}
+
+}  // namespace
+}  // namespace tintwell
