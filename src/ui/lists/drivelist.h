@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+namespace tintwell {
+
+// A drop-down list of drive roots. Change comes only when the user picks
+// another drive; selecting one from code is silent.
+class DriveList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveList(QWidget* parent = nullptr);
+    DriveList(const QStringList& roots, QWidget* parent);
+
+    // The selected root, with native separators.
+    QString Drive() const;
+    // Selects the root that holds `path`.
+    void setDriveOf(const QString& path);
+    QStringList roots() const { return roots_; }
+
+signals:
+    void Change();
+
+private:
+    void userActivated(int index);
+
+    QStringList roots_;
+    int lastIndex_ = -1;  // the drive last selected, by the user or by code
+};
+
+}  // namespace tintwell

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+namespace tintwell {
+
+class ListingFeed;
+class NameListModel;
+
+// A folder list: the current folder's ancestors from the root down, the
+// folder itself, then its subfolders, in one flat list. Double-click or Enter
+// on a row opens that folder. Subfolders are listed on a worker thread, so a
+// big folder never holds up the window.
+class FolderList : public QListView {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+    ~FolderList() override;
+
+    // The current folder, native separators, a trailing separator only at a
+    // root.
+    QString path() const;
+    // Moves to `path` (a trailing separator is fine). Fails, changing nothing,
+    // when it is no folder or cannot be read. Change comes before this
+    // returns when the folder is another; the subfolders follow later.
+    bool setPath(const QString& path);
+    bool isListing() const;
+
+    // The folder that row `row` opens, native separators.
+    QString folderAt(int row) const;
+    // How many rows the ancestors and the current folder take.
+    int ancestorCount() const;
+    // The subfolders shown now, in order.
+    QStringList subfolderNames() const;
+
+    // How many listed names join the list per event.
+    void setRowsPerEvent(int rows);
+
+signals:
+    void Change();
+    void listingFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool moveTo(const QString& path, bool announce);
+    void open(const QModelIndex& index);
+
+    NameListModel* model_;
+    ListingFeed* feed_;
+    QString path_;               // '/'-separated
+    QStringList ancestorPaths_;  // '/'-separated, the root first, the current folder last
+};
+
+}  // namespace tintwell

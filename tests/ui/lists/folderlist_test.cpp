@@ -1,0 +1,326 @@
+#include "ui/lists/folderlist.h"
+
+#include "listfixture.h"
+#include "ui/lists/namelistmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tintwell {
+namespace {
+
+using test::makeFiles;
+using test::makeFolders;
+using test::waitUntil;
+using test::waitUntilListed;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A real double-click: the window system delivers a press and a release
+// before the double-click event itself.
+void doubleClickRow(FolderList& list, int row)
+{
+    const QPoint centre = list.visualRect(list.model()->index(row, 0)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centre);
+}
+
+// A temporary folder holding subfolders in no particular order, a hidden one
+// and a plain file.
+class FolderListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = QDir::cleanPath(temp.path());
+        ASSERT_TRUE(makeFolders(root, {"b", "Zed", "a10", "a9", "A", ".hidden", "a9/deeper"}));
+        ASSERT_TRUE(makeFiles(root, {"file.txt"}));
+    }
+
+    // The texts the list shows, top to bottom.
+    static QStringList shownRows(const FolderList& list)
+    {
+        QStringList rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            rows << list.model()->index(row, 0).data().toString();
+        return rows;
+    }
+
+    QTemporaryDir temp;
+    QString root;
+};
+
+TEST_F(FolderListTest, StartsAtTheCurrentFolder)
+{
+    FolderList list;
+    EXPECT_EQ(list.path(), native(QDir::currentPath()));
+    EXPECT_TRUE(waitUntilListed(list));
+}
+
+TEST_F(FolderListTest, SetPathAcceptsFoldersInEveryWriting)
+{
+    const struct {
+        QString given;
+        QString expected;
+    } cases[] = {
+        {root + "/b", root + "/b"},
+        {root + "/b/", root + "/b"},
+        {native(root + "/a9/deeper/"), root + "/a9/deeper"},
+        {root + "/a9/../Zed", root + "/Zed"},
+        {root + "//a10", root + "/a10"},
+        {QDir::rootPath(), QDir::rootPath()},
+    };
+    FolderList list;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(list.setPath(c.given)) << c.given.toStdString();
+        EXPECT_EQ(list.path(), native(c.expected)) << c.given.toStdString();
+    }
+}
+
+TEST_F(FolderListTest, RootKeepsItsSeparatorAndHasNoAncestors)
+{
+    FolderList list;
+    ASSERT_TRUE(list.setPath(QDir::rootPath()));
+    EXPECT_EQ(list.path(), native(QDir::rootPath()));
+    EXPECT_EQ(list.ancestorCount(), 1);
+    EXPECT_EQ(list.folderAt(0), native(QDir::rootPath()));
+    EXPECT_TRUE(waitUntilListed(list));
+    EXPECT_FALSE(list.subfolderNames().isEmpty());
+}
+
+TEST_F(FolderListTest, SetPathFailsAndChangesNothingForWhatCannotBeListed)
+{
+    FolderList list;
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    const QStringList before = shownRows(list);
+    QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy finished(&list, &FolderList::listingFinished);
+
+    for (const QString& bad : {root + "/missing", root + "/missing/", root + "/file.txt", QString(), QString(" ")}) {
+        EXPECT_FALSE(list.setPath(bad)) << bad.toStdString();
+        EXPECT_EQ(list.path(), native(root)) << bad.toStdString();
+        EXPECT_FALSE(list.isListing());
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(shownRows(list), before);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(FolderListTest, ChangeComesBeforeSetPathReturnsAndOnlyWhenThePathChanges)
+{
+    FolderList list;
+    ASSERT_TRUE(list.setPath(root));
+    QStringList pathsSeen;
+    bool insideSetPath = false;
+    int changesOutside = 0;
+    QObject::connect(&list, &FolderList::Change, [&] {
+        pathsSeen << list.path();
+        if (!insideSetPath)
+            ++changesOutside;
+    });
+
+    const auto move = [&](const QString& path) {
+        insideSetPath = true;
+        const bool moved = list.setPath(path);
+        insideSetPath = false;
+        return moved;
+    };
+    EXPECT_TRUE(move(root + "/b"));
+    EXPECT_TRUE(move(root + "/b"));
+    EXPECT_TRUE(move(root + "/b/"));
+    EXPECT_TRUE(move(native(root + "/b")));
+    EXPECT_FALSE(move(root + "/nowhere"));
+    EXPECT_TRUE(move(root));
+    ASSERT_TRUE(waitUntilListed(list));
+
+    EXPECT_EQ(pathsSeen, (QStringList{native(root + "/b"), native(root)}));
+    EXPECT_EQ(changesOutside, 0);
+}
+
+TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersInNaturalOrder)
+{
+    FolderList list;
+    QSignalSpy finished(&list, &FolderList::listingFinished);
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    EXPECT_EQ(finished.count(), 1);
+
+    QStringList ancestors{native(QDir::rootPath())};
+    ancestors << root.split(u'/', Qt::SkipEmptyParts);
+    const QStringList subfolders{"A", "a9", "a10", "b", "Zed"};
+    EXPECT_EQ(shownRows(list), ancestors + subfolders);
+    EXPECT_EQ(list.ancestorCount(), ancestors.size());
+    EXPECT_EQ(list.subfolderNames(), subfolders);
+
+    // Every row opens the folder it names, and rows indent by depth.
+    const int first = list.ancestorCount();
+    EXPECT_EQ(list.folderAt(first - 1), native(root));
+    EXPECT_EQ(list.folderAt(first - 2), native(QFileInfo(root).path()));
+    EXPECT_EQ(list.folderAt(first + 2), native(root + "/a10"));
+    for (int row = 0; row < first; ++row)
+        EXPECT_EQ(list.model()->index(row, 0).data(NameListModel::LevelRole).toInt(), row);
+    EXPECT_EQ(list.model()->index(first + 4, 0).data(NameListModel::LevelRole).toInt(), first);
+
+    // The current folder is the selected row.
+    EXPECT_EQ(list.currentIndex().row(), first - 1);
+}
+
+TEST_F(FolderListTest, DoubleClickOpensASubfolderOrAnAncestor)
+{
+    FolderList list;
+    list.resize(300, 600);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    QSignalSpy change(&list, &FolderList::Change);
+
+    const int a9 = list.ancestorCount() + 1;
+    ASSERT_EQ(list.model()->index(a9, 0).data().toString(), QStringLiteral("a9"));
+    doubleClickRow(list, a9);
+    EXPECT_EQ(list.path(), native(root + "/a9"));
+    EXPECT_EQ(change.count(), 1);
+    ASSERT_TRUE(waitUntilListed(list));
+    EXPECT_EQ(list.subfolderNames(), QStringList{"deeper"});
+
+    const int parent = list.ancestorCount() - 2;
+    doubleClickRow(list, parent);
+    EXPECT_EQ(list.path(), native(root));
+    EXPECT_EQ(change.count(), 2);
+}
+
+TEST_F(FolderListTest, EnterOpensTheCurrentRow)
+{
+    FolderList list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    list.setFocus();
+    QSignalSpy change(&list, &FolderList::Change);
+
+    // From the current folder's row, two rows down is the second subfolder.
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(list.path(), native(root + "/a9"));
+    ASSERT_TRUE(waitUntilListed(list));
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(list.path(), native(root + "/a9/deeper"));
+    EXPECT_EQ(change.count(), 2);
+}
+
+TEST_F(FolderListTest, OpeningAFolderRemovedMeanwhileStaysPut)
+{
+    FolderList list;
+    list.show();
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    QSignalSpy change(&list, &FolderList::Change);
+
+    const int zed = list.ancestorCount() + 4;
+    ASSERT_EQ(list.folderAt(zed), native(root + "/Zed"));
+    ASSERT_TRUE(QDir(root + "/Zed").removeRecursively());
+    list.setCurrentIndex(list.model()->index(zed, 0));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+
+    EXPECT_EQ(list.path(), native(root));
+    EXPECT_EQ(change.count(), 0);
+}
+
+TEST_F(FolderListTest, AFolderThatVanishesWhileListedEndsTheListingCleanly)
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << QStringLiteral("sub%1").arg(i);
+    ASSERT_TRUE(makeFolders(root + "/doomed", many));
+
+    FolderList list;
+    QSignalSpy finished(&list, &FolderList::listingFinished);
+    ASSERT_TRUE(list.setPath(root + "/doomed"));
+    ASSERT_TRUE(QDir(root + "/doomed").removeRecursively());
+    ASSERT_TRUE(waitUntilListed(list));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(list.path(), native(root + "/doomed"));
+    for (const QString& name : list.subfolderNames())
+        EXPECT_TRUE(many.contains(name)) << name.toStdString();
+}
+
+TEST_F(FolderListTest, NamesArriveInSlicesOfOneInsertionEach)
+{
+    QStringList names;
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("n%1").arg(i);
+    ASSERT_TRUE(makeFolders(root + "/ten", names));
+
+    FolderList list;
+    list.setRowsPerEvent(3);
+    ASSERT_TRUE(list.setPath(root + "/ten"));
+    QList<int> insertedSizes;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { insertedSizes << last - first + 1; });
+    ASSERT_TRUE(waitUntilListed(list));
+
+    EXPECT_EQ(insertedSizes, (QList<int>{3, 3, 3, 1}));
+    EXPECT_EQ(list.subfolderNames(), names);
+}
+
+class SupersededFolderListing : public FolderListTest {
+protected:
+    void SetUp() override
+    {
+        FolderListTest::SetUp();
+        QStringList stale;
+        for (int i = 0; i < 60; ++i)
+            stale << QStringLiteral("stale%1").arg(i);
+        ASSERT_TRUE(makeFolders(root + "/old", stale));
+        ASSERT_TRUE(makeFolders(root + "/new", {"fresh1", "fresh2"}));
+    }
+
+    // Waits a little longer than needed, so that a stale slice still on its
+    // way would show.
+    static void settle() { QTest::qWait(50); }
+};
+
+TEST_F(SupersededFolderListing, BeforeItsResultsArrive)
+{
+    FolderList list;
+    list.setRowsPerEvent(2);
+    QSignalSpy finished(&list, &FolderList::listingFinished);
+    ASSERT_TRUE(list.setPath(root + "/old"));
+    ASSERT_TRUE(list.setPath(root + "/new"));
+    ASSERT_TRUE(waitUntilListed(list));
+    settle();
+    EXPECT_EQ(list.subfolderNames(), (QStringList{"fresh1", "fresh2"}));
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SupersededFolderListing, HalfwayThroughFillingTheList)
+{
+    FolderList list;
+    list.setRowsPerEvent(2);
+    QSignalSpy finished(&list, &FolderList::listingFinished);
+    ASSERT_TRUE(list.setPath(root + "/old"));
+    ASSERT_TRUE(waitUntil([&] { return !list.subfolderNames().isEmpty(); }));
+    ASSERT_TRUE(list.isListing()) << "the old listing should still be filling the list";
+
+    ASSERT_TRUE(list.setPath(root + "/new"));
+    EXPECT_TRUE(list.subfolderNames().isEmpty());
+    ASSERT_TRUE(waitUntilListed(list));
+    settle();
+    EXPECT_EQ(list.subfolderNames(), (QStringList{"fresh1", "fresh2"}));
+    EXPECT_EQ(list.model()->rowCount(), list.ancestorCount() + 2);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+}  // namespace
+}  // namespace tintwell
