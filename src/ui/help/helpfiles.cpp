@@ -72,6 +72,14 @@ QString decodeHelpText(const QByteArray& bytes, bool cutShort)
 HelpFileRead readHelpFile(const QString& path, qint64 limit)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
+    // Only plain files are opened: a pipe or a device of that name could block
+    // the window before it opens, or feed it without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return {HelpFileRead::Outcome::Unreadable, {},
+                QStringLiteral("Cannot read %1: %2")
+                    .arg(shownPath, info.isDir() ? QStringLiteral("it is a folder, not a file")
+                                                 : QStringLiteral("it is not a regular file"))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // Whether the file is there at all decides between the two reports, so

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace tintwell {
 namespace {
 
@@ -85,16 +89,21 @@ TEST(ReadHelpFile, StopsAtTheLimitWithoutLosingUtf8)
     EXPECT_EQ(exact.text, QStringLiteral("abcdef"));
 }
 
-TEST(ReadHelpFile, EndlessSourceIsReadOnlyUpToTheLimit)
+#ifdef Q_OS_UNIX
+TEST(ReadHelpFile, PipesAndDevicesAreNotRead)
 {
-    if (!QFile::exists(QStringLiteral("/dev/zero")))
-        GTEST_SKIP() << "no endless file on this system";
     test::TestEnvironment env;
-    QFile::link(QStringLiteral("/dev/zero"), env.path(QStringLiteral("endless.txt")));
-    const HelpFileRead endless = readHelpFile(env.path(QStringLiteral("endless.txt")), 4096);
-    EXPECT_EQ(endless.outcome, HelpFileRead::Outcome::Read);
-    EXPECT_EQ(endless.text.size(), 4096);
+    // A pipe nobody writes to would block the opening for ever; a device like
+    // /dev/zero would never end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(env.path(QStringLiteral("pipe.txt"))).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), env.path(QStringLiteral("endless.txt"))));
+    for (const char* name : {"pipe.txt", "endless.txt"}) {
+        const HelpFileRead read = readHelpFile(env.path(QString::fromLatin1(name)));
+        EXPECT_EQ(read.outcome, HelpFileRead::Outcome::Unreadable) << name;
+        EXPECT_TRUE(read.description.contains(QString::fromLatin1(name))) << read.description.toStdString();
+    }
 }
+#endif
 
 }  // namespace
 }  // namespace tintwell
