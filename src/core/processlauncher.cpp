@@ -59,9 +59,12 @@ LaunchResult SystemProcessLauncher::start(const QString& commandLine)
 
 namespace {
 
+// ENOTDIR is a part of the program's folder that is a file, not a folder:
+// the program is just as missing as with ENOENT, and Windows reports the
+// same case as a path that was not found.
 LaunchResult failure(int error)
 {
-    if (error == ENOENT)
+    if (error == ENOENT || error == ENOTDIR)
         return {LaunchResult::Status::NotFound, error, QString::fromLocal8Bit(std::strerror(error))};
     return {LaunchResult::Status::Failed, error, QString::fromLocal8Bit(std::strerror(error))};
 }

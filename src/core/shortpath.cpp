@@ -4,13 +4,32 @@
 
 namespace tintwell {
 
+namespace {
+
+// The first `count` characters of `text`, where a character outside the
+// Basic Multilingual Plane (two UTF-16 units) counts as one and is never
+// cut in half: half a pair is no character at all and would reach the
+// command line as a replacement mark.
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    qsizetype units = 0;
+    for (qsizetype taken = 0; taken < count && units < text.size(); ++taken) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                          text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+}  // namespace
+
 QString ShortName(const QString& component)
 {
     if (!component.contains(QLatin1Char(' ')))
         return component;
     QString squeezed = component;
     squeezed.remove(QLatin1Char(' '));
-    return squeezed.left(6) + QStringLiteral("~1");
+    return firstCharacters(squeezed, 6) + QStringLiteral("~1");
 }
 
 QString ShortPath(const QString& path, PathStyle style)
