@@ -2,13 +2,127 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tintwell {
 namespace {
 
-TEST(ShortPath, WindowsSmoke)
+struct Rewrite {
+    QString input;
+    QString expected;
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out)
 {
-    EXPECT_EQ(ShortPath(QStringLiteral("C:\\Program Files\\Bright\\bright.exe"), PathStyle::Windows),
-              QStringLiteral("C:\\Progra~1\\Bright\\"));
+    *out << '"' << rewrite.input.toStdString() << "\" -> \"" << rewrite.expected.toStdString() << '"';
+}
+
+class ShortNameTest : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(ShortNameTest, RewritesOneComponent)
+{
+    EXPECT_EQ(ShortName(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Components, ShortNameTest,
+    ::testing::Values(
+        // No blank: unchanged, however long and whatever it holds.
+        Rewrite{QStringLiteral("Conversions"), QStringLiteral("Conversions")},
+        Rewrite{QStringLiteral("Program_Files_And_More"), QStringLiteral("Program_Files_And_More")},
+        Rewrite{QStringLiteral(""), QStringLiteral("")},
+        Rewrite{QStringLiteral("a\tb"), QStringLiteral("a\tb")},  // only blanks count
+        // Blanks: removed, six characters kept, "~1" appended, case kept.
+        Rewrite{QStringLiteral("Program Files"), QStringLiteral("Progra~1")},
+        Rewrite{QStringLiteral("My Pictures"), QStringLiteral("MyPict~1")},
+        Rewrite{QStringLiteral("My Pictures 2"), QStringLiteral("MyPict~1")},
+        Rewrite{QStringLiteral("Long Folder Name"), QStringLiteral("LongFo~1")},
+        Rewrite{QStringLiteral("a b"), QStringLiteral("ab~1")},
+        Rewrite{QStringLiteral("  ab  "), QStringLiteral("ab~1")},
+        Rewrite{QStringLiteral(" "), QStringLiteral("~1")},
+        Rewrite{QStringLiteral("MY  BIG  DIR"), QStringLiteral("MYBIGD~1")},
+        Rewrite{QStringLiteral("Mes Données"), QStringLiteral("MesDon~1")},
+        // A character outside the BMP is one character and never cut in half.
+        Rewrite{QStringLiteral("a \U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7"),
+                QStringLiteral("a\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7~1")},
+        Rewrite{QStringLiteral("\U0001F4F7 Photos"), QStringLiteral("\U0001F4F7Photo~1")}));
+
+class WindowsShortPathTest : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(WindowsShortPathTest, RewritesFolderPath)
+{
+    const QString input = GetParam().input;
+    EXPECT_EQ(ShortPath(input, PathStyle::Windows), GetParam().expected);
+    EXPECT_EQ(input, GetParam().input) << "the argument must stay unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowsShortPathTest,
+    ::testing::Values(
+        Rewrite{QStringLiteral("C:\\Program Files\\Bright\\bright.exe"), QStringLiteral("C:\\Progra~1\\Bright\\")},
+        Rewrite{QStringLiteral("C:\\Program Files\\Bright"), QStringLiteral("C:\\Progra~1\\Bright\\")},
+        Rewrite{QStringLiteral("C:\\My Pictures\\"), QStringLiteral("C:\\MyPict~1\\")},
+        Rewrite{QStringLiteral("D:\\Out"), QStringLiteral("D:\\Out\\")},
+        Rewrite{QStringLiteral("D:\\Out\\Long Folder Name\\Sub"), QStringLiteral("D:\\Out\\LongFo~1\\Sub\\")},
+        Rewrite{QStringLiteral("C:\\"), QStringLiteral("C:\\")},
+        Rewrite{QStringLiteral("C:"), QStringLiteral("C:\\")},
+        Rewrite{QStringLiteral("C:\\Tools\\Bright.exe"), QStringLiteral("C:\\Tools\\")},
+        Rewrite{QStringLiteral("C:\\Tools\\BRIGHT.EXE"), QStringLiteral("C:\\Tools\\BRIGHT.EXE\\")},
+        Rewrite{QStringLiteral("C:\\a b"), QStringLiteral("C:\\ab~1\\")},
+        Rewrite{QStringLiteral(""), QStringLiteral("\\")},
+        Rewrite{QStringLiteral("D:\\Conversions"), QStringLiteral("D:\\Conversions\\")},
+        // Names that shorten alike are not told apart.
+        Rewrite{QStringLiteral("C:\\My Pictures\\My Pictures 2"), QStringLiteral("C:\\MyPict~1\\MyPict~1\\")},
+        // The head is never examined, even when it holds a blank.
+        Rewrite{QStringLiteral("C: \\a b"), QStringLiteral("C: \\ab~1\\")},
+        // The letter before "right.exe" goes whatever it is; the match is case-sensitive.
+        Rewrite{QStringLiteral("C:\\Tools\\xright.exe"), QStringLiteral("C:\\Tools\\")},
+        Rewrite{QStringLiteral("C:\\Tools\\Right.exe"), QStringLiteral("C:\\Tools\\Right.exe\\")},
+        Rewrite{QStringLiteral("C:\\Tools\\my bright.exe"), QStringLiteral("C:\\Tools\\mybrig~1\\")},
+        // A result of exactly nine characters ending in "right.exe" (and so
+        // shorter than the ten to drop) leaves nothing but the separator.
+        Rewrite{QStringLiteral("right.exe"), QStringLiteral("\\")},
+        Rewrite{QStringLiteral("C:\\right.exe"), QStringLiteral("C:\\")},
+        Rewrite{QStringLiteral("C:\\bright.exe"), QStringLiteral("C:\\")},
+        // Too short for a full head.
+        Rewrite{QStringLiteral("C"), QStringLiteral("C\\")}));
+
+class PosixShortPathTest : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(PosixShortPathTest, RewritesFolderPath)
+{
+    EXPECT_EQ(ShortPath(GetParam().input, PathStyle::Posix), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PosixShortPathTest,
+    ::testing::Values(
+        Rewrite{QStringLiteral("/opt/Program Files/Bright/bright.exe"), QStringLiteral("/opt/Progra~1/Bright/")},
+        Rewrite{QStringLiteral("/opt/Program Files/Bright"), QStringLiteral("/opt/Progra~1/Bright/")},
+        Rewrite{QStringLiteral("/home/me/My Pictures/"), QStringLiteral("/home/me/MyPict~1/")},
+        Rewrite{QStringLiteral("/out"), QStringLiteral("/out/")},
+        Rewrite{QStringLiteral("/out/Long Folder Name/Sub"), QStringLiteral("/out/LongFo~1/Sub/")},
+        Rewrite{QStringLiteral("/"), QStringLiteral("/")},
+        Rewrite{QStringLiteral(""), QStringLiteral("/")},
+        Rewrite{QStringLiteral("/tools/Bright.exe"), QStringLiteral("/tools/")},
+        Rewrite{QStringLiteral("/tools/BRIGHT.EXE"), QStringLiteral("/tools/BRIGHT.EXE/")},
+        Rewrite{QStringLiteral("/a b"), QStringLiteral("/ab~1/")},
+        Rewrite{QStringLiteral("/Conversions"), QStringLiteral("/Conversions/")},
+        Rewrite{QStringLiteral("/bright.exe"), QStringLiteral("/")},
+        Rewrite{QStringLiteral("/right.exe"), QStringLiteral("/")},
+        Rewrite{QStringLiteral("right.exe"), QStringLiteral("/")},
+        // A backslash is an ordinary character here.
+        Rewrite{QStringLiteral("/C:\\My Pictures"), QStringLiteral("/C:\\MyP~1/")}));
+
+TEST(ShortPath, VeryLongPathWithManyBlankComponents)
+{
+    QString path = QStringLiteral("C:");
+    QString expected = QStringLiteral("C:");
+    for (int i = 0; i < 5000; ++i) {
+        path += QStringLiteral("\\Some Folder");
+        expected += QStringLiteral("\\SomeFo~1");
+    }
+    EXPECT_EQ(ShortPath(path, PathStyle::Windows), expected + QLatin1Char('\\'));
 }
 
 }  // namespace

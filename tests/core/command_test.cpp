@@ -1,0 +1,236 @@
+// The command line that Go! hands to the launcher, for every rule that
+// shapes it: the two modes, the output name and its extension, the output
+// type switch, the same-location rule and the order of the last pieces.
+#include "core/gocommand.h"
+#include "core/launcherstate.h"
+
+#include "examplejob.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace tintwell {
+namespace {
+
+using test::exampleChoices;
+using test::exampleState;
+
+struct CommandCase {
+    const char* name;
+    std::function<void(LauncherState&, JobChoices&)> change;  // applied to the worked example
+    QString expected;
+    PathStyle style = PathStyle::Windows;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTest, GoStartsThisCommand)
+{
+    LauncherState state = exampleState();
+    JobChoices choices = exampleChoices();
+    GetParam().change(state, choices);
+
+    test::TestEnvironment env;
+    test::RecordingLauncher launcher;
+    Go(state, choices, env.store(), launcher, env.messages, GetParam().style);
+
+    EXPECT_TRUE(env.messages.messages.empty());
+    ASSERT_EQ(launcher.commands.size(), 1);
+    EXPECT_EQ(launcher.commands.first(), GetParam().expected);
+}
+
+const QString tool = QStringLiteral("C:\\Progra~1\\Bright\\bright.exe ");
+
+void multipleFiles(LauncherState& state, JobChoices& choices)
+{
+    state.fileMode = 2;
+    choices.txtContains = QStringLiteral("tr");
+    choices.optTypeI1 = 1;
+}
+
+void pictureFolders(LauncherState& state, const QString& load, const QString& save, JobChoices& choices)
+{
+    state.loadPath = load;
+    state.savePath = save;
+    choices.chkName = true;  // would pick kuva, but only in another location
+    choices.chkOverw = false;
+    state.strSwitches.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandTest,
+    ::testing::Values(
+        // The worked examples.
+        CommandCase{"singleFile", [](LauncherState&, JobChoices&) {},
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.pcx -colors 64 -o")},
+        CommandCase{"multipleFiles", multipleFiles,
+                    tool + QStringLiteral("C:\\MyPict~1\\tr*.tga D:\\Out\\ -colors 64 -o")},
+        // Multiple files: an empty prefix and an empty name box still launch;
+        // the name plays no part.
+        CommandCase{"multipleFilesEmptyNameAndPrefix",
+                    [](LauncherState& state, JobChoices& choices) {
+                        state.fileMode = 2;
+                        choices.txtName.clear();
+                        choices.txtContains.clear();
+                        choices.optTypeI1 = 2;
+                        choices.outputType = OutputType::Bmp;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\*.pcx D:\\Out\\ -bmp -colors 64 -o")},
+        CommandCase{"multipleFilesPrefixWithBlank",
+                    [](LauncherState& state, JobChoices& choices) {
+                        multipleFiles(state, choices);
+                        choices.txtContains = QStringLiteral("my tr");
+                        choices.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\my tr*.tga D:\\Out\\ -colors 64")},
+        // Output type: a switch for BMP and TGA, none at all for PCX.
+        CommandCase{"bmpOutput", [](LauncherState&, JobChoices& c) { c.outputType = OutputType::Bmp; },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.bmp -bmp -colors 64 -o")},
+        CommandCase{"tgaOutput", [](LauncherState&, JobChoices& c) { c.outputType = OutputType::Tga; },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga -colors 64 -o")},
+        CommandCase{"pcxOutputNoSwitchesNoOverwrite",
+                    [](LauncherState& s, JobChoices& c) {
+                        s.strSwitches.clear();
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.pcx")},
+        CommandCase{"multipleFilesPcxOutput",
+                    [](LauncherState& s, JobChoices& c) {
+                        multipleFiles(s, c);
+                        s.strSwitches.clear();
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tr*.tga D:\\Out\\")},
+        // The extension: kept when the last four characters name the type in
+        // any case, otherwise appended in lower case.
+        CommandCase{"extensionInMixedCaseKept",
+                    [](LauncherState&, JobChoices& c) {
+                        c.outputType = OutputType::Bmp;
+                        c.txtName = QStringLiteral("picture.Bmp");
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\picture.Bmp -bmp -colors 64")},
+        CommandCase{"otherExtensionGetsOneAppended",
+                    [](LauncherState&, JobChoices& c) {
+                        c.outputType = OutputType::Bmp;
+                        c.txtName = QStringLiteral("picture.tga");
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\picture.tga.bmp -bmp -colors 64")},
+        CommandCase{"upperCaseExtensionKept",
+                    [](LauncherState&, JobChoices& c) {
+                        c.txtName = QStringLiteral("SMALL.PCX");
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\SMALL.PCX -colors 64")},
+        CommandCase{"extensionWithoutDotIsNoExtension",
+                    [](LauncherState&, JobChoices& c) {
+                        c.outputType = OutputType::Tga;
+                        c.txtName = QStringLiteral("tga");
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\tga.tga -tga -colors 64")},
+        // Names, their extension and the prefix go in as typed, blanks and all;
+        // only folders are shortened.
+        CommandCase{"namesWithBlanksAsTyped",
+                    [](LauncherState& s, JobChoices& c) {
+                        s.kuva = QStringLiteral("old tree");
+                        s.strExt = QStringLiteral(".BMP");
+                        s.savePath = QStringLiteral("D:\\Out Folder");
+                        c.txtName = QStringLiteral("small one");
+                        c.chkOverw = false;
+                        s.strSwitches.clear();
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\old tree.BMP D:\\OutFol~1\\small one.pcx")},
+        CommandCase{"bPathHoldsTheExecutable",
+                    [](LauncherState& s, JobChoices& c) {
+                        s.bPath = QStringLiteral("C:\\Program Files\\Bright\\bright.exe");
+                        c.chkOverw = false;
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.pcx -colors 64")},
+        // " -o" is the very last piece, after every advanced switch.
+        CommandCase{"overwriteAfterAllSwitches",
+                    [](LauncherState& s, JobChoices& c) {
+                        c.outputType = OutputType::Tga;
+                        s.strSwitches = QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal");
+                    },
+                    tool + QStringLiteral(
+                               "C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga -colors 16 -dither -pal C:\\pal.pal -o")},
+        // Same location: the name box wins over the original name, whether
+        // the input folder ends with a separator or not, and at a root. The
+        // comparison is exact, so a different letter case is another folder.
+        CommandCase{"sameFolderInputWithSeparator",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\Pics\\"), QStringLiteral("C:\\Pics"), c);
+                    },
+                    tool + QStringLiteral("C:\\Pics\\tree.bmp C:\\Pics\\small.pcx")},
+        CommandCase{"sameFolderNeitherWithSeparator",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\Pics"), QStringLiteral("C:\\Pics"), c);
+                    },
+                    tool + QStringLiteral("C:\\Pics\\tree.bmp C:\\Pics\\small.pcx")},
+        CommandCase{"sameFolderOutputWithSeparator",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\Pics"), QStringLiteral("C:\\Pics\\"), c);
+                    },
+                    tool + QStringLiteral("C:\\Pics\\tree.bmp C:\\Pics\\small.pcx")},
+        CommandCase{"sameDriveRoot",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\"), QStringLiteral("C:\\"), c);
+                    },
+                    tool + QStringLiteral("C:\\tree.bmp C:\\small.pcx")},
+        CommandCase{"folderInOtherCaseIsAnotherLocation",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\Pics\\"), QStringLiteral("c:\\pics"), c);
+                    },
+                    tool + QStringLiteral("C:\\Pics\\tree.bmp c:\\pics\\tree.pcx")},
+        CommandCase{"sameTextBeforeShorteningOnly",
+                    [](LauncherState& s, JobChoices& c) {
+                        // Both shorten to MyPict~1, but the texts differ.
+                        pictureFolders(s, QStringLiteral("C:\\My Pictures\\"), QStringLiteral("C:\\My Pictures 2"), c);
+                    },
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp C:\\MyPict~1\\tree.pcx")},
+        CommandCase{"otherLocationWithoutOriginalName",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("C:\\Pics\\"), QStringLiteral("D:\\Out"), c);
+                        c.chkName = false;
+                    },
+                    tool + QStringLiteral("C:\\Pics\\tree.bmp D:\\Out\\small.pcx")},
+        // The same rules with the POSIX separator and root.
+        CommandCase{"posixSingleFile",
+                    [](LauncherState& s, JobChoices&) {
+                        s.bPath = QStringLiteral("/opt/Bright Tools/bright.exe");
+                        s.loadPath = QStringLiteral("/home/me/My Pictures/");
+                        s.savePath = QStringLiteral("/srv/out");
+                    },
+                    QStringLiteral("/opt/Bright~1/bright.exe /home/me/MyPict~1/tree.bmp /srv/out/small.pcx -colors 64 -o"),
+                    PathStyle::Posix},
+        CommandCase{"posixMultipleFiles",
+                    [](LauncherState& s, JobChoices& c) {
+                        multipleFiles(s, c);
+                        s.bPath = QStringLiteral("");
+                        s.loadPath = QStringLiteral("/home/me/My Pictures");
+                        s.savePath = QStringLiteral("/");
+                    },
+                    QStringLiteral("/bright.exe /home/me/MyPict~1/tr*.tga / -colors 64 -o"), PathStyle::Posix},
+        CommandCase{"posixSameFolder",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("/pics/"), QStringLiteral("/pics"), c);
+                        s.bPath = QStringLiteral("/opt/bright");
+                    },
+                    QStringLiteral("/opt/bright/bright.exe /pics/tree.bmp /pics/small.pcx"), PathStyle::Posix},
+        CommandCase{"posixBackslashIsNoSeparator",
+                    [](LauncherState& s, JobChoices& c) {
+                        pictureFolders(s, QStringLiteral("/pics\\"), QStringLiteral("/pics"), c);
+                        s.bPath = QStringLiteral("/opt/bright");
+                    },
+                    QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,262 @@
+// The Go! sequence around the command: the empty-name stop, the three
+// stored settings, the failure report and the refreshed input type.
+#include "core/gocommand.h"
+#include "core/launcherstate.h"
+#include "core/settingsstore.h"
+
+#include "examplejob.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace tintwell {
+namespace {
+
+using test::exampleChoices;
+using test::exampleState;
+
+QString storedValue(const SettingsStore& store, SettingKey key)
+{
+    return readSetting(store, key, QStringLiteral("<absent>"));
+}
+
+void setMessageEntries(LauncherState& state)
+{
+    for (int k = 66; k <= 69; ++k)
+        state.langText.setEntry(k, QStringLiteral("entry %1").arg(k));
+}
+
+struct EmptyNameCase {
+    const char* name;
+    std::function<void(LauncherState&, JobChoices&)> change;
+};
+
+void PrintTo(const EmptyNameCase& c, std::ostream* out) { *out << c.name; }
+
+class EmptyNameTest : public ::testing::TestWithParam<EmptyNameCase> {};
+
+TEST_P(EmptyNameTest, SingleFileWarnsAndNeitherStoresNorStarts)
+{
+    LauncherState state = exampleState();
+    setMessageEntries(state);
+    JobChoices choices = exampleChoices();
+    GetParam().change(state, choices);
+
+    test::TestEnvironment env;
+    test::RecordingLauncher launcher;
+    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
+    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("entry 67"));
+    EXPECT_TRUE(launcher.commands.isEmpty());
+    const QSettingsStore reread(env.iniFile());
+    for (SettingKey key : {settingkeys::savePath, settingkeys::origName, settingkeys::overwrite})
+        EXPECT_EQ(storedValue(reread, key), QStringLiteral("<absent>")) << key.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyNameTest,
+    ::testing::Values(
+        EmptyNameCase{"emptyNameBox", [](LauncherState&, JobChoices& c) { c.txtName.clear(); }},
+        EmptyNameCase{"originalNameButEmptyKuva",
+                      [](LauncherState& s, JobChoices& c) {
+                          c.chkName = true;
+                          s.kuva.clear();
+                      }},
+        // In the same location the name box counts, so kuva cannot fill in.
+        EmptyNameCase{"sameLocationIgnoresOriginalName",
+                      [](LauncherState& s, JobChoices& c) {
+                          c.chkName = true;
+                          c.txtName.clear();
+                          s.savePath = QStringLiteral("C:\\My Pictures");
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Takes a picture of the store at the moment the tool is started.
+class StoreWatchingLauncher final : public ProcessLauncher {
+public:
+    explicit StoreWatchingLauncher(const QString& iniFile) : iniFile_(iniFile) {}
+    LaunchResult start(const QString& commandLine) override
+    {
+        const QSettingsStore store(iniFile_);
+        for (SettingKey key : {settingkeys::savePath, settingkeys::origName, settingkeys::overwrite})
+            seen << storedValue(store, key);
+        commands << commandLine;
+        return LaunchResult::started();
+    }
+    QStringList seen;
+    QStringList commands;
+
+private:
+    QString iniFile_;
+};
+
+TEST(Go, StoresTheThreeSettingsBeforeStarting)
+{
+    struct Case {
+        bool chkName;
+        bool chkOverw;
+        qint16 fileMode;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, true, 1, {QStringLiteral("D:\\Out"), QStringLiteral("0"), QStringLiteral("1")}},
+        {true, false, 1, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("0")}},
+        {true, true, 2, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
+        test::TestEnvironment env;
+        LauncherState state = exampleState();
+        state.fileMode = c.fileMode;
+        JobChoices choices = exampleChoices();
+        choices.chkName = c.chkName;
+        choices.chkOverw = c.chkOverw;
+        StoreWatchingLauncher launcher(env.iniFile());
+        Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+
+        ASSERT_EQ(launcher.commands.size(), 1);
+        EXPECT_EQ(launcher.seen, c.expected);
+        EXPECT_TRUE(env.messages.messages.empty());
+    }
+}
+
+// Go! stores only its three settings, never the other folders or the language.
+TEST(Go, StoresNothingElse)
+{
+    test::TestEnvironment env;
+    LauncherState state = exampleState();
+    test::RecordingLauncher launcher;
+    Go(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
+
+    const QSettingsStore reread(env.iniFile());
+    for (SettingKey key : {settingkeys::brightPath, settingkeys::loadPath, settingkeys::language})
+        EXPECT_EQ(storedValue(reread, key), QStringLiteral("<absent>")) << key.key;
+    EXPECT_EQ(storedValue(reread, settingkeys::savePath), QStringLiteral("D:\\Out"));
+}
+
+struct ReportCase {
+    const char* name;
+    bool storeRefuses;
+    LaunchResult launch;
+    std::optional<QString> expectedText;  // nullopt: nothing is reported
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+
+class FailureReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
+{
+    LauncherState state = exampleState();
+    setMessageEntries(state);
+    test::RecordingLauncher launcher;
+    launcher.result = GetParam().launch;
+    test::RecordingMessageSink messages;
+    test::RefusingStore refusing;
+    test::TestEnvironment env;
+    SettingsStore& store = GetParam().storeRefuses ? static_cast<SettingsStore&>(refusing) : env.store();
+
+    Go(state, exampleChoices(), store, launcher, messages, PathStyle::Windows);
+
+    // The tool is started whether or not the store took the settings.
+    EXPECT_EQ(launcher.commands.size(), 1);
+    if (!GetParam().expectedText) {
+        EXPECT_TRUE(messages.messages.empty());
+        return;
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(messages.messages[0].text, *GetParam().expectedText);
+}
+
+const LaunchResult notFound{LaunchResult::Status::NotFound, 2, QStringLiteral("No such file or directory")};
+const LaunchResult refused{LaunchResult::Status::Failed, 13, QStringLiteral("Permission denied")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureReportTest,
+    ::testing::Values(
+        ReportCase{"successIsSilent", false, LaunchResult::started(), std::nullopt},
+        ReportCase{"notFound", false, notFound, QStringLiteral("entry 68\rentry 69")},
+        ReportCase{"otherStartFailure", false, refused, QStringLiteral("Error #13: Permission denied")},
+        ReportCase{"refusedStoreThenStarted", true, LaunchResult::started(), QStringLiteral("Error #75: refused")},
+        ReportCase{"startFailureAfterRefusedStore", true, refused, QStringLiteral("Error #13: Permission denied")},
+        ReportCase{"notFoundAfterRefusedStore", true, notFound, QStringLiteral("entry 68\rentry 69")},
+        ReportCase{"failureWithoutDescription", false, LaunchResult{LaunchResult::Status::Failed, 8, QString()},
+                   QStringLiteral("Error #8: ")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreak)
+{
+    LauncherState state = exampleState();
+    test::RecordingLauncher launcher;
+    launcher.result = notFound;
+    test::TestEnvironment env;
+    Go(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
+
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("\r"));
+    // The settings stored before the start stay stored.
+    EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::savePath), QStringLiteral("D:\\Out"));
+}
+
+TEST(Go, RefreshesInputTypeEvenWhenItStopsEarly)
+{
+    const struct {
+        int optTypeI1;
+        const char* expected;
+    } cases[] = {{0, ".bmp"}, {1, ".tga"}, {2, ".pcx"}, {7, ".pcx"}, {-1, ".pcx"}};
+    for (const auto& c : cases) {
+        for (const bool emptyName : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "index " << c.optTypeI1 << (emptyName ? ", empty name" : ""));
+            LauncherState state = exampleState();
+            state.strInType = QStringLiteral("stale");
+            JobChoices choices = exampleChoices();
+            choices.optTypeI1 = c.optTypeI1;
+            if (emptyName)
+                choices.txtName.clear();
+            test::TestEnvironment env;
+            test::RecordingLauncher launcher;
+            Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+            EXPECT_EQ(state.strInType, QString::fromLatin1(c.expected));
+        }
+    }
+}
+
+// Each press builds afresh from the state as it is then; Go! changes no
+// other part of the state.
+TEST(Go, EachPressRebuildsFromTheCurrentState)
+{
+    test::TestEnvironment env;
+    test::RecordingLauncher launcher;
+    LauncherState state = exampleState();
+    JobChoices choices = exampleChoices();
+    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    state.fileMode = 2;
+    choices.txtContains = QStringLiteral("tr");
+    choices.chkOverw = false;
+    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+
+    ASSERT_EQ(launcher.commands.size(), 3);
+    EXPECT_EQ(launcher.commands[0], launcher.commands[1]);
+    EXPECT_EQ(launcher.commands[2], QStringLiteral("C:\\Progra~1\\Bright\\bright.exe C:\\MyPict~1\\tr*.bmp D:\\Out\\ -colors 64"));
+
+    const LauncherState original = exampleState();
+    EXPECT_EQ(state.bPath, original.bPath);
+    EXPECT_EQ(state.loadPath, original.loadPath);
+    EXPECT_EQ(state.savePath, original.savePath);
+    EXPECT_EQ(state.kuva, original.kuva);
+    EXPECT_EQ(state.strExt, original.strExt);
+    EXPECT_EQ(state.strSwitches, original.strSwitches);
+    EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::overwrite), QStringLiteral("0"));
+}
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,347 @@
+// The real launcher, started through Go! on the fixture tool that records
+// the arguments it received.
+#include "core/gocommand.h"
+#include "core/launcherstate.h"
+#include "core/processlauncher.h"
+#include "core/settingsstore.h"
+
+#include "testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <ostream>
+
+namespace tintwell {
+namespace {
+
+#ifndef Q_OS_WIN
+
+// Runs the test in a folder of its own, so that a command that should never
+// run would leave its file where the test looks.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath())
+    {
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+    }
+    ~CurrentFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+};
+
+QString systemDescription(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Waits a little for a file that must not appear; true when it did.
+bool appears(const QString& path)
+{
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(path))
+            return true;
+        QThread::msleep(10);
+    }
+    return QFileInfo::exists(path);
+}
+
+// A job in the test's program folder: the fixture tool in tools/, pictures
+// in "My Pictures", output in out.
+struct FixtureJob {
+    test::TestEnvironment env;
+    QString toolFolder = env.installFixtureTool(QStringLiteral("tools"));
+    LauncherState state;
+    JobChoices choices;
+
+    FixtureJob()
+    {
+        state.bPath = toolFolder;
+        state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
+        state.savePath = env.path(QStringLiteral("out"));
+        state.kuva = QStringLiteral("tree");
+        state.strExt = QStringLiteral(".bmp");
+        state.fileMode = 1;
+        state.strSwitches = QStringLiteral(" -colors 64");
+        for (int k = 66; k <= 69; ++k)
+            state.langText.setEntry(k, QStringLiteral("entry %1").arg(k));
+        choices.outputType = OutputType::Pcx;
+        choices.txtName = QStringLiteral("small");
+        choices.chkOverw = true;
+    }
+
+    QString shortInput() const { return env.folder() + QStringLiteral("/MyPict~1/"); }
+    QString shortOutput() const { return env.folder() + QStringLiteral("/out/"); }
+
+    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+};
+
+TEST(SystemProcessLauncher, GoStartsTheToolInSingleFileMode)
+{
+    FixtureJob job;
+    job.go();
+    EXPECT_TRUE(job.env.messages.messages.empty());
+    const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
+    ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+    EXPECT_EQ(*arguments, (QStringList{job.shortInput() + QStringLiteral("tree.bmp"),
+                                       job.shortOutput() + QStringLiteral("small.pcx"), QStringLiteral("-colors"),
+                                       QStringLiteral("64"), QStringLiteral("-o")}));
+}
+
+TEST(SystemProcessLauncher, GoStartsTheToolInMultipleFileMode)
+{
+    FixtureJob job;
+    job.state.fileMode = 2;
+    job.choices.txtName.clear();
+    job.choices.txtContains = QStringLiteral("tr");
+    job.choices.optTypeI1 = 1;
+    job.choices.outputType = OutputType::Bmp;
+    job.choices.chkOverw = false;
+    job.go();
+    EXPECT_TRUE(job.env.messages.messages.empty());
+    const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
+    ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+    EXPECT_EQ(*arguments, (QStringList{job.shortInput() + QStringLiteral("tr*.tga"), job.shortOutput(),
+                                       QStringLiteral("-bmp"), QStringLiteral("-colors"), QStringLiteral("64")}));
+}
+
+// Text the user typed or picked reaches the tool split on blanks and
+// otherwise literal: no shell sees it, so nothing in it runs.
+struct LiteralCase {
+    const char* name;
+    std::function<void(FixtureJob&)> change;
+    std::function<QStringList(const FixtureJob&)> expected;
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* out) { *out << c.name; }
+
+class LiteralTextTest : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(LiteralTextTest, ReachesTheToolAsTyped)
+{
+    FixtureJob job;
+    const QString work = job.env.path(QStringLiteral("work"));
+    CurrentFolder inWork(work);
+    GetParam().change(job);
+    job.go();
+
+    EXPECT_TRUE(job.env.messages.messages.empty());
+    const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
+    ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+    EXPECT_EQ(*arguments, GetParam().expected(job));
+    EXPECT_EQ(test::TestEnvironment::toolWorkingFolder(job.toolFolder), work);
+    EXPECT_FALSE(appears(work + QStringLiteral("/PWNED"))) << "a second command ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LiteralTextTest,
+    ::testing::Values(
+        LiteralCase{"commandSeparatorsInOutputName",
+                    [](FixtureJob& j) { j.choices.txtName = QStringLiteral("x;touch PWNED"); },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.shortInput() + QStringLiteral("tree.bmp"),
+                                           j.shortOutput() + QStringLiteral("x;touch"), QStringLiteral("PWNED.pcx"),
+                                           QStringLiteral("-colors"), QStringLiteral("64"), QStringLiteral("-o")};
+                    }},
+        LiteralCase{"substitutionsInInputName",
+                    [](FixtureJob& j) {
+                        j.state.kuva = QStringLiteral("$(touch PWNED)`touch PWNED`");
+                        j.choices.chkOverw = false;
+                        j.state.strSwitches.clear();
+                    },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.shortInput() + QStringLiteral("$(touch"),
+                                           QStringLiteral("PWNED)`touch"), QStringLiteral("PWNED`.bmp"),
+                                           j.shortOutput() + QStringLiteral("small.pcx")};
+                    }},
+        LiteralCase{"quotesPipesAndVariablesInSwitches",
+                    [](FixtureJob& j) {
+                        j.state.strSwitches =
+                            QStringLiteral(" -pal 'my pal.pal' \"q q\" |touch PWNED $HOME ${IFS} a&&touch PWNED \\");
+                    },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.shortInput() + QStringLiteral("tree.bmp"),
+                                           j.shortOutput() + QStringLiteral("small.pcx"),
+                                           QStringLiteral("-pal"),
+                                           QStringLiteral("'my"),
+                                           QStringLiteral("pal.pal'"),
+                                           QStringLiteral("\"q"),
+                                           QStringLiteral("q\""),
+                                           QStringLiteral("|touch"),
+                                           QStringLiteral("PWNED"),
+                                           QStringLiteral("$HOME"),
+                                           QStringLiteral("${IFS}"),
+                                           QStringLiteral("a&&touch"),
+                                           QStringLiteral("PWNED"),
+                                           QStringLiteral("\\"),
+                                           QStringLiteral("-o")};
+                    }},
+        LiteralCase{"shellTextInPrefix",
+                    [](FixtureJob& j) {
+                        j.state.fileMode = 2;
+                        j.choices.txtContains = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
+                        j.choices.chkOverw = false;
+                        j.state.strSwitches.clear();
+                    },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.shortInput() + QStringLiteral("a"), QStringLiteral("b;touch"),
+                                           QStringLiteral("PWNED|x'\"$(touch"), QStringLiteral("PWNED)*.bmp"),
+                                           j.shortOutput()};
+                    }},
+        LiteralCase{"nonAsciiLetters",
+                    [](FixtureJob& j) {
+                        j.state.loadPath = j.env.path(QStringLiteral("Übersicht Grüße")) + QLatin1Char('/');
+                        j.state.savePath = j.env.path(QStringLiteral("Ausgabe"));
+                        j.state.kuva = QStringLiteral("Bäume ñ");
+                        j.choices.txtName = QStringLiteral("Ölgemälde 日本 \U0001F4F7");
+                        j.state.strSwitches = QStringLiteral(" -titel Straße");
+                        j.choices.chkOverw = false;
+                    },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.env.folder() + QStringLiteral("/Übersi~1/Bäume"),
+                                           QStringLiteral("ñ.bmp"),
+                                           j.env.folder() + QStringLiteral("/Ausgabe/Ölgemälde"),
+                                           QStringLiteral("日本"),
+                                           QStringLiteral("\U0001F4F7.pcx"),
+                                           QStringLiteral("-titel"),
+                                           QStringLiteral("Straße")};
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Starts that cannot work, asked of the launcher directly.
+struct StartFailureCase {
+    const char* name;
+    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns bPath
+    LaunchResult::Status status;
+    int errorNumber;
+};
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class StartFailureTest : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(StartFailureTest, IsToldApart)
+{
+    test::TestEnvironment env;
+    const QString folder = GetParam().prepareToolFolder(env);
+    const LaunchResult result =
+        env.launcher.start(folder + QStringLiteral("/bright.exe ") + env.path(QStringLiteral("in.bmp")));
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.errorNumber, GetParam().errorNumber);
+    if (GetParam().status == LaunchResult::Status::Failed) {
+        EXPECT_EQ(result.description, systemDescription(GetParam().errorNumber));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bright.record")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartFailureTest,
+    ::testing::Values(
+        StartFailureCase{"missingFolder", [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere")); },
+                         LaunchResult::Status::NotFound, ENOENT},
+        StartFailureCase{"folderWithoutTool",
+                         [](test::TestEnvironment& e) {
+                             QDir().mkpath(e.path(QStringLiteral("empty")));
+                             return e.path(QStringLiteral("empty"));
+                         },
+                         LaunchResult::Status::NotFound, ENOENT},
+        StartFailureCase{"folderIsAFile",
+                         [](test::TestEnvironment& e) {
+                             e.writeFile(QStringLiteral("plain"), "not a folder");
+                             return e.path(QStringLiteral("plain"));
+                         },
+                         LaunchResult::Status::NotFound, ENOTDIR},
+        // Root runs anything with an execute bit, but nothing without one.
+        StartFailureCase{"notExecutable",
+                         [](test::TestEnvironment& e) {
+                             const QString folder = e.installFixtureTool(QStringLiteral("noexec"));
+                             QFile::setPermissions(folder + QStringLiteral("/bright.exe"),
+                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                       QFile::ReadOther);
+                             return folder;
+                         },
+                         LaunchResult::Status::Failed, EACCES},
+        StartFailureCase{"toolIsAFolder",
+                         [](test::TestEnvironment& e) {
+                             QDir().mkpath(e.path(QStringLiteral("dir/bright.exe")));
+                             return e.path(QStringLiteral("dir"));
+                         },
+                         LaunchResult::Status::Failed, EISDIR},
+        StartFailureCase{"notAProgram",
+                         [](test::TestEnvironment& e) {
+                             e.writeFile(QStringLiteral("garbage/bright.exe"), "neither a script nor a binary");
+                             QFile::setPermissions(e.path(QStringLiteral("garbage/bright.exe")),
+                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                             return e.path(QStringLiteral("garbage"));
+                         },
+                         LaunchResult::Status::Failed, ENOEXEC}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemProcessLauncher, MissingToolIsReportedAsNotFoundAndSettingsStayStored)
+{
+    FixtureJob job;
+    job.state.bPath = job.env.path(QStringLiteral("nowhere"));
+    job.choices.chkName = true;
+    job.go();
+
+    ASSERT_EQ(job.env.messages.messages.size(), 1u);
+    EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(job.env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(job.env.messages.messages[0].text, QStringLiteral("entry 68\rentry 69"));
+    const QSettingsStore reread(job.env.iniFile());
+    EXPECT_EQ(readSetting(reread, settingkeys::savePath, {}), job.state.savePath);
+    EXPECT_EQ(readSetting(reread, settingkeys::origName, {}), QStringLiteral("1"));
+    EXPECT_EQ(readSetting(reread, settingkeys::overwrite, {}), QStringLiteral("1"));
+}
+
+TEST(SystemProcessLauncher, ToolThatCannotRunIsReportedWithTheSystemError)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString& toolFolder)> spoil;
+        int error;
+    } cases[] = {
+        {"no execute bit",
+         [](const QString& folder) {
+             QFile::setPermissions(folder + QStringLiteral("/bright.exe"), QFile::ReadOwner | QFile::WriteOwner);
+         },
+         EACCES},
+        {"a folder",
+         [](const QString& folder) {
+             QFile::remove(folder + QStringLiteral("/bright.exe"));
+             QDir().mkpath(folder + QStringLiteral("/bright.exe"));
+         },
+         EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureJob job;
+        c.spoil(job.toolFolder);
+        job.go();
+        ASSERT_EQ(job.env.messages.messages.size(), 1u);
+        EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
+        EXPECT_EQ(job.env.messages.messages[0].text,
+                  QStringLiteral("Error #%1: %2").arg(c.error).arg(systemDescription(c.error)));
+        EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
+    }
+}
+
+#endif
+
+TEST(SplitCommandLine, RunsOfBlanksSeparateAndEverythingElseIsLiteral)
+{
+    EXPECT_EQ(splitCommandLine(QStringLiteral("  a  'b c'\t\"d\"   ")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("'b"), QStringLiteral("c'\t\"d\"")}));
+    EXPECT_TRUE(splitCommandLine(QStringLiteral("   ")).isEmpty());
+}
+
+}  // namespace
+}  // namespace tintwell
