@@ -66,11 +66,11 @@ constexpr SwitchControl label(int page, const char* name, int l, int t, int w, i
     return {page, K::Label, name, l, t, w, h, caption};
 }
 
-// A heading is followed by an etched line up to the right edge of the page's
-// controls; its width and height are the whole row's.
+// A heading is followed by an etched line up to the right edge of the page;
+// its width and height are the whole row's, so the longest heading still fits.
 constexpr SwitchControl heading(int page, const char* name, int l, int t, const char* caption)
 {
-    return {page, K::Heading, name, l, t, 8355 - l, 240, caption};
+    return {page, K::Heading, name, l, t, 8895 - l, 240, caption};
 }
 
 constexpr SwitchControl button(int page, const char* name, int l, int t, int w, int h, const char* caption)
@@ -290,7 +290,10 @@ void frmSwitches::buildBottomRow()
 {
     QLabel* seeHelp = plainLabel(QStringLiteral("See help for more info about switches"), this);
     seeHelp->setObjectName(QStringLiteral("lblSeeHelp"));
+    // 3315 twips wide by the layout, but at 9.75 points the note is wider than
+    // that in most fonts: it may use the free room up to the OK button.
     seeHelp->setGeometry(twipsRect(120, 5280, 3315, 240));
+    seeHelp->resize(twips(6000 - 120), seeHelp->height());
     QFont font = seeHelp->font();
     font.setPointSizeF(9.75);
     seeHelp->setFont(font);

@@ -1,0 +1,538 @@
+#include "ui/switches/frmSwitches.h"
+
+#include "testsupport.h"
+#include "ui/common/tabcontrol.h"
+#include "ui/common/twips.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tintwell {
+namespace {
+
+// The controls that "Use masking" enables and disables.
+const char* const maskingSubOptions[] = {"optPinkmask", "optGraymask", "optColmask", "optPinkscreen",
+                                         "optBlack",    "optTrans",    "chkMask",    "chkOutmask"};
+const char* const optionButtons[] = {"optPinkmask",   "optGraymask", "optColmask",
+                                     "optPinkscreen", "optBlack",    "optTrans"};
+
+class SwitchesDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent.setGeometry(40, 30, 780, 540);
+        parent.show();
+        strSwitches = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
+        dialog = new frmSwitches(picker, messages, strSwitches, &parent);
+        dialog->open();  // modal, as the main window opens it
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        tabs = child<TabControl>("SSTab1");
+        ASSERT_NE(tabs, nullptr);
+    }
+
+    template <class Widget>
+    Widget* child(const char* name) const
+    {
+        return dialog->findChild<Widget*>(QLatin1String(name));
+    }
+
+    QAbstractButton* button(const char* name) const { return child<QAbstractButton>(name); }
+
+    // Brings the control's page to the front, as a user would before clicking.
+    void showPageOf(QWidget* control)
+    {
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (tabs->widget(page)->isAncestorOf(control)) {
+                tabs->setTab(page);
+                QApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "not on any page: " << control->objectName().toStdString();
+    }
+
+    // Clicks on the box or circle itself, which every check box and option
+    // button answers whatever its caption's width.
+    void clickBox(const char* name)
+    {
+        QAbstractButton* box = button(name);
+        ASSERT_NE(box, nullptr) << name;
+        showPageOf(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    }
+
+    void clickPushButton(const char* name)
+    {
+        QAbstractButton* push = button(name);
+        ASSERT_NE(push, nullptr) << name;
+        if (push->parentWidget() != dialog)
+            showPageOf(push);
+        QTest::mouseClick(push, Qt::LeftButton);
+    }
+
+    void typeInto(const char* name, const QString& text)
+    {
+        auto* box = child<QLineEdit>(name);
+        ASSERT_NE(box, nullptr) << name;
+        showPageOf(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    // Where a control sits, in pixels from the tab control's corner.
+    QRect rectInTabs(QWidget* control) const
+    {
+        return QRect(control->mapTo(tabs, QPoint(0, 0)), control->size());
+    }
+
+    test::RecordingMessageSink messages;
+    test::ScriptedFilePicker picker;
+    QString strSwitches;
+    QWidget parent;
+    frmSwitches* dialog = nullptr;  // owned by parent
+    TabControl* tabs = nullptr;
+};
+
+TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
+{
+    EXPECT_TRUE(strSwitches.isEmpty()) << "the opening clears what an earlier OK left";
+    EXPECT_EQ(tabs->Tab(), 0);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSwitches"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced Switches"));
+
+    // Every check box starts clear but chkYcc, every option unselected.
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        EXPECT_EQ(box->isChecked(), box->objectName() == QStringLiteral("chkYcc")) << box->objectName().toStdString();
+    for (QRadioButton* option : dialog->findChildren<QRadioButton*>())
+        EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
+
+    const std::pair<const char*, const char*> valueBoxes[] = {
+        {"txtColors", "256"}, {"txtDither", "0"}, {"txtBump", "0"},  {"txtR1", "0"},      {"txtG1", "0"},
+        {"txtB1", "0"},       {"txtMask", "0.0"}, {"txtTrans", "0.0"}, {"txtR2", "0"},    {"txtG2", "0"},
+        {"txtB2", "0"},       {"txtBins", ""},    {"txtAuto", ""},   {"txtR3", "0"},      {"txtG3", "0"},
+        {"txtB3", "0"},       {"txtError", ""},   {"txtPalette", ""}, {"txtWritepal", ""},
+    };
+    for (auto [name, text] : valueBoxes) {
+        auto* box = child<QLineEdit>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->text(), QLatin1String(text)) << name;
+    }
+
+    const SwitchChoices initial;
+    EXPECT_EQ(buildSwitches(dialog->choices()), buildSwitches(initial));
+    EXPECT_EQ(dialog->choices().txtColors, initial.txtColors);
+}
+
+TEST_F(SwitchesDialogTest, MaskingSubOptionsStartDisabledAndTheRestEnabled)
+{
+    for (const char* name : maskingSubOptions) {
+        ASSERT_NE(button(name), nullptr) << name;
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    for (const char* name :
+         {"chkMasking", "txtR1", "txtG1", "txtB1", "txtMask", "txtTrans", "chkSizebias", "txtPalette"})
+        EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
+    // The error limit reaches the tool in no form, so it is shown disabled.
+    EXPECT_FALSE(child<QWidget>("chkError")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("txtError")->isEnabled());
+}
+
+TEST_F(SwitchesDialogTest, FixedToolWindowOfTheGivenSizeCentredOnItsParent)
+{
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog->size(), twipsSize(9000, 5790));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+
+    const QPoint offset = dialog->frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+TEST_F(SwitchesDialogTest, EveryControlIsFoundByItsName)
+{
+    const char* const checkBoxes[] = {
+        "chkSizebias", "chkMips",    "chk8",     "chkColors", "chkCommon",   "chkDither",  "chkBump",
+        "chkMasking",  "chkMask",    "chkOutmask", "chkYcc",  "chkRgb",      "chkDepth",   "chkMipmaps",
+        "chkBins",     "chkAuto",    "chkPredepth", "chkError", "chkPalette", "chkWritepal", "chkFast",
+        "chkBest",     "chkPerfect",
+    };
+    const char* const valueBoxes[] = {"txtColors", "txtDither", "txtBump", "txtR1",   "txtG1",      "txtB1",
+                                      "txtMask",   "txtTrans",  "txtR2",   "txtG2",   "txtB2",      "txtBins",
+                                      "txtAuto",   "txtR3",     "txtG3",   "txtB3",   "txtError",   "txtPalette",
+                                      "txtWritepal"};
+    for (const char* name : checkBoxes)
+        EXPECT_NE(child<QCheckBox>(name), nullptr) << name;
+    for (const char* name : optionButtons)
+        EXPECT_NE(child<QRadioButton>(name), nullptr) << name;
+    for (const char* name : valueBoxes)
+        EXPECT_NE(child<QLineEdit>(name), nullptr) << name;
+    for (const char* name : {"cmdBrowse", "cmdOk", "cmdCancel"})
+        EXPECT_NE(child<QPushButton>(name), nullptr) << name;
+    for (const char* name : {"lblCluster", "lblSpecial", "lblPresets", "lblSeeHelp"})
+        EXPECT_NE(child<QLabel>(name), nullptr) << name;
+    EXPECT_NE(dialog->findChild<QObject*>(QStringLiteral("dlgPalette")), nullptr);
+}
+
+TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
+{
+    const QStringList pages = {"General options", "Masking + transparency", "Color sampling", "Other"};
+    ASSERT_EQ(tabs->count(), pages.size());
+    for (int page = 0; page < pages.size(); ++page)
+        EXPECT_EQ(tabs->TabCaption(page), pages[page]);
+
+    const std::pair<const char*, const char*> captions[] = {
+        {"chkDither", "dither strength:  0 = no dither,  100 = max"},
+        {"chkMask", "automatic 'magic wand' masking, tolerance X (0.0..1.0)"},
+        {"optTrans", "remap all near-black colors to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
+                     "image completely black)"},
+        {"chkPerfect", "Perfect (force losless RGB (limited-hue pictures only!))"},
+        {"cmdBrowse", "..."},
+        {"cmdOk", "&OK"},
+        {"cmdCancel", "&Cancel"},
+    };
+    for (auto [name, caption] : captions)
+        EXPECT_EQ(button(name)->text(), QLatin1String(caption)) << name;
+    EXPECT_EQ(child<QLabel>("lblSeeHelp")->text(), QStringLiteral("See help for more info about switches"));
+    EXPECT_EQ(child<QLabel>("lblPresets")->text(),
+              QStringLiteral("Presets (not recommended). Note! Using these will make void all the other switch "
+                             "selections!"));
+}
+
+TEST_F(SwitchesDialogTest, LabelsArePlainTextAndTheHelpNoteIsLarger)
+{
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 13);  // three headings, nine R/G/B labels, the help note
+    for (QLabel* label : labels)
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    for (const char* name : {"lblR1", "lblG1", "lblB2", "lblB3"}) {
+        ASSERT_NE(child<QLabel>(name), nullptr) << name;
+        EXPECT_EQ(child<QLabel>(name)->text().size(), 1) << name;
+    }
+    auto* seeHelp = child<QLabel>("lblSeeHelp");
+    EXPECT_DOUBLE_EQ(seeHelp->font().pointSizeF(), 9.75);
+    EXPECT_GE(seeHelp->width(), seeHelp->sizeHint().width()) << "the note shows whole";
+}
+
+struct PlacedControl {
+    const char* name;
+    QRect twipsRect;
+};
+
+TEST_F(SwitchesDialogTest, ControlsSitWhereTheLayoutPutsThem)
+{
+    EXPECT_EQ(tabs->geometry(), twipsRect(0, 0, 9015, 5175));
+
+    // Measured from the tab control's corner, caption strip included.
+    const PlacedControl onPages[] = {
+        {"chkSizebias", twipsRect(720, 1200, 4815, 255)}, {"txtColors", twipsRect(5640, 2280, 735, 285)},
+        {"chkMasking", twipsRect(720, 840, 3375, 255)},   {"txtB1", twipsRect(7080, 1920, 375, 285)},
+        {"optTrans", twipsRect(720, 3660, 6135, 435)},    {"txtTrans", twipsRect(6960, 3720, 495, 285)},
+        {"txtR2", twipsRect(6540, 1980, 375, 285)},       {"chkMipmaps", twipsRect(720, 2460, 7695, 195)},
+        {"txtPalette", twipsRect(6360, 2640, 1695, 285)}, {"cmdBrowse", twipsRect(8040, 2640, 255, 255)},
+        {"chkPerfect", twipsRect(720, 4440, 6855, 255)},
+    };
+    for (const PlacedControl& placed : onPages) {
+        QWidget* control = child<QWidget>(placed.name);
+        ASSERT_NE(control, nullptr) << placed.name;
+        showPageOf(control);
+        EXPECT_EQ(rectInTabs(control), placed.twipsRect) << placed.name;
+    }
+    // Headings are as wide and tall as their text; only their corner is fixed.
+    const PlacedControl headings[] = {
+        {"lblCluster", twipsRect(720, 960, 0, 0)},
+        {"lblSpecial", twipsRect(720, 2400, 0, 0)},
+        {"lblPresets", twipsRect(720, 3480, 0, 0)},
+    };
+    for (const PlacedControl& placed : headings) {
+        QWidget* label = child<QWidget>(placed.name);
+        ASSERT_NE(label, nullptr) << placed.name;
+        showPageOf(label);
+        EXPECT_EQ(rectInTabs(label).topLeft(), placed.twipsRect.topLeft()) << placed.name;
+    }
+
+    // The help note keeps its corner and height and may grow up to OK.
+    const QRect seeHelp = child<QWidget>("lblSeeHelp")->geometry();
+    EXPECT_EQ(seeHelp.topLeft(), twipsRect(120, 5280, 3315, 240).topLeft());
+    EXPECT_EQ(seeHelp.height(), twips(240));
+    EXPECT_GE(seeHelp.width(), twips(3315));
+    EXPECT_LT(seeHelp.right(), child<QWidget>("cmdOk")->x());
+
+    const PlacedControl belowTabs[] = {
+        {"cmdOk", twipsRect(6120, 5280, 1335, 375)},
+        {"cmdCancel", twipsRect(7560, 5280, 1335, 375)},
+    };
+    for (const PlacedControl& placed : belowTabs)
+        EXPECT_EQ(child<QWidget>(placed.name)->geometry(), placed.twipsRect) << placed.name;
+}
+
+TEST_F(SwitchesDialogTest, RgbLabelsStandJustLeftOfTheirBoxes)
+{
+    tabs->setTab(1);
+    QApplication::processEvents();
+    for (auto [labelName, boxName] :
+         {std::pair{"lblR1", "txtR1"}, std::pair{"lblG1", "txtG1"}, std::pair{"lblB1", "txtB1"}}) {
+        const QRect label = rectInTabs(child<QWidget>(labelName));
+        const QRect box = rectInTabs(child<QWidget>(boxName));
+        EXPECT_LE(label.right(), box.left()) << labelName;
+        EXPECT_GE(label.right(), box.left() - 4) << labelName;
+        EXPECT_EQ(label.top(), box.top()) << labelName;
+    }
+}
+
+TEST_F(SwitchesDialogTest, HeadingsHaveAnEtchedLineToTheirRight)
+{
+    tabs->setTab(3);
+    QApplication::processEvents();
+    for (const QString& heading : {QStringLiteral("lblCluster"), QStringLiteral("lblSpecial")}) {
+        auto* label = dialog->findChild<QLabel*>(heading);
+        auto* line = dialog->findChild<QFrame*>(heading + QStringLiteral("Line"));
+        ASSERT_NE(line, nullptr) << heading.toStdString();
+        EXPECT_EQ(line->frameShape(), QFrame::HLine);
+        EXPECT_EQ(line->frameShadow(), QFrame::Sunken);
+        const QRect labelRect = rectInTabs(label);
+        const QRect lineRect = rectInTabs(line);
+        EXPECT_GT(lineRect.left(), labelRect.right()) << heading.toStdString();
+        EXPECT_GT(lineRect.width(), 100) << heading.toStdString();
+        EXPECT_TRUE(labelRect.contains(QPoint(labelRect.left(), lineRect.center().y()))) << heading.toStdString();
+    }
+    // A translated heading keeps its line beside it.
+    auto* cluster = child<QLabel>("lblCluster");
+    cluster->setText(QStringLiteral("Palettien yhdistely ryhmiin"));
+    QApplication::processEvents();
+    EXPECT_GT(rectInTabs(child<QFrame>("lblClusterLine")).left(), rectInTabs(cluster).right());
+    EXPECT_GE(rectInTabs(cluster).width(), cluster->sizeHint().width());
+}
+
+TEST_F(SwitchesDialogTest, OptionButtonsFormOneGroupWithNoneSelected)
+{
+    auto* group = dialog->findChild<QButtonGroup*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->exclusive());
+    EXPECT_EQ(group->checkedButton(), nullptr);
+    QStringList members;
+    for (QAbstractButton* member : group->buttons())
+        members << member->objectName();
+    QStringList expected;
+    for (const char* name : optionButtons)
+        expected << QLatin1String(name);
+    members.sort();
+    expected.sort();
+    EXPECT_EQ(members, expected);
+}
+
+TEST_F(SwitchesDialogTest, UseMaskingEnablesExactlyTheSubOptionsByMouse)
+{
+    // Reach the page the way a user does: by its caption.
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->Tab(), 1);
+
+    auto enabledStates = [&] {
+        std::vector<bool> states;
+        for (const char* name : maskingSubOptions)
+            states.push_back(button(name)->isEnabled());
+        return states;
+    };
+    clickBox("chkMasking");
+    ASSERT_TRUE(button("chkMasking")->isChecked());
+    EXPECT_EQ(enabledStates(), std::vector<bool>(8, true));
+
+    // Options of the group exclude each other once enabled.
+    clickBox("optPinkmask");
+    clickBox("optBlack");
+    EXPECT_FALSE(button("optPinkmask")->isChecked());
+    EXPECT_TRUE(button("optBlack")->isChecked());
+
+    clickBox("chkMasking");
+    ASSERT_FALSE(button("chkMasking")->isChecked());
+    EXPECT_EQ(enabledStates(), std::vector<bool>(8, false));
+    for (const char* name : {"txtR1", "txtG1", "txtB1", "txtMask", "txtTrans"})
+        EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
+
+    // A disabled option takes no click.
+    clickBox("optGraymask");
+    EXPECT_FALSE(button("optGraymask")->isChecked());
+}
+
+TEST_F(SwitchesDialogTest, OkWithoutTouchingAnythingGivesTheDefaultColourSpace)
+{
+    QSignalSpy finished(dialog, &QDialog::finished);
+    clickPushButton("cmdOk");
+    EXPECT_EQ(strSwitches, QStringLiteral(" -ycc"));
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0][0].toInt(), QDialog::Accepted);
+}
+
+TEST_F(SwitchesDialogTest, OkBuildsTheStringFromWhatWasTypedAndClicked)
+{
+    clickBox("chkColors");
+    typeInto("txtColors", QStringLiteral("64"));
+    clickBox("chkDither");
+    typeInto("txtDither", QStringLiteral(" 5 0"));  // blanks stay as typed
+    clickBox("chkMasking");
+    clickBox("optColmask");
+    typeInto("txtR1", QStringLiteral("255"));
+    typeInto("txtB1", QStringLiteral("255"));
+    clickBox("chkOutmask");
+    clickBox("chkBest");
+    clickPushButton("cmdOk");
+    EXPECT_EQ(strSwitches, QStringLiteral(" -best -colmask 255 0 255 -outmask"));
+}
+
+TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
+{
+    clickBox("chkMasking");
+    clickBox("optTrans");
+    clickBox("chkMask");
+    clickBox("chkMasking");
+    clickBox("chkSizebias");
+    clickPushButton("cmdOk");
+    EXPECT_EQ(strSwitches, QStringLiteral(" -sizebias -ycc"));
+}
+
+TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
+{
+    const bool windows = nativePathStyle() == PathStyle::Windows;
+    const QString picked =
+        windows ? QStringLiteral("C:\\My Palettes\\game.bmp") : QStringLiteral("/srv/My Palettes/game.bmp");
+    picker.willPick(picked);
+    clickBox("chkPalette");
+    clickPushButton("cmdBrowse");
+    EXPECT_EQ(child<QLineEdit>("txtPalette")->text(), picked);
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_TRUE(picker.requests[0].title.isEmpty());
+    EXPECT_TRUE(messages.messages.empty());
+
+    clickPushButton("cmdOk");
+    EXPECT_EQ(strSwitches, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+                                   : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+}
+
+struct BrowseCase {
+    const char* name;
+    DialogResult result;
+    const char* typedBefore;
+    const char* textAfter;
+    bool errorShown;
+};
+
+void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
+
+class BrowseOutcome : public SwitchesDialogTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(BrowseOutcome, ChangesOnlyWhatItShould)
+{
+    const BrowseCase& c = GetParam();
+    typeInto("txtPalette", QLatin1String(c.typedBefore));
+    switch (c.result) {
+    case DialogResult::Picked:
+        picker.willPick(QStringLiteral("D:\\Pal\\new.bmp"));
+        break;
+    case DialogResult::Cancelled:
+        picker.willCancel();
+        break;
+    case DialogResult::Failed:
+        picker.willFail(QStringLiteral("Drive not ready <b>now</b>"));
+        break;
+    }
+    clickPushButton("cmdBrowse");
+
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_EQ(child<QLineEdit>("txtPalette")->text(), QLatin1String(c.textAfter));
+    ASSERT_EQ(messages.messages.size(), c.errorShown ? 1u : 0u);
+    if (c.errorShown) {
+        EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
+        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("Drive not ready <b>now</b>"));
+    }
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(strSwitches.isEmpty());
+}
+
+const BrowseCase browseCases[] = {
+    {"PickedReplacesTypedText", DialogResult::Picked, "typed by hand.bmp", "D:\\Pal\\new.bmp", false},
+    {"CancelledKeepsTypedText", DialogResult::Cancelled, "typed by hand.bmp", "typed by hand.bmp", false},
+    {"CancelledKeepsEmptyText", DialogResult::Cancelled, "", "", false},
+    {"FailedShowsItsDescription", DialogResult::Failed, "kept.bmp", "kept.bmp", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Palette, BrowseOutcome, ::testing::ValuesIn(browseCases),
+                         [](const ::testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
+{
+    QSignalSpy finished(dialog, &QDialog::finished);
+    clickBox("chkFast");
+    clickBox("chkRgb");
+    clickPushButton("cmdCancel");
+    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0][0].toInt(), QDialog::Rejected);
+}
+
+TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
+{
+    clickBox("chkFast");
+    QCloseEvent closeRequest;
+    QApplication::sendEvent(dialog, &closeRequest);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+
+    // Opened again: fresh, and closed by QWidget::close.
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(dialog->close());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(strSwitches.isEmpty());
+}
+
+TEST_F(SwitchesDialogTest, EnterAndEscapePressNeitherButtonNorClose)
+{
+    for (QPushButton* push : dialog->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(push->isDefault()) << push->objectName().toStdString();
+        EXPECT_FALSE(push->autoDefault()) << push->objectName().toStdString();
+    }
+
+    QSignalSpy okClicks(button("cmdOk"), &QAbstractButton::clicked);
+    QSignalSpy cancelClicks(button("cmdCancel"), &QAbstractButton::clicked);
+    QSignalSpy finished(dialog, &QDialog::finished);
+    // Keys reach the dialog through whichever control has the focus.
+    for (const char* target : {"cmdOk", "cmdCancel", "txtColors", "chkSizebias", "SSTab1"}) {
+        QWidget* widget = child<QWidget>(target);
+        ASSERT_NE(widget, nullptr) << target;
+        tabs->setTab(0);
+        widget->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(widget, key);
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Return);
+
+    EXPECT_EQ(okClicks.size(), 0);
+    EXPECT_EQ(cancelClicks.size(), 0);
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(strSwitches.isEmpty());
+}
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,231 @@
+#include "ui/switches/switchtable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace tintwell {
+namespace {
+
+struct SwitchCase {
+    const char* name;
+    std::function<void(SwitchChoices&)> choose;
+    PathStyle style;
+    QString expected;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class BuildSwitches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(BuildSwitches, BuildsTheExpectedString)
+{
+    const SwitchCase& c = GetParam();
+    SwitchChoices choices;
+    c.choose(choices);
+    EXPECT_EQ(buildSwitches(choices, c.style).toStdString(), c.expected.toStdString());
+}
+
+const SwitchCase switchCases[] = {
+    {"Defaults", [](SwitchChoices&) {}, PathStyle::Windows, " -ycc"},
+    {"NothingChecked", [](SwitchChoices& c) { c.chkYcc = false; }, PathStyle::Windows, ""},
+    {"ColorsAndDither",
+     [](SwitchChoices& c) {
+         c.chkColors = true;
+         c.txtColors = "64";
+         c.chkDither = true;
+         c.txtDither = "50";
+     },
+     PathStyle::Windows, " -colors 64 -dither 50 -ycc"},
+    {"DepthJoinsItsThreeValues",
+     [](SwitchChoices& c) {
+         c.chkDepth = true;
+         c.txtR2 = "5";
+         c.txtG2 = "6";
+         c.txtB2 = "5";
+     },
+     PathStyle::Windows, " -ycc -depth 565"},
+    {"PredepthJoinsItsThreeValues",
+     [](SwitchChoices& c) {
+         c.chkPredepth = true;
+         c.txtR3 = "7";
+         c.txtG3 = "";
+         c.txtB3 = "6";
+     },
+     PathStyle::Windows, " -ycc -predepth 76"},
+    {"YccAndRgbBothChecked", [](SwitchChoices& c) { c.chkRgb = true; }, PathStyle::Windows, " -ycc -rgb"},
+    {"LastPresetWins",
+     [](SwitchChoices& c) {
+         c.chkFast = true;
+         c.chkBest = true;
+         c.chkSizebias = true;
+     },
+     PathStyle::Windows, " -best"},
+    {"PerfectBeatsTheOtherPresets",
+     [](SwitchChoices& c) {
+         c.chkFast = true;
+         c.chkBest = true;
+         c.chkPerfect = true;
+     },
+     PathStyle::Windows, " -perfect"},
+    {"PresetVoidsEverythingBeforeIt",
+     [](SwitchChoices& c) {
+         c.chkSizebias = c.chkMips = c.chk8 = c.chkColors = c.chkCommon = c.chkDither = c.chkBump = true;
+         c.chkRgb = c.chkDepth = c.chkMipmaps = c.chkBins = c.chkAuto = c.chkPredepth = true;
+         c.chkPalette = c.chkWritepal = true;
+         c.txtPalette = "C:\\p.bmp";
+         c.chkFast = true;
+     },
+     PathStyle::Windows, " -fast"},
+    {"MaskingSurvivesPreset",
+     [](SwitchChoices& c) {
+         c.chkBest = true;
+         c.chkMasking = true;
+         c.optColmask = true;
+         c.txtR1 = "255";
+         c.txtG1 = "0";
+         c.txtB1 = "255";
+     },
+     PathStyle::Windows, " -best -colmask 255 0 255"},
+    {"BinsEmptyEndsInBlank", [](SwitchChoices& c) { c.chkBins = true; }, PathStyle::Windows, " -ycc -bins "},
+    {"PaletteFolderWithBlank",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.txtPalette = "C:\\My Palettes\\game.bmp";
+     },
+     PathStyle::Windows, " -ycc -palette C:\\MyPale~1\\game.bmp"},
+    {"PaletteFileNameWithBlankLosesItsExtension",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.chkYcc = false;
+         c.txtPalette = "C:\\Pal\\my palette.bmp";
+     },
+     PathStyle::Windows, " -palette C:\\Pal\\mypale~1"},
+    {"PaletteWithoutBlanksUnchanged",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.chkYcc = false;
+         c.txtPalette = "D:\\Palettes\\LongPaletteName.bmp";
+     },
+     PathStyle::Windows, " -palette D:\\Palettes\\LongPaletteName.bmp"},
+    {"PaletteEmpty",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.chkYcc = false;
+     },
+     PathStyle::Windows, " -palette "},
+    {"PosixPaletteFolderWithBlank",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.txtPalette = "/home/me/My Palettes/game.bmp";
+     },
+     PathStyle::Posix, " -ycc -palette /home/me/MyPale~1/game.bmp"},
+    {"PosixPaletteFileNameWithBlank",
+     [](SwitchChoices& c) {
+         c.chkPalette = true;
+         c.chkYcc = false;
+         c.txtPalette = "/pal/my palette.bmp";
+     },
+     PathStyle::Posix, " -palette /pal/mypale~1"},
+    {"WritepalAsTyped",
+     [](SwitchChoices& c) {
+         c.chkWritepal = true;
+         c.chkYcc = false;
+         c.txtWritepal = "C:\\My Ramps\\ramp one.bmp";
+     },
+     PathStyle::Windows, " -writepal C:\\My Ramps\\ramp one.bmp"},
+    {"ValueBoxesAsTypedWithBlanksAndOddCharacters",
+     [](SwitchChoices& c) {
+         c.chkYcc = false;
+         c.chkColors = true;
+         c.txtColors = " 6 4 ";
+         c.chkBump = true;
+         c.txtBump = "-1;&|\"$x";
+         c.chkAuto = true;
+         c.txtAuto = "<b>ten</b>";
+         c.chkMasking = true;
+         c.chkMask = true;
+         c.txtMask = "0,5";
+     },
+     PathStyle::Windows, " -colors  6 4  -bump -1;&|\"$x -auto <b>ten</b> -mask 0,5"},
+    {"MaskingOptionsWithoutMaskingAddNothing",
+     [](SwitchChoices& c) {
+         c.optPinkmask = c.optGraymask = c.optColmask = c.optPinkscreen = c.optBlack = c.optTrans = true;
+         c.chkMask = c.chkOutmask = true;
+     },
+     PathStyle::Windows, " -ycc"},
+    {"MaskingAloneAddsNothing", [](SwitchChoices& c) { c.chkMasking = true; }, PathStyle::Windows, " -ycc"},
+    {"ErrorBoxAddsNothing",
+     [](SwitchChoices& c) {
+         c.chkError = true;
+         c.txtError = "0.5";
+     },
+     PathStyle::Windows, " -ycc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SwitchTable, BuildSwitches, ::testing::ValuesIn(switchCases),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+// Every row at once, each value distinct, shows each row's text, the value it
+// takes and its place in the order.
+TEST(BuildSwitchesOrder, EveryRowInTableOrder)
+{
+    SwitchChoices c;
+    c.chkSizebias = c.chkMips = c.chk8 = true;
+    c.chkColors = true;
+    c.txtColors = "C";
+    c.chkCommon = true;
+    c.chkDither = true;
+    c.txtDither = "D";
+    c.chkBump = true;
+    c.txtBump = "U";
+    c.chkRgb = true;
+    c.chkDepth = true;
+    c.txtR2 = "r2";
+    c.txtG2 = "g2";
+    c.txtB2 = "b2";
+    c.chkMipmaps = true;
+    c.chkBins = true;
+    c.txtBins = "N";
+    c.chkAuto = true;
+    c.txtAuto = "A";
+    c.chkPredepth = true;
+    c.txtR3 = "r3";
+    c.txtG3 = "g3";
+    c.txtB3 = "b3";
+    c.chkPalette = true;
+    c.txtPalette = "C:\\P\\pal.bmp";
+    c.chkWritepal = true;
+    c.txtWritepal = "W";
+    c.chkMasking = true;
+    c.optPinkmask = c.optGraymask = c.optColmask = c.optPinkscreen = c.optBlack = c.optTrans = true;
+    c.txtR1 = "r1";
+    c.txtG1 = "g1";
+    c.txtB1 = "b1";
+    c.chkMask = c.chkOutmask = true;
+    c.txtMask = "M";
+    c.txtTrans = "T";
+
+    const QString masking = " -pinkmask -graymask -colmask r1 g1 b1 -pinkscreen -black -mask M -outmask -trans T";
+    EXPECT_EQ(buildSwitches(c, PathStyle::Windows).toStdString(),
+              (" -sizebias -mips -8 -colors C -common -dither D -bump U -ycc -rgb -depth r2g2b2 -mipmaps -bins N"
+               " -auto A -predepth r3g3b3 -palette C:\\P\\pal.bmp -writepal W" +
+               masking)
+                  .toStdString());
+
+    // Each preset throws away the first sixteen rows and keeps the masking rows.
+    const std::pair<bool SwitchChoices::*, const char*> presets[] = {
+        {&SwitchChoices::chkFast, " -fast"},
+        {&SwitchChoices::chkBest, " -best"},
+        {&SwitchChoices::chkPerfect, " -perfect"},
+    };
+    for (auto [preset, text] : presets) {
+        SwitchChoices withPreset = c;
+        withPreset.*preset = true;
+        EXPECT_EQ(buildSwitches(withPreset, PathStyle::Windows).toStdString(), (text + masking).toStdString());
+    }
+}
+
+}  // namespace
+}  // namespace tintwell
