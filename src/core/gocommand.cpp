@@ -102,7 +102,8 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
         {settingkeys::overwrite, checkBoxText(choices.chkOverw)},
     };
     for (const auto& row : storedRows) {
-        if (auto failure = store.write(QString::fromLatin1(row.key.section), QString::fromLatin1(row.key.key), row.text))
+        const QString section = QString::fromLatin1(row.key.section);
+        if (auto failure = store.write(section, QString::fromLatin1(row.key.key), row.text))
             latestFailure = failure;
     }
 

@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                         c.outputType = OutputType::Tga;
                         s.strSwitches = QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal");
                     },
-                    tool + QStringLiteral(
-                               "C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga -colors 16 -dither -pal C:\\pal.pal -o")},
+                    tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga") +
+                        QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal -o")},
         // Same location: the name box wins over the original name, whether
         // the input folder ends with a separator or not, and at a root. The
         // comparison is exact, so a different letter case is another folder.
@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.loadPath = QStringLiteral("/home/me/My Pictures/");
                         s.savePath = QStringLiteral("/srv/out");
                     },
-                    QStringLiteral("/opt/Bright~1/bright.exe /home/me/MyPict~1/tree.bmp /srv/out/small.pcx -colors 64 -o"),
+                    QStringLiteral("/opt/Bright~1/bright.exe /home/me/MyPict~1/tree.bmp /srv/out/small.pcx") +
+                        QStringLiteral(" -colors 64 -o"),
                     PathStyle::Posix},
         CommandCase{"posixMultipleFiles",
                     [](LauncherState& s, JobChoices& c) {

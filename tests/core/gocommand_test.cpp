@@ -246,7 +246,8 @@ TEST(Go, EachPressRebuildsFromTheCurrentState)
 
     ASSERT_EQ(launcher.commands.size(), 3);
     EXPECT_EQ(launcher.commands[0], launcher.commands[1]);
-    EXPECT_EQ(launcher.commands[2], QStringLiteral("C:\\Progra~1\\Bright\\bright.exe C:\\MyPict~1\\tr*.bmp D:\\Out\\ -colors 64"));
+    EXPECT_EQ(launcher.commands[2],
+              QStringLiteral("C:\\Progra~1\\Bright\\bright.exe C:\\MyPict~1\\tr*.bmp D:\\Out\\ -colors 64"));
 
     const LauncherState original = exampleState();
     EXPECT_EQ(state.bPath, original.bPath);
