@@ -8,6 +8,7 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
+#include "ui/main/classicfont.h"
 #include "ui/main/frmMain.h"
 #endif
 
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare"));
 #else
+    tintwell::useClassicDialogFont(app);
     // Settings in a throw-away file, so a benchmark never touches the user's.
     QTemporaryDir settingsFolder;
     tintwell::QSettingsStore store(settingsFolder.filePath(QStringLiteral("settings.ini")));

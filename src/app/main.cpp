@@ -4,6 +4,7 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
+#include "ui/main/classicfont.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tintwell"));
     QApplication::setApplicationVersion(tintwell::versionFull());
 
+    tintwell::useClassicDialogFont(app);
     tintwell::QSettingsStore store;
     tintwell::SystemProcessLauncher launcher;
     tintwell::QMessageBoxSink messages;

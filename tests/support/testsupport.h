@@ -12,7 +12,11 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Lets GoogleTest print a QString as text when an expectation fails.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tintwell::test {
 

@@ -2,11 +2,14 @@
 // each page into the folder given as the only argument. Run by
 // scripts/screenshots.sh; the pictures in docs/ come from here.
 
+#include "core/messagesink.h"
 #include "core/processlauncher.h"
+#include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
+#include "ui/main/classicfont.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
@@ -62,6 +65,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    tintwell::useClassicDialogFont(app);
     QTemporaryDir settings;
     tintwell::QSettingsStore store(settings.filePath(QStringLiteral("settings.ini")));
     store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QDir::tempPath());

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
@@ -226,7 +227,8 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
     ASSERT_EQ(env.picker.requests.size(), 3u);
     EXPECT_EQ(env.picker.requests[0].initDir, before.loadPath);
-    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Select file"));
+    // English gives the dialog its title from the frame caption's entry.
+    EXPECT_EQ(env.picker.requests[0].title, window->state().langText.entry(20));
     EXPECT_EQ(env.picker.requests[0].filter,
               QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
 }
@@ -367,7 +369,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.picker.requests.size(), 1u);
     EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
-    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Path for Bright.exe"));
+    EXPECT_EQ(env.picker.requests[0].title, window->state().langText.entry(2));
     EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
 
     click("optFileM");
@@ -479,19 +481,25 @@ TEST_F(MainWindowTest, DroppingOneImageActsAsBrowse)
     env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
     env.writeFile(QStringLiteral("pics/notes.txt"), "x");
     start();
+    // A drag is offered first; the window takes the drop only when it
+    // accepted the drag, as the platform's drag and drop does.
     auto drop = [this](const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &event);
+        return enter.isAccepted();
     };
-    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))});
-    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp"))),
-          QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))});
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))}));
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp"))),
+                       QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))}));
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/tree.bmp"))}));
     EXPECT_TRUE(text("txtSource").isEmpty());
     EXPECT_TRUE(window->state().kuva.isEmpty());
 
-    drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp")))});
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp")))}));
     EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
     EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
     EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
