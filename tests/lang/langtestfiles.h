@@ -8,7 +8,10 @@
 namespace tintwell::test {
 
 // Record k of a well-formed file: label "Lk", text "Tk", CR LF.
-inline QByteArray fillerRecord(int k) { return QByteArray("L") + QByteArray::number(k) + ",T" + QByteArray::number(k) + "\r\n"; }
+inline QByteArray fillerRecord(int k)
+{
+    return QByteArray("L") + QByteArray::number(k) + ",T" + QByteArray::number(k) + "\r\n";
+}
 
 // Records first..last of a well-formed file.
 inline QByteArray fillerRecords(int first, int last)

@@ -116,7 +116,8 @@ struct Windows {
         named<QCheckBox>(sampling, "chkYcc", QStringLiteral("YCbCr color space (default)"));
         named<QCheckBox>(sampling, "chkRgb", QStringLiteral("RGB colors space"));
         named<QLabel>(other, "lblCluster", QStringLiteral("Clustering palette"));
-        named<QCheckBox>(other, "chkPerfect", QStringLiteral("Perfect (force losless RGB (limited-hue pictures only!))"));
+        named<QCheckBox>(other, "chkPerfect",
+                         QStringLiteral("Perfect (force losless RGB (limited-hue pictures only!))"));
         named<QLabel>(frmSwitches, "lblSeeHelp", QStringLiteral("See help for more info about switches"));
         named<QPushButton>(frmSwitches, "cmdCancel", QStringLiteral("&Cancel"));
 
