@@ -82,7 +82,8 @@ const FieldCase fieldCases[] = {
     {"QuoteInsideUnquotedTextKept", "a,it\"s\r\n", 1, {{1, "it\"s"}}},
     {"MarkupIsJustText", "a,<b>x</b>\r\n", 1, {{1, "<b>x</b>"}}},
     {"Utf8", "a,\"\xC3\x9C" "ber \xE2\x82\xAC\"\r\n", 1, {{1, QString::fromUtf8("\xC3\x9C" "ber \xE2\x82\xAC")}}},
-    {"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBFL1,T1\r\n", 1, {{1, "T1"}}},
+    // Kept, the mark would be a field of its own on the empty first line.
+    {"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBF\r\nL1,T1\r\n", 1, {{1, "T1"}}},
     {"Windows1252", "a,\"\xDC" "ber \x80 \x93q\x94 \x85\"\r\n", 1,
      {{1, QString::fromUtf8("\xC3\x9C" "ber \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\xA6")}}},
     // One byte that is not UTF-8 makes the whole file the single-byte code page.
