@@ -1,0 +1,239 @@
+// The Languages menu and the texts it puts on every window, and the
+// secondary windows opened from the main window.
+
+#include "mainwindowtest.h"
+
+#include "ui/common/tabcontrol.h"
+#include "ui/lists/folderlist.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+
+namespace tintwell::test {
+
+namespace {
+
+QAction* languageItem(frmMain& window, const QString& caption)
+{
+    for (int index = 0; index < 10; ++index) {
+        auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
+        if (item && item->isVisible() && item->text() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList visibleLanguages(frmMain& window)
+{
+    QStringList captions;
+    for (int index = 0; index < 10; ++index) {
+        auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
+        if (item && item->isVisible())
+            captions << item->text() + (item->isChecked() ? QStringLiteral(" [x]") : QString());
+    }
+    return captions;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
+{
+    start();
+    EXPECT_EQ(visibleLanguages(*window),
+              (QStringList{QStringLiteral("English [x]"), QStringLiteral("Finnish"), QStringLiteral("German")}));
+    EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
+    EXPECT_EQ(text("cmdPrev"), QStringLiteral("< &Previous"));
+    EXPECT_EQ(text("cmdSource"), QStringLiteral("Browse..."));
+    EXPECT_EQ(window->state().langList[1], QStringLiteral("Finnish"));
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart)
+{
+    start();
+    QAction* finnish = languageItem(*window, QStringLiteral("Finnish"));
+    ASSERT_NE(finnish, nullptr);
+    finnish->trigger();
+
+    const LangText& texts = window->state().langText;
+    EXPECT_EQ(texts.entry(14), QStringLiteral("Käsittele yhtä tiedostoa"));
+    EXPECT_EQ(text("optFileS"), texts.entry(14));
+    EXPECT_EQ(text("cmdNext"), texts.entry(9) + QStringLiteral(" >"));
+    EXPECT_EQ(control<QMenu>("mnuFile")->title(), texts.entry(1));
+    EXPECT_EQ(control<TabControl>("SSTab1")->TabCaption(1), texts.entry(19));
+    EXPECT_EQ(visibleLanguages(*window),
+              (QStringList{QStringLiteral("English"), QStringLiteral("Finnish [x]"), QStringLiteral("German")}));
+    EXPECT_EQ(window->state().strLanguage, QStringLiteral("Finnish"));
+    EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Finnish"));
+
+    // A switches dialog opened afterwards shows the same language.
+    click("optFileM");
+    click("cmdNext");
+    click("cmdSwitches");
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), texts.entry(10));
+    EXPECT_EQ(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->text(), texts.entry(13));
+    EXPECT_EQ(dialog->findChild<TabControl*>(QStringLiteral("SSTab1"))->TabCaption(2), texts.entry(31));
+    dialog->close();
+
+    // The next start applies the stored language before the user does anything.
+    start();
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Käsittele yhtä tiedostoa"));
+    EXPECT_TRUE(languageItem(*window, QStringLiteral("Finnish"))->isChecked());
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, MissingLanguageFileKeepsTheOldTextsButIsStillChosen)
+{
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nKlingon\r\n");
+    start();
+    const QString nextBefore = text("cmdNext");
+    const QString notFound = window->state().langText.entry(68);
+    languageItem(*window, QStringLiteral("Klingon"))->trigger();
+
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].text, notFound);
+    EXPECT_FALSE(notFound.isEmpty());
+    EXPECT_EQ(text("cmdNext"), nextBefore);
+    EXPECT_EQ(visibleLanguages(*window), (QStringList{QStringLiteral("English"), QStringLiteral("Klingon [x]")}));
+    EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Klingon"));
+}
+
+TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
+{
+    struct Case {
+        const char* list;
+        const char* stored;
+        QStringList items;
+        QString optFileS;  // what the stored language put on the window
+    };
+    const Case cases[] = {
+        // The second of two lines is the stored language: checked and applied.
+        {"English\r\nFinnish\r\n", "Finnish", {QStringLiteral("English"), QStringLiteral("Finnish [x]")},
+         QStringLiteral("Käsittele yhtä tiedostoa")},
+        // Not in the list: nothing checked, but it is still loaded by name.
+        {"English\r\n", "German", {QStringLiteral("English")}, QStringLiteral("Einzelne Datei bearbeiten")},
+        // A line that differs only in letter case is not the same language.
+        {"english\r\nFINNISH\r\n", "Finnish", {QStringLiteral("english"), QStringLiteral("FINNISH")},
+         QStringLiteral("Käsittele yhtä tiedostoa")},
+        // An empty line gives an item with an empty caption.
+        {"English\r\n\r\nFinnish", "English",
+         {QStringLiteral("English [x]"), QString(), QStringLiteral("Finnish")}, QStringLiteral("Work with single file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        env.writeFile(QStringLiteral("languages.txt"), c.list);
+        store(settingkeys::language, QString::fromUtf8(c.stored));
+        start();
+        EXPECT_EQ(visibleLanguages(*window), c.items);
+        EXPECT_EQ(text("optFileS"), c.optFileS);
+    }
+}
+
+TEST_F(MainWindowTest, MoreThanTenLanguagesShowTheFirstTen)
+{
+    QByteArray list;
+    for (int index = 0; index < 12; ++index)
+        list += "Language" + QByteArray::number(index) + "\r\n";
+    env.writeFile(QStringLiteral("languages.txt"), list);
+    start();
+    const QStringList items = visibleLanguages(*window);
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items.last(), QStringLiteral("Language9"));
+}
+
+TEST_F(MainWindowTest, UnreadableStoredLanguageOpensWithBuiltInTexts)
+{
+    store(settingkeys::language, QStringLiteral("Nowhere"));
+    start();
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    // No language was loaded before, so its not-found text is empty.
+    EXPECT_EQ(env.messages.messages[0].text, QString());
+    EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+}
+
+TEST_F(MainWindowTest, MarkupInALanguageFileShowsLiterally)
+{
+    QFile english(path(QStringLiteral("English.txt")));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QByteArray file = english.readAll();
+    file.replace("\"Filetype\"", "\"<b>Filetype</b>\"");
+    file.replace("\"Destination\"", "\"<img src=x>\"");
+    env.writeFile(QStringLiteral("Markup.txt"), file);
+    store(settingkeys::language, QStringLiteral("Markup"));
+    start();
+    EXPECT_EQ(text("lblFType"), QStringLiteral("<b>Filetype</b>"));
+    EXPECT_EQ(control<QLabel>("lblFType")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(control<QGroupBox>("frameDestination")->title(), QStringLiteral("<img src=x>"));
+}
+
+TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
+{
+    env.writeFile(QStringLiteral("Bright183Public.txt"), "tool text");
+    store(settingkeys::language, QStringLiteral("German"));
+    start();
+    const LangText& texts = window->state().langText;
+
+    menuItem("mnuHow")->trigger();
+    auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), texts.entry(5));
+    EXPECT_TRUE(help->isModal());
+    help->close();
+
+    menuItem("mnuAbout")->trigger();
+    auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), texts.entry(6));
+    EXPECT_TRUE(about->isModal());
+    auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("Version 2.2.1"));
+    about->close();
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
+{
+    start();
+    click("optFileM");
+    click("cmdNext");
+    click("chkOverw");
+
+    click("cmdSwitches");
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isModal());
+    for (const char* box : {"chkSizebias", "chkMips"})
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::fromLatin1(box)), Qt::LeftButton);
+    auto* pages = dialog->findChild<TabControl*>(QStringLiteral("SSTab1"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("chkRgb")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    click("cmdReduce");
+    auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->mid(2), (QStringList{QStringLiteral("-bmp"), QStringLiteral("-sizebias"),
+                                              QStringLiteral("-mips"), QStringLiteral("-ycc"), QStringLiteral("-rgb"),
+                                              QStringLiteral("-o")}));
+
+    // Cancel after an earlier OK leaves no switches for the next Go!.
+    QFile::remove(toolFolder + QStringLiteral("/bright.record"));
+    click("cmdSwitches");
+    dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    EXPECT_TRUE(window->state().strSwitches.isEmpty());
+    click("cmdReduce");
+    arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->mid(2), (QStringList{QStringLiteral("-bmp"), QStringLiteral("-o")}));
+}
+
+}  // namespace tintwell::test
