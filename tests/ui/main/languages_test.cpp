@@ -211,10 +211,12 @@ TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isModal());
     for (const char* box : {"chkSizebias", "chkMips"})
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::fromLatin1(box)), Qt::LeftButton);
+        clickButton(dialog->findChild<QAbstractButton*>(QString::fromLatin1(box)));
     auto* pages = dialog->findChild<TabControl*>(QStringLiteral("SSTab1"));
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
-    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("chkRgb")), Qt::LeftButton);
+    auto* rgb = dialog->findChild<QAbstractButton*>(QStringLiteral("chkRgb"));
+    ASSERT_EQ(pages->Tab(), 2);
+    clickButton(rgb);
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
     click("cmdReduce");
     auto arguments = TestEnvironment::waitForToolArguments(toolFolder);

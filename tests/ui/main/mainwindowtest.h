@@ -21,6 +21,16 @@
 
 namespace tintwell::test {
 
+// Clicks a button where a user would: a check box or option button on its
+// box, since only the box and the caption answer a click.
+inline void clickButton(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    const bool boxed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint where = boxed ? QPoint(qMin(8, button->width() / 2), button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
 // A main window on a temporary program folder that holds the shipped data
 // and the fixture tool in "tool/", with the settings in a temporary INI file
 // that every write is recorded on.
@@ -63,7 +73,7 @@ protected:
         return found;
     }
     QAction* menuItem(const char* name) const { return control<QAction>(name); }
-    void click(const char* name) const { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const char* name) const { clickButton(control<QAbstractButton>(name)); }
     void typeInto(const char* name, const QString& text) const
     {
         auto* box = control<QLineEdit>(name);
