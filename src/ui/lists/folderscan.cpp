@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QLocale>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +31,7 @@ fs::path toFileSystemPath(const QString& folder)
 #endif
 }
 
+#ifndef Q_OS_UNIX
 QString nameOf(const fs::directory_entry& entry)
 {
 #ifdef Q_OS_WIN
@@ -34,6 +41,7 @@ QString nameOf(const fs::directory_entry& entry)
     return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
 #endif
 }
+#endif
 
 bool globMatches(QStringView name, QStringView foldedPattern)
 {
@@ -92,15 +100,47 @@ bool NamePattern::matches(QStringView name) const
                        [&](const QString& alternative) { return globMatches(name, alternative); });
 }
 
-QList<QString> scanFolder(const ScanRequest& request, const std::atomic<bool>& cancelled)
+namespace {
+
+#ifdef Q_OS_UNIX
+// Reads the folder's entries straight from the system: the entry type comes
+// with the name on most file systems, so only links and the odd file system
+// that leaves the type out cost a look at the entry itself.
+void readEntries(const ScanRequest& request, const NamePattern& pattern, const std::atomic<bool>& cancelled,
+                 QList<QString>& names)
 {
-    QList<QString> names;
-    const NamePattern pattern(request.kind == EntryKind::Files ? request.pattern : QString());
+    DIR* folder = opendir(QFile::encodeName(request.folder).constData());
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = readdir(folder)) {
+        if (cancelled.load(std::memory_order_relaxed))
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (request.kind == EntryKind::Files && !pattern.matches(name))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat target {};
+            if (fstatat(dirfd(folder), entry->d_name, &target, 0) != 0)
+                continue;  // a dangling link, or the entry went away
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == (request.kind == EntryKind::Folders ? DT_DIR : DT_REG))
+            names.append(std::move(name));
+    }
+    closedir(folder);
+}
+#else
+void readEntries(const ScanRequest& request, const NamePattern& pattern, const std::atomic<bool>& cancelled,
+                 QList<QString>& names)
+{
     std::error_code error;
     fs::directory_iterator entry(toFileSystemPath(request.folder), fs::directory_options::skip_permission_denied,
                                  error);
     if (error)
-        return names;
+        return;
     for (const fs::directory_iterator end; entry != end; entry.increment(error)) {
         if (error || cancelled.load(std::memory_order_relaxed))
             break;
@@ -119,6 +159,16 @@ QList<QString> scanFolder(const ScanRequest& request, const std::atomic<bool>& c
         }
         names.append(std::move(name));
     }
+}
+#endif
+
+}  // namespace
+
+QList<QString> scanFolder(const ScanRequest& request, const std::atomic<bool>& cancelled)
+{
+    QList<QString> names;
+    const NamePattern pattern(request.kind == EntryKind::Files ? request.pattern : QString());
+    readEntries(request, pattern, cancelled, names);
     if (!cancelled.load(std::memory_order_relaxed))
         sortNames(names);
     return names;

@@ -3,6 +3,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 
@@ -20,6 +24,24 @@ struct ListingFeed::Job {
     QList<QString> names;             // written by the worker before it reports
 };
 
+QThreadPool& listingThreads()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(4);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 ListingFeed::ListingFeed(NameListModel* model, QObject* parent) : QObject(parent), model_(model) {}
 
 ListingFeed::~ListingFeed() { abandon(); }
@@ -33,7 +55,7 @@ void ListingFeed::start(const ScanRequest& request, QList<NameListModel::HeadRow
     job->receiver = this;
     current_ = job;
 
-    QThreadPool::globalInstance()->start([job] {
+    listingThreads().start([job] {
         QList<QString> names = scanFolder(job->request, job->cancelled);
         const QMutexLocker lock(&job->mutex);
         if (job->receiver == nullptr)

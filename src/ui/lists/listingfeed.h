@@ -12,6 +12,16 @@
 
 namespace tintwell {
 
+// The threads that read folders and free finished listings. A few are
+// enough for the lists of one window; keeping them few also keeps the memory
+// allocator from growing one heap per thread.
+QThreadPool& listingThreads();
+
+// Hands memory that the allocator keeps after a big listing back to the
+// system; each pool thread has its own heap, so without this every thread
+// would keep the size of the biggest listing it ever held.
+void releaseFreedMemory();
+
 // Frees `garbage` on a pool thread. Freeing a list of a hundred thousand
 // names takes long enough to be felt when the window's thread does it.
 template <typename T>
@@ -20,12 +30,18 @@ void disposeOffGuiThread(T garbage)
     class Disposal final : public QRunnable {
     public:
         explicit Disposal(T&& held) : held_(std::move(held)) {}
-        void run() override { T discarded = std::move(held_); }
+        void run() override
+        {
+            {
+                T discarded = std::move(held_);
+            }
+            releaseFreedMemory();
+        }
 
     private:
         T held_;
     };
-    QThreadPool::globalInstance()->start(new Disposal(std::move(garbage)));
+    listingThreads().start(new Disposal(std::move(garbage)));
 }
 
 // Fills a NameListModel with one folder's listing without holding up the

@@ -1,0 +1,287 @@
+// Times the folder and file lists on big folders in a shown window: how long
+// setPath takes to return, the longest gap between the ticks of a 5 ms timer
+// while the lists fill (the window's longest stall), how long until both
+// lists are complete, and the peak memory. Prints its figures; asserts
+// nothing.
+//
+//   bench_lists [--files N] [--folders N] [--runs N]
+
+#include "ui/lists/filelist.h"
+#include "ui/lists/folderlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using tintwell::FileList;
+using tintwell::FolderList;
+
+double peakRssMegabytes()
+{
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+#else
+    return 0.0;
+#endif
+}
+
+// Ticks every 5 ms and keeps the longest gap between two ticks since the
+// last reset: the longest the event loop was kept from running.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    void reset()
+    {
+        last_ = clock_.nsecsElapsed();
+        longest_ = 0;
+    }
+    // Counts the time since the last tick too, so a stall still going on
+    // when the measurement ends is not missed.
+    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+struct Figures {
+    double setPathMs = 0;    // both setPath calls, until they return to the event loop
+    double stallMs = 0;      // longest gap between ticks, from the calls until 100 ms after completion
+    double completeMs = 0;   // until both lists reported listingFinished
+    double leaveSetPathMs = 0;  // moving both lists away from the big folder again
+    double leaveStallMs = 0;
+    bool timedOut = false;
+};
+
+class Bench {
+public:
+    Bench(const QString& emptyFolder) : emptyFolder_(emptyFolder)
+    {
+        auto* layout = new QHBoxLayout(&window_);
+        folders_ = new FolderList(&window_);
+        files_ = new FileList(&window_);
+        files_->setPattern(QStringLiteral("*.bmp"));
+        files_->setEnabled(false);  // as the main window keeps it
+        layout->addWidget(folders_);
+        layout->addWidget(files_);
+        window_.resize(640, 400);
+        window_.show();
+        runEventLoopFor(200);
+    }
+
+    double idleFloorMs()
+    {
+        probe_.reset();
+        runEventLoopFor(1000);
+        return probe_.longestMs();
+    }
+
+    Figures measure(const QString& folder)
+    {
+        moveBothTo(emptyFolder_);
+        waitUntilListed(10000);
+        runEventLoopFor(300);  // let freeing and layout of the previous run settle
+
+        Figures figures;
+        probe_.reset();
+        QElapsedTimer clock;
+        clock.start();
+        moveBothTo(folder);
+        figures.setPathMs = msSince(clock);
+        figures.timedOut = !waitUntilListed(60000);
+        figures.completeMs = msSince(clock);
+        runEventLoopFor(100);  // the last layout and paint come after the last slice
+        figures.stallMs = probe_.longestMs();
+
+        probe_.reset();
+        clock.restart();
+        moveBothTo(emptyFolder_);
+        figures.leaveSetPathMs = msSince(clock);
+        waitUntilListed(10000);
+        runEventLoopFor(200);
+        figures.leaveStallMs = probe_.longestMs();
+        return figures;
+    }
+
+private:
+    // What the main window does when its source folder list moves: the
+    // folder list first, then the file list follows it.
+    void moveBothTo(const QString& folder)
+    {
+        folders_->setPath(folder);
+        files_->setPath(folders_->path());
+    }
+
+    bool waitUntilListed(int timeoutMs)
+    {
+        if (!folders_->isListing() && !files_->isListing())
+            return true;
+        QEventLoop loop;
+        const auto check = [&] {
+            if (!folders_->isListing() && !files_->isListing())
+                loop.quit();
+        };
+        QObject::connect(folders_, &FolderList::listingFinished, &loop, check);
+        QObject::connect(files_, &FileList::listingFinished, &loop, check);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !folders_->isListing() && !files_->isListing();
+    }
+
+    QString emptyFolder_;
+    QWidget window_;
+    FolderList* folders_ = nullptr;
+    FileList* files_ = nullptr;
+    StallProbe probe_;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void report(const char* title, const std::vector<Figures>& runs)
+{
+    std::printf("%s\n", title);
+    std::vector<double> setPath, stall, complete, leaveSetPath, leaveStall;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Figures& f = runs[i];
+        std::printf("  run %zu: setPath %6.2f ms | longest stall %6.1f ms | complete %7.1f ms%s"
+                    " | leaving: setPath %5.2f ms, longest stall %5.1f ms\n",
+                    i + 1, f.setPathMs, f.stallMs, f.completeMs, f.timedOut ? " (TIMED OUT)" : "", f.leaveSetPathMs,
+                    f.leaveStallMs);
+        setPath.push_back(f.setPathMs);
+        stall.push_back(f.stallMs);
+        complete.push_back(f.completeMs);
+        leaveSetPath.push_back(f.leaveSetPathMs);
+        leaveStall.push_back(f.leaveStallMs);
+    }
+    std::printf("  median: setPath %6.2f ms | longest stall %6.1f ms (worst %.1f) | complete %7.1f ms"
+                " | leaving: setPath %5.2f ms, longest stall %5.1f ms\n",
+                median(setPath), median(stall), *std::max_element(stall.begin(), stall.end()), median(complete),
+                median(leaveSetPath), median(leaveStall));
+    std::printf("  peak RSS so far: %.1f MB\n", peakRssMegabytes());
+    std::fflush(stdout);
+}
+
+bool makeFiles(const QString& folder, int count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        // Mixed letter case and numbers, so that the collator has work to do.
+        QFile file(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.BMP").arg(i));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+bool makeFolders(const QString& folder, int count)
+{
+    QDir dir;
+    if (!dir.mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!dir.mkdir(folder + QString::fromLatin1(i % 2 ? "/Folder %1" : "/folder_%1").arg(i)))
+            return false;
+    return true;
+}
+
+int argument(const QStringList& arguments, const QString& name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int fileCount = argument(arguments, QStringLiteral("--files"), 100000);
+    const int folderCount = argument(arguments, QStringLiteral("--folders"), 100000);
+    const int runs = std::max(1, argument(arguments, QStringLiteral("--runs"), 5));
+
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const QString empty = temp.filePath(QStringLiteral("empty"));
+    const QString manyFiles = temp.filePath(QStringLiteral("files"));
+    const QString manyFolders = temp.filePath(QStringLiteral("folders"));
+    QElapsedTimer making;
+    making.start();
+    if (!QDir().mkpath(empty) || !makeFiles(manyFiles, fileCount) || !makeFolders(manyFolders, folderCount)) {
+        std::fprintf(stderr, "cannot make the benchmark folders in %s\n", qPrintable(temp.path()));
+        return 1;
+    }
+    std::printf("lists benchmark on %s: %d files, %d subfolders, %d runs (folders made in %.1f s)\n",
+                qPrintable(QApplication::platformName()), fileCount, folderCount, runs,
+                double(making.elapsed()) / 1000.0);
+    std::printf("each run moves a shown FolderList and a FileList (\"*.bmp\") to the folder, then back to an empty one\n");
+
+    Bench bench(empty);
+    std::printf("idle event loop: longest gap %.1f ms, peak RSS %.1f MB\n", bench.idleFloorMs(), peakRssMegabytes());
+
+    std::vector<Figures> filesRuns;
+    for (int i = 0; i < runs; ++i)
+        filesRuns.push_back(bench.measure(manyFiles));
+    report(qPrintable(QStringLiteral("folder of %1 matching files (FileList fills, FolderList finds no subfolder):")
+                          .arg(fileCount)),
+           filesRuns);
+
+    std::vector<Figures> folderRuns;
+    for (int i = 0; i < runs; ++i)
+        folderRuns.push_back(bench.measure(manyFolders));
+    report(qPrintable(QStringLiteral("folder of %1 subfolders (FolderList fills, FileList finds no file):")
+                          .arg(folderCount)),
+           folderRuns);
+    return 0;
+}
