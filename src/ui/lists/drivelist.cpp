@@ -11,24 +11,29 @@ DriveList::DriveList(QWidget* parent) : DriveList(mountedDriveRoots(), parent) {
 DriveList::DriveList(const QStringList& roots, QWidget* parent) : QComboBox(parent)
 {
     for (const QString& root : roots)
-        roots_.append(QDir::toNativeSeparators(root));
-    addItems(roots_);
-    setCurrentIndex(roots_.isEmpty() ? -1 : 0);
+        addItem(QDir::toNativeSeparators(root));
+    setCurrentIndex(count() > 0 ? 0 : -1);
     lastIndex_ = currentIndex();
     // activated comes from the user only (mouse, keys, wheel); code that sets
     // the index raises currentIndexChanged alone.
     connect(this, &QComboBox::activated, this, &DriveList::userActivated);
 }
 
-QString DriveList::Drive() const
+// The items are the roots, so that a root added to the list later counts too.
+QString DriveList::Drive() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
+
+QStringList DriveList::roots() const
 {
-    const int index = currentIndex();
-    return index >= 0 && index < roots_.size() ? roots_.at(index) : QString();
+    QStringList listed;
+    for (int i = 0; i < count(); ++i)
+        listed.append(itemText(i));
+    return listed;
 }
 
 void DriveList::setDriveOf(const QString& path)
 {
-    const qsizetype index = roots_.indexOf(driveOf(path, roots_));
+    const QStringList listed = roots();
+    const qsizetype index = listed.indexOf(driveOf(path, listed));
     if (index < 0)
         return;
     setCurrentIndex(int(index));

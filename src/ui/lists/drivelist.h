@@ -17,7 +17,8 @@ public:
     QString Drive() const;
     // Selects the root that holds `path`.
     void setDriveOf(const QString& path);
-    QStringList roots() const { return roots_; }
+    // The roots listed, in order.
+    QStringList roots() const;
 
 signals:
     void Change();
@@ -25,7 +26,6 @@ signals:
 private:
     void userActivated(int index);
 
-    QStringList roots_;
     int lastIndex_ = -1;  // the drive last selected, by the user or by code
 };
 

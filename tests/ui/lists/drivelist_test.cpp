@@ -40,6 +40,15 @@ TEST(DriveList, SetDriveOfSelectsTheHoldingRootSilently)
     EXPECT_EQ(change.count(), 0);
 }
 
+TEST(DriveList, ARootAddedLaterCounts)
+{
+    DriveList list(roots, nullptr);
+    list.addItem("/media/usb/card");
+    list.setDriveOf("/media/usb/card/DCIM");
+    EXPECT_EQ(list.Drive(), QStringLiteral("/media/usb/card"));
+    EXPECT_EQ(list.roots(), (QStringList{"/", "/media/usb", "/mnt/data", "/media/usb/card"}));
+}
+
 TEST(DriveList, ChangeWhenTheUserPicksAnotherDriveByKey)
 {
     DriveList list(roots, nullptr);
