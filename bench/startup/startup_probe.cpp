@@ -4,6 +4,7 @@
 
 #ifndef TINTWELL_BARE_WINDOW
 #include "core/processlauncher.h"
+#include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/messagebox.h"

@@ -57,10 +57,10 @@ static QStringList readRecord(const QString& folder)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& folder)
+std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& folder, int timeoutMs)
 {
     const QString record = folder + QStringLiteral("/bright.record");
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(timeoutMs);
     while (!QFileInfo::exists(record)) {
         if (deadline.hasExpired())
             return std::nullopt;

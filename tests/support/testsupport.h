@@ -125,9 +125,11 @@ public:
     // Copies the shipped data files (languages, help text, icon) into the
     // program folder, as the build lays them beside the executable.
     void installShippedData() const;
-    // Waits up to a few seconds for the fixture tool's record in `folder`;
-    // returns its arguments, or nullopt when the tool never ran.
-    static std::optional<QStringList> waitForToolArguments(const QString& folder);
+    // Waits up to `timeoutMs` for the fixture tool's record in `folder`;
+    // returns its arguments, or nullopt when the tool never ran. A check
+    // that the tool did not run can wait briefly: a started tool writes its
+    // record within milliseconds.
+    static std::optional<QStringList> waitForToolArguments(const QString& folder, int timeoutMs = 10000);
     static QString toolWorkingFolder(const QString& folder);
 
     QSettingsStore& store() { return *store_; }

@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
     EXPECT_EQ(env.messages.messages[0].text, window->state().langText.entry(67));
     EXPECT_TRUE(recordingStore.writes.isEmpty());
-    EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder).has_value());
+    EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder, 500).has_value());
 }
 
 TEST_F(MainWindowTest, OutputFolderIsStoredOnlyByGo)
