@@ -1,5 +1,7 @@
 #include "ui/help/helpfiles.h"
 
+#include "lang/textfile.h"
+
 #include "testsupport.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@ struct DecodeCase {
     QString expected;
 };
 
+// Help files are decoded as every text file of the program folder is.
 TEST(DecodeHelpText, TakesUtf8WhenValidAndWindows1252Otherwise)
 {
     const DecodeCase cases[] = {
@@ -41,7 +44,7 @@ TEST(DecodeHelpText, TakesUtf8WhenValidAndWindows1252Otherwise)
         {"empty", "", false, QString()},
     };
     for (const DecodeCase& c : cases)
-        EXPECT_EQ(decodeHelpText(c.bytes, c.cutShort), c.expected) << c.what;
+        EXPECT_EQ(decodeText(c.bytes, c.cutShort), c.expected) << c.what;
 }
 
 TEST(ReadHelpFile, ReadsWholeFileAndTellsMissingFromUnreadable)
