@@ -11,6 +11,7 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
+#include "ui/common/wrappingbutton.h"
 #include "ui/help/appicon.h"
 #include "ui/help/frmAbout.h"
 #include "ui/help/frmHelp.h"
@@ -228,7 +229,8 @@ void frmMain::buildDestinationPage()
     Dir1->setGeometry(twipsRect(120, 720, 2775, 2115));
     lblNewName = makeAutoSizeLabel(frame, "lblNewName", QStringLiteral("Name for new (single) file"), 3000, 360);
     txtName = makeControl<QLineEdit>(frame, "txtName", {}, twipsRect(3000, 600, 3735, 285));
-    chkName = makeControl<QCheckBox>(frame, "chkName",
+    // Two lines high in the layout, so its long caption wraps.
+    chkName = makeControl<WrappingCheckBox>(frame, "chkName",
                                      QStringLiteral("Use original name when saving in different location"),
                                      twipsRect(3000, 960, 3975, 495));
     chkOverw = makeControl<QCheckBox>(frame, "chkOverw", QStringLiteral("Overwrite files without warning"),

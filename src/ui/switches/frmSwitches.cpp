@@ -4,7 +4,7 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
-#include "ui/switches/wrappingradiobutton.h"
+#include "ui/common/wrappingbutton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
