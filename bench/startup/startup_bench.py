@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up of the real main window against a bare QMainWindow built the same
-way: time from process start to the first painted frame, and peak memory.
-Runs both programs alternately and prints medians and their ratio."""
+way (and against a bare one showing one label, which also loads the font
+database): time from process start to the first painted frame, and peak
+memory. Runs the programs in turn and prints medians and their ratios."""
 import os
 import statistics
 import subprocess
@@ -19,7 +20,7 @@ def run_once(program):
 def main():
     program_dir = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    programs = {name: os.path.join(program_dir, "bench_startup_" + name) for name in ("bare", "tintwell")}
+    programs = {name: os.path.join(program_dir, "bench_startup_" + name) for name in ("bare", "label", "tintwell")}
     results = {name: [] for name in programs}
     run_once(programs["tintwell"])  # warm the file cache
     for _ in range(runs):
@@ -31,8 +32,9 @@ def main():
         mb = statistics.median(sample[1] for sample in samples)
         medians[name] = (ms, mb)
         print(f"{name:9} start to shown {ms:7.1f} ms   peak RSS {mb:6.1f} MB   ({runs} runs, median)")
-    print(f"ratio     start-up {medians['tintwell'][0] / medians['bare'][0]:.2f}x   "
-          f"memory {medians['tintwell'][1] / medians['bare'][1]:.2f}x")
+    for reference in ("bare", "label"):
+        print(f"tintwell / {reference:5}  start-up {medians['tintwell'][0] / medians[reference][0]:.2f}x   "
+              f"memory {medians['tintwell'][1] / medians[reference][1]:.2f}x")
 
 
 if __name__ == "__main__":

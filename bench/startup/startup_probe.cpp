@@ -1,8 +1,8 @@
-// Starts either the real main window or a bare QMainWindow, built the same
-// way, and prints when its first frame was painted and the peak memory by
+// Starts the real main window, a bare QMainWindow or a bare one with a line
+// of text, each built the same way, and prints when its first frame was painted and the peak memory by
 // then. startup_bench.py runs both and compares them.
 
-#ifndef TINTWELL_BARE_WINDOW
+#if !defined(TINTWELL_BARE_WINDOW) && !defined(TINTWELL_LABEL_WINDOW)
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
@@ -14,6 +14,7 @@
 #endif
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,9 +58,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     FirstPaint probe;
-#ifdef TINTWELL_BARE_WINDOW
+#if defined(TINTWELL_BARE_WINDOW)
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare"));
+#elif defined(TINTWELL_LABEL_WINDOW)
+    // The bare window plus one line of text: it pays for loading the font
+    // database, which the bare window never needs and every real window does.
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("label"));
+    window.setCentralWidget(new QLabel(QStringLiteral("Tintwell")));
 #else
     tintwell::useClassicDialogFont(app);
     // Settings in a throw-away file, so a benchmark never touches the user's.
