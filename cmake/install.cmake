@@ -10,7 +10,7 @@
 
 if(WIN32)
   # A Windows program folder is the install prefix itself; Qt's own libraries
-  # are added beside the executable with windeployqt (see docs/install.md).
+  # are added beside the executable with windeployqt (see the README).
   set(TINTWELL_INSTALL_PROGRAM_DIR ".")
 else()
   set(TINTWELL_INSTALL_PROGRAM_DIR "lib/tintwell")
