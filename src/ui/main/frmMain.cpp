@@ -327,7 +327,10 @@ void frmMain::Form_Load()
     Drive2->setDriveOf(state_.loadPath);
     if (!Dir2->setPath(state_.loadPath))
         Drive2->setDriveOf(Dir2->path());
-    File1->setPath(Dir2->path());
+    // Dir2's change rule has shown its folder in File1 already, unless the
+    // list stayed where it was.
+    if (File1->path() != Dir2->path())
+        File1->setPath(Dir2->path());
 
     lblOPath->setText(state_.savePath);
 
