@@ -102,8 +102,7 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
         {settingkeys::overwrite, checkBoxText(choices.chkOverw)},
     };
     for (const auto& row : storedRows) {
-        const QString section = QString::fromLatin1(row.key.section);
-        if (auto failure = store.write(section, QString::fromLatin1(row.key.key), row.text))
+        if (auto failure = writeSetting(store, row.key, row.text))
             latestFailure = failure;
     }
 

@@ -9,6 +9,11 @@ QString readSetting(const SettingsStore& store, SettingKey key, const QString& d
     return store.read(QString::fromLatin1(key.section), QString::fromLatin1(key.key), defaultValue);
 }
 
+std::optional<Failure> writeSetting(SettingsStore& store, SettingKey key, const QString& text)
+{
+    return store.write(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
+}
+
 qint16 storedInteger(const QString& text)
 {
     bool ok = false;

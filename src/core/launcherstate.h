@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/langtext.h"
+#include "core/settingsstore.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace tintwell {
 
@@ -48,6 +50,8 @@ inline constexpr SettingKey language{"Lang", "Language"};
 inline QString defaultLanguage() { return QStringLiteral("English"); }
 
 QString readSetting(const SettingsStore& store, SettingKey key, const QString& defaultValue);
+// Writes through to the store; nullopt on success.
+std::optional<Failure> writeSetting(SettingsStore& store, SettingKey key, const QString& text);
 
 // The integer a stored check box or number holds; 0 when it is not a
 // number a 16-bit integer can hold.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace tintwell {
@@ -23,8 +24,8 @@ DialogResult FileOpenDialog::ShowOpen(QWidget* parent)
 
 QString FileOpenDialog::FileTitle() const
 {
-    const qsizetype cut = qMax(fileName_.lastIndexOf(QLatin1Char('/')), fileName_.lastIndexOf(QLatin1Char('\\')));
-    return fileName_.mid(cut + 1);
+    // The platform's own separators: a backslash is part of a name on POSIX.
+    return QFileInfo(fileName_).fileName();
 }
 
 QString qtFileDialogFilter(const QString& barSeparatedFilter)

@@ -81,7 +81,7 @@ void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
 {
     // A refused write is ignored here: the command goes on as if it had
     // been stored, and the next start simply finds the older value.
-    store.write(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
+    writeSetting(store, key, text);
 }
 
 // One of the file types the tool converts, by extension.
@@ -580,16 +580,24 @@ QString droppedImageFile(const QMimeData* data)
 
 }  // namespace
 
+bool frmMain::acceptsDroppedFile() const
+{
+    // A drop stands in for Browse, so it counts only where Browse can be
+    // pressed: in single-file mode on the source page. Elsewhere it would
+    // change the input behind the folder list or the summary shown.
+    return state_.fileMode == 1 && SSTab1->Tab() == 0;
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedImageFile(event->mimeData()).isEmpty())
+    if (acceptsDroppedFile() && !droppedImageFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
     const QString fileName = droppedImageFile(event->mimeData());
-    if (fileName.isEmpty())
+    if (!acceptsDroppedFile() || fileName.isEmpty())
         return;
     event->acceptProposedAction();
     const QString nativeName = QDir::toNativeSeparators(fileName);

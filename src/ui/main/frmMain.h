@@ -79,6 +79,7 @@ private:
     void selectPage(int page);
     void warnNoSingleSource();
     void useSourceFile(const QString& fileName, const QString& fileTitle);
+    bool acceptsDroppedFile() const;
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
 

@@ -47,7 +47,7 @@ protected:
 
     void store(SettingKey key, const QString& text)
     {
-        env.store().write(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
+        writeSetting(env.store(), key, text);
     }
     QString stored(SettingKey key) const
     {

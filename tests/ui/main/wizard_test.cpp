@@ -454,6 +454,8 @@ TEST_F(MainWindowTest, MenusStartInTheirBuiltInState)
     start();
     EXPECT_EQ(menuItem("mnuLang_0")->text(), QStringLiteral("English"));
     EXPECT_TRUE(menuItem("mnuLang_0")->isVisible());
+    EXPECT_FALSE(menuItem("mnuLang_0")->isChecked());
+    EXPECT_TRUE(env.messages.messages.empty());
     for (int index = 1; index < 10; ++index) {
         auto* item = window->findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         ASSERT_NE(item, nullptr);
@@ -503,6 +505,54 @@ TEST_F(MainWindowTest, DroppingOneImageActsAsBrowse)
     EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
     EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
     EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
+}
+
+TEST_F(MainWindowTest, DropsCountOnlyWhereBrowseCanBePressed)
+{
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
+    env.writeFile(QStringLiteral("out/rock.bmp"), "BM");
+    start();
+    auto dropAccepted = [this](const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+        return enter.isAccepted();
+    };
+    ASSERT_TRUE(dropAccepted(path(QStringLiteral("pics/tree.bmp"))));
+
+    // On the destination page the summary would no longer name the file used.
+    click("cmdNext");
+    EXPECT_FALSE(dropAccepted(path(QStringLiteral("out/rock.bmp"))));
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
+
+    // In multiple-file mode the folder list names the input folder.
+    click("cmdPrev");
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    EXPECT_FALSE(dropAccepted(path(QStringLiteral("out/rock.bmp"))));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
+}
+
+TEST_F(MainWindowTest, OriginalNameIsUsedInAnotherFolderAndBothBoxesAreStored)
+{
+    start();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+    typeInto("txtName", QStringLiteral("other"));
+    click("chkName");
+    click("cmdReduce");
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->value(1), path(QStringLiteral("out/tree.bmp")));
+    EXPECT_EQ(stored(settingkeys::origName), QStringLiteral("1"));
+    EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("0"));
 }
 
 TEST_F(MainWindowTest, PathsWithMarkupShowAsPlainText)
