@@ -17,15 +17,15 @@ LanguageLoad loadLanguage(const QString& programFolder, const QString& name, Lan
     const LanguageReadResult result = readLanguageFile(languageFilePath(programFolder, name), table);
     switch (result.status) {
     case LanguageReadResult::Status::Loaded:
-        return {true, QString(), false};
+        return {true, QString()};
     case LanguageReadResult::Status::NotFound:
-        return {false, notFoundText, true};
+        return {false, notFoundText};
     case LanguageReadResult::Status::CannotOpen:
     case LanguageReadResult::Status::EndedEarly:
     case LanguageReadResult::Status::ReadFailed:
         break;
     }
-    return {false, result.description, true};
+    return {false, result.description};
 }
 
 }  // namespace tintwell

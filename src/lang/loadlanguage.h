@@ -13,9 +13,8 @@ QString languageFilePath(const QString& programFolder, const QString& name);
 // What loading a language asks of its caller: apply the texts, or show the
 // error box with `errorText`.
 struct LanguageLoad {
-    bool apply = false;
-    QString errorText;
-    bool failed = false;
+    bool apply = false;  // the whole file was read: apply its texts
+    QString errorText;   // otherwise, the error box's text
 };
 
 // Reads the language file of `name` into `table`. A missing file is reported

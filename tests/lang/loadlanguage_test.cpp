@@ -46,7 +46,6 @@ TEST_P(LoadLanguageRows, AnswersAndTable)
     const LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("X"), table);
 
     EXPECT_EQ(load.apply, c.apply);
-    EXPECT_EQ(load.failed, !c.apply);
     EXPECT_TRUE(c.errorTextFits(load.errorText, env)) << load.errorText.toStdString();
     for (int k = 1; k <= 70; ++k) {
         if (k <= c.recordsReplaced)

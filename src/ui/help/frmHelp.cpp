@@ -5,10 +5,12 @@
 #include "ui/help/outersize.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QTextOption>
 
 #include <optional>
 
@@ -56,6 +58,10 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Wrap at blanks only: breaking a long run without blanks anywhere costs
+    // time that grows with the square of its length, and a binary or
+    // minified file would freeze the window for minutes.
+    txtHelp->setWordWrapMode(QTextOption::WordWrap);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(12);
@@ -107,6 +113,17 @@ void frmHelp::showEvent(QShowEvent* event)
         resize(clientSizeForOuter(this, twipsSize(openingWidth, openingHeight)));
     }
     QDialog::showEvent(event);
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event)
+{
+    // The window closes through its title-bar button only; Escape would
+    // otherwise close it as it does any dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmHelp::resizeEvent(QResizeEvent* event)

@@ -626,10 +626,10 @@ void frmMain::AddLanguage(const QString& name, int index)
 void frmMain::LoadLanguage(const QString& name)
 {
     const LanguageLoad load = loadLanguage(services_.programFolder, name, state_.langText);
-    if (load.failed)
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
     if (load.apply)
         ApplyLanguage();
+    else
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
 
 void frmMain::ApplyLanguage()

@@ -175,6 +175,20 @@ TEST(frmHelp, TextsAreShownAsPlainTextAndCanBeEdited)
     EXPECT_EQ(file.readAll(), QByteArray("<b>not bold</b> &amp;"));
 }
 
+TEST(frmHelp, EscapeDoesNotCloseItButTheTitleBarCloseDoes)
+{
+    test::TestEnvironment env;
+    env.writeFile(helpName, "notes");
+    env.writeFile(toolName, "tool");
+    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(textBox(window), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST(frmHelp, WindowAndTextBoxAsLaidOut)
 {
     test::TestEnvironment env;

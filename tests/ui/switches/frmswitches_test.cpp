@@ -497,7 +497,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     EXPECT_TRUE(strSwitches.isEmpty());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
-    // Opened again: fresh, and closed by QWidget::close.
+    // QWidget::close, as the window system asks, closes it the same way.
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(dialog->close());
