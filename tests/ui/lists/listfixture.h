@@ -7,10 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include <ostream>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "testsupport.h"
 
 namespace tintwell::test {
 

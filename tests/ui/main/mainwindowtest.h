@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,8 @@ protected:
         return control<QAbstractButton>(name)->text();
     }
     int page() const;
+    // Drags `urls` onto the window and drops them; true when it took the drag.
+    bool drop(const QList<QUrl>& urls);
     QString path(const QString& relative) const { return env.path(relative); }
     QString sep() const { return QDir::separator(); }
 

@@ -23,6 +23,19 @@ namespace tintwell::test {
 
 int MainWindowTest::page() const { return control<TabControl>("SSTab1")->Tab(); }
 
+bool MainWindowTest::drop(const QList<QUrl>& urls)
+{
+    // A drag is offered first; the window takes the drop only when it
+    // accepted the drag, as the platform's drag and drop does.
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &event);
+    return enter.isAccepted();
+}
+
 namespace {
 
 // Waits for a folder list to finish listing, then double-clicks the entry
@@ -483,17 +496,6 @@ TEST_F(MainWindowTest, DroppingOneImageActsAsBrowse)
     env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
     env.writeFile(QStringLiteral("pics/notes.txt"), "x");
     start();
-    // A drag is offered first; the window takes the drop only when it
-    // accepted the drag, as the platform's drag and drop does.
-    auto drop = [this](const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        return enter.isAccepted();
-    };
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))}));
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp"))),
                        QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))}));
@@ -512,15 +514,7 @@ TEST_F(MainWindowTest, DropsCountOnlyWhereBrowseCanBePressed)
     env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
     env.writeFile(QStringLiteral("out/rock.bmp"), "BM");
     start();
-    auto dropAccepted = [this](const QString& file) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        return enter.isAccepted();
-    };
+    auto dropAccepted = [this](const QString& file) { return drop({QUrl::fromLocalFile(file)}); };
     ASSERT_TRUE(dropAccepted(path(QStringLiteral("pics/tree.bmp"))));
 
     // On the destination page the summary would no longer name the file used.
