@@ -3,7 +3,20 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#ifdef __GLIBC__
+// Handing freed memory back is glibc's own call. Under AddressSanitizer the
+// sanitizer's allocator serves every allocation and glibc's arenas are never
+// set up, so trimming them would crash.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define TINTWELL_TRIM_SYSTEM_HEAP
+#endif
+#else
+#define TINTWELL_TRIM_SYSTEM_HEAP
+#endif
+#endif
+
+#ifdef TINTWELL_TRIM_SYSTEM_HEAP
 #include <malloc.h>
 #endif
 
@@ -37,7 +50,7 @@ QThreadPool& listingThreads()
 
 void releaseFreedMemory()
 {
-#ifdef __GLIBC__
+#ifdef TINTWELL_TRIM_SYSTEM_HEAP
     malloc_trim(0);
 #endif
 }
