@@ -8,7 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tintwell::test {
 namespace {
@@ -86,6 +95,62 @@ const LoadCase loadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(LoadLanguage, LoadLanguageRows, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+// A pipe and the real file take turns under the language file's name while
+// the language is loaded again and again. Whenever the open meets the pipe,
+// the load must refuse it at once; a check of the name before a blocking
+// open would, now and then, wait on the pipe for good.
+TEST(LoadLanguage, PipeSwappedInUnderTheNameNeverBlocks)
+{
+    TestEnvironment env;
+    env.writeFile(QStringLiteral("real"), fillerRecords(1, 70));
+    const QByteArray real = QFile::encodeName(env.path(QStringLiteral("real")));
+    const QByteArray pipe = QFile::encodeName(env.path(QStringLiteral("pipe")));
+    const QByteArray staged = QFile::encodeName(env.path(QStringLiteral("staged")));
+    const QByteArray name = QFile::encodeName(env.path(QStringLiteral("X.txt")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_EQ(::link(real.constData(), name.constData()), 0);
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        // link + rename: the name always exists, and each swap is atomic.
+        while (!stop) {
+            for (const QByteArray& source : {pipe, real}) {
+                if (::link(source.constData(), staged.constData()) == 0)
+                    ::rename(staged.constData(), name.constData());
+            }
+        }
+    });
+
+    int applied = 0;
+    int refused = 0;
+    const bool inTime = finishesWithin(
+        30000,
+        [&] {
+            // Until both outcomes have been seen a good number of times.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((applied < 50 || refused < 50) && std::chrono::steady_clock::now() < deadline) {
+                LangText table;
+                const LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("X"), table);
+                if (load.apply) {
+                    ++applied;
+                } else {
+                    ++refused;
+                    EXPECT_TRUE(load.errorText.contains(QStringLiteral("not a regular file")))
+                        << load.errorText.toStdString();
+                }
+            }
+        },
+        [&] { releasePipeReader(QString::fromLocal8Bit(pipe)); });
+    stop = true;
+    swapper.join();
+
+    EXPECT_TRUE(inTime) << "a load waited on the pipe";
+    EXPECT_GE(applied, 50);
+    EXPECT_GE(refused, 50);
+}
+#endif
 
 }  // namespace
 }  // namespace tintwell::test

@@ -6,7 +6,44 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace tintwell::test {
+
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        release();
+    worker.join();
+    return inTime;
+}
+
+void releasePipeReader(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // Without a reader waiting, a non-blocking open for writing fails (ENXIO)
+    // and changes nothing.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0)
+        ::close(descriptor);
+#else
+    Q_UNUSED(path);
+#endif
+}
 
 TestEnvironment::TestEnvironment() : store_(std::make_unique<QSettingsStore>(dir_.filePath("settings.ini"))) {}
 

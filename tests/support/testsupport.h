@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,17 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tintwell::test {
+
+// Runs `work` on a thread of its own and waits up to `timeoutMs` for it, so
+// that a call that blocks fails its test instead of stalling the suite.
+// Returns whether it finished in time. When it did not, `release` is called
+// again and again until the work ends (it must be able to free what the work
+// waits on, e.g. by opening a pipe's other end), so nothing is left running.
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release);
+
+// Frees a reader that waits at the open of the pipe `path` (by opening and
+// closing its writing end, without waiting); does nothing when none waits.
+void releasePipeReader(const QString& path);
 
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {
