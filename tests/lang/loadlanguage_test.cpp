@@ -96,6 +96,57 @@ const LoadCase loadCases[] = {
 INSTANTIATE_TEST_SUITE_P(LoadLanguage, LoadLanguageRows, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Names that do not name a file beside the program are refused as not
+// found, even where a file exists at the place the name would lead to; each
+// such file is laid out here so that a name resolved anyway would load.
+TEST(LoadLanguage, NamesThatLeaveTheProgramFolderAreNotFound)
+{
+    TestEnvironment env;
+    QDir(env.folder()).mkpath(QStringLiteral("program/sub"));
+    const QString program = env.path(QStringLiteral("program"));
+    const QByteArray language = fillerRecords(1, 70);
+    env.writeFile(QStringLiteral("secret.txt"), language);
+    env.writeFile(QStringLiteral("program/sub/inner.txt"), language);
+    env.writeFile(QStringLiteral("program/.txt"), language);
+    env.writeFile(QStringLiteral("program/..txt"), language);
+    env.writeFile(QStringLiteral("program/...txt"), language);
+    env.writeFile(QStringLiteral("program/Cut"), language);
+#ifndef Q_OS_WIN
+    // Legal file names here, and still refused: they would name other places
+    // on Windows.
+    env.writeFile(QStringLiteral("program/..\\secret.txt"), language);
+    env.writeFile(QStringLiteral("program/C:secret.txt"), language);
+#endif
+    const QString absolute = env.path(QStringLiteral("secret"));
+    const QString refused[] = {
+        QStringLiteral("../secret"),  QStringLiteral("..\\secret"), absolute,
+        QDir::toNativeSeparators(absolute), QStringLiteral("sub/inner"), QStringLiteral("sub\\inner"),
+        QStringLiteral("C:secret"),   QStringLiteral("C:\\secret"),  QStringLiteral("\\\\server\\share\\x"),
+        QString(),                    QStringLiteral("."),          QStringLiteral(".."),
+        QStringLiteral("Cut") + QChar(u'\0') + QStringLiteral("tail"),
+    };
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        LangText table = untouchedTable();
+        table.setEntry(langentry::fileNotFound, QStringLiteral("Not found"));
+        const LangText before = table;
+        EXPECT_FALSE(isPlainLanguageName(name));
+        const LanguageLoad load = loadLanguage(program, name, table);
+        EXPECT_FALSE(load.apply);
+        EXPECT_EQ(load.errorText, QStringLiteral("Not found"));
+        EXPECT_EQ(table, before);
+    }
+
+    // Dots, commas and blanks inside a name are the name's own.
+    const QString accepted[] = {QStringLiteral("..x"), QStringLiteral("a,b"), QStringLiteral("Suomi (fi) 2.0")};
+    for (const QString& name : accepted) {
+        SCOPED_TRACE(name.toStdString());
+        env.writeFile(QStringLiteral("program/") + name + QStringLiteral(".txt"), language);
+        LangText table;
+        EXPECT_TRUE(loadLanguage(program, name, table).apply);
+    }
+}
+
 #ifdef Q_OS_UNIX
 // A pipe and the real file take turns under the language file's name while
 // the language is loaded again and again. Whenever the open meets the pipe,
