@@ -1,6 +1,7 @@
 #include "core/launcherstate.h"
 #include "core/settingsstore.h"
 
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -146,6 +147,35 @@ TEST_F(LoadStateTest, EachValueFallsBackIndependently)
         }
         EXPECT_EQ(state.OrigName, 0);
     }
+}
+
+// A settings file edited by hand, with commas left unquoted: the parser of
+// the store reads such a value as a list, and each setting must still get
+// the text that was written, then go through its own rule.
+TEST_F(LoadStateTest, HandEditedCommasReadAsTheTextWritten)
+{
+    QFile ini(iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Paths]\n"
+              "brightPath=/tools/b,c/bright.exe\n"
+              "loadPath=/pics/a,b\n"
+              "savePath=/out/x,y,\n"
+              "OrigName=1,1\n"
+              "Overwrite=1,\n"
+              "[Lang]\n"
+              "Language=a,b\n");
+    ini.close();
+
+    const LauncherState state = load();
+    EXPECT_EQ(state.bPath, QStringLiteral("/tools/b,c/bright.exe"));
+    EXPECT_EQ(state.loadPath, QStringLiteral("/pics/a,b"));
+    EXPECT_EQ(state.savePath, QStringLiteral("/out/x,y,"));
+    EXPECT_EQ(state.strLanguage, QStringLiteral("a,b"));
+    // "1,1" is no number, so the check box's rule gives 0.
+    EXPECT_EQ(state.OrigName, 0);
+    const QSettingsStore store(iniFile());
+    EXPECT_EQ(readSetting(store, settingkeys::origName, QString()), QStringLiteral("1,1"));
+    EXPECT_EQ(readSetting(store, settingkeys::overwrite, QString()), QStringLiteral("1,"));
 }
 
 TEST_F(LoadStateTest, VeryLongValuesLoadWhole)

@@ -185,6 +185,23 @@ TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
     EXPECT_TRUE(control<QCheckBox>("chkOverw")->isChecked());
 }
 
+// A folder name with a comma, written into the settings file by hand
+// without quotes: the start-up opens that folder and keeps the value.
+TEST_F(MainWindowTest, HandEditedFolderWithACommaIsKept)
+{
+    QDir(env.folder()).mkpath(QStringLiteral("a,b"));
+    const QString folder = path(QStringLiteral("a,b"));
+    QFile ini(env.iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Paths]\nloadPath=" + QFile::encodeName(folder) + "\nsavePath=" + QFile::encodeName(folder) + "\n");
+    ini.close();
+    start();
+    EXPECT_EQ(window->state().loadPath, folder);
+    EXPECT_EQ(control<FolderList>("Dir1")->path(), folder);
+    EXPECT_EQ(stored(settingkeys::loadPath), folder);
+    EXPECT_EQ(stored(settingkeys::savePath), folder);
+}
+
 TEST_F(MainWindowTest, FirstRunUsesTheProgramFolderEverywhere)
 {
     start();
