@@ -1,6 +1,7 @@
 #include "core/launcherstate.h"
 #include "core/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -176,6 +177,35 @@ TEST_F(LoadStateTest, HandEditedCommasReadAsTheTextWritten)
     const QSettingsStore store(iniFile());
     EXPECT_EQ(readSetting(store, settingkeys::origName, QString()), QStringLiteral("1,1"));
     EXPECT_EQ(readSetting(store, settingkeys::overwrite, QString()), QStringLiteral("1,"));
+}
+
+// Settings files that once found a fault or reach unusual corners of the
+// parser: the start-up gets a text for every setting, never an empty folder
+// or language, and each text it would write back reads back the same.
+TEST_F(LoadStateTest, CorpusReplays)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_SETTINGS_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        ASSERT_TRUE(QFile::copy(corpus.filePath(name), iniFile()));
+        const LauncherState state = load();
+        EXPECT_FALSE(state.bPath.isEmpty());
+        EXPECT_FALSE(state.loadPath.isEmpty());
+        EXPECT_FALSE(state.savePath.isEmpty());
+        EXPECT_FALSE(state.strLanguage.isEmpty());
+        for (const QString& value : {state.bPath, state.loadPath, state.savePath, state.strLanguage}) {
+            if (QString::fromUtf8(value.toUtf8()) != value)
+                continue;  // lone surrogates have no UTF-8 form to store
+            QTemporaryDir other;
+            QSettingsStore store(other.filePath(QStringLiteral("back.ini")));
+            ASSERT_FALSE(writeSetting(store, settingkeys::loadPath, value));
+            EXPECT_EQ(readSetting(store, settingkeys::loadPath, QString()), value);
+        }
+    }
 }
 
 TEST_F(LoadStateTest, VeryLongValuesLoadWhole)
