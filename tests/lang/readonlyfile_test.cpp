@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -94,35 +93,19 @@ TEST(ReadOnlyFile, PermissionRefusalKeepsTheSystemsReason)
     env.writeFile(QStringLiteral("secret.txt"), "abc");
     const QString path = env.path(QStringLiteral("secret.txt"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(env.folder()).constData(), 0755), 0);
-    const ReadOnlyFile::NativePath native = nativePath(path);
 
-    if (::geteuid() != 0) {
-        ReadOnlyFile file;
-        EXPECT_EQ(file.open(native), Opened::Failed);
-        EXPECT_EQ(file.error(), EACCES);
-        const TextFileRead read = readTextFile(path, 1024);
-        EXPECT_EQ(read.status, TextFileRead::Status::CannotOpen);
-        EXPECT_TRUE(read.description.contains(QString::fromLocal8Bit(::strerror(EACCES))))
-            << read.description.toStdString();
-        return;
-    }
-    // Root reads it anyway: ask as the unprivileged user "nobody" instead, in
-    // a child process that does nothing but the open.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        ReadOnlyFile file;
-        const bool refused = file.open(native) == Opened::Failed && file.error() == EACCES;
-        ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become the user nobody";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the open was not refused for lack of permission";
+    PermissionsEnforced permissions;
+    ReadOnlyFile file;
+    const Opened opened = file.open(nativePath(path));
+    if (opened == Opened::Regular)
+        GTEST_SKIP() << "this user reads a file without read permission, even with root's file privileges "
+                        "dropped, so the refusal cannot be shown here";
+    EXPECT_EQ(opened, Opened::Failed);
+    EXPECT_EQ(file.error(), EACCES);
+    const TextFileRead read = readTextFile(path, 1024);
+    EXPECT_EQ(read.status, TextFileRead::Status::CannotOpen);
+    EXPECT_TRUE(read.description.contains(QString::fromLocal8Bit(::strerror(EACCES))))
+        << read.description.toStdString();
 }
 #endif
 

@@ -14,6 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace tintwell::test {
 
@@ -42,6 +46,45 @@ void releasePipeReader(const QString& path)
         ::close(descriptor);
 #else
     Q_UNUSED(path);
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// The thread's capability sets through the raw system calls, so the tests
+// need no capability library.
+bool changeFileAccessCapabilities(bool raise)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const quint32 bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if ((data[0].permitted & bits) != bits)
+        return false;  // never had them: nothing to drop
+    if (raise)
+        data[0].effective |= bits;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+#endif
+
+PermissionsEnforced::PermissionsEnforced()
+{
+#ifdef Q_OS_LINUX
+    dropped_ = changeFileAccessCapabilities(false);
+#endif
+}
+
+PermissionsEnforced::~PermissionsEnforced()
+{
+#ifdef Q_OS_LINUX
+    if (dropped_)
+        changeFileAccessCapabilities(true);
 #endif
 }
 

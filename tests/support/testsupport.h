@@ -32,6 +32,21 @@ bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std:
 // closing its writing end, without waiting); does nothing when none waits.
 void releasePipeReader(const QString& path);
 
+// While it lives, file permissions hold for the calling thread even when the
+// tests run as root: on Linux it drops the two capabilities that let root
+// read and enter anything from the thread's effective set, and raises them
+// again at its end. For other users it changes nothing.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced();
+    ~PermissionsEnforced();
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {
 public:

@@ -211,6 +211,7 @@ void frmMain::buildSourcePage()
     connect(cmdSource, &QPushButton::clicked, this, &frmMain::cmdSource_Click);
     connect(Drive2, &DriveList::Change, this, &frmMain::Drive2_Change);
     connect(Dir2, &FolderList::Change, this, &frmMain::Dir2_Change);
+    connect(Dir2, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
 }
 
@@ -263,6 +264,7 @@ void frmMain::buildDestinationPage()
 
     connect(Drive1, &DriveList::Change, this, &frmMain::Drive1_Change);
     connect(Dir1, &FolderList::Change, this, &frmMain::Dir1_Change);
+    connect(Dir1, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(cmdPrev, &QPushButton::clicked, this, &frmMain::cmdPrev_Click);
     connect(cmdSwitches, &QPushButton::clicked, this, &frmMain::cmdSwitches_Click);
     connect(cmdReduce, &QPushButton::clicked, this, &frmMain::cmdReduce_Click);
@@ -478,6 +480,11 @@ bool frmMain::moveFolderListToDrive(FolderList* folders, DriveList* drives)
                             QStringLiteral("The drive %1 cannot be read.").arg(drive));
     drives->setDriveOf(folders->path());
     return false;
+}
+
+void frmMain::folderOpenRefused(const QString& reason)
+{
+    services_.messages.show(MessageLevel::Error, defaultMessageTitle(), reason);
 }
 
 void frmMain::Drive1_Change() { moveFolderListToDrive(Dir1, Drive1); }

@@ -58,6 +58,8 @@ private slots:
 
     void Drive1_Change();
     void Dir1_Change();
+    // Either folder list could not enter the folder the user opened.
+    void folderOpenRefused(const QString& reason);
     void cmdPrev_Click();
     void cmdSwitches_Click();
     void cmdReduce_Click();
