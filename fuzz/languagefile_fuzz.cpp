@@ -6,7 +6,7 @@
 #include "core/langtext.h"
 #include "lang/languagefile.h"
 #include "lang/languagelist.h"
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/langtext.h"
+#include "core/product.h"
 #include "core/settingsstore.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ struct LauncherState {
     qint16 fileMode = 0;  // 1 single file, 2 multiple files
     QString strSwitches;  // advanced switches, each starting with a blank
     QString strLanguage;  // current language, also its file's base name
-    std::array<QString, 10> langList;
+    std::array<QString, maxLanguages> langList;
     LangText langText;
 };
 

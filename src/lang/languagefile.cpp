@@ -1,6 +1,6 @@
 #include "lang/languagefile.h"
 
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 

@@ -51,7 +51,7 @@ TEST_P(EmptyNameTest, SingleFileWarnsAndNeitherStoresNorStarts)
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
-    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].title, productName());
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("entry 67"));
     EXPECT_TRUE(launcher.commands.isEmpty());
     const QSettingsStore reread(env.iniFile());
@@ -172,7 +172,7 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     }
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(messages.messages[0].title, productName());
     EXPECT_EQ(messages.messages[0].text, *GetParam().expectedText);
 }
 

@@ -294,7 +294,7 @@ TEST(SystemProcessLauncher, MissingToolIsReportedAsNotFoundAndSettingsStayStored
 
     ASSERT_EQ(job.env.messages.messages.size(), 1u);
     EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(job.env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(job.env.messages.messages[0].title, productName());
     EXPECT_EQ(job.env.messages.messages[0].text, QStringLiteral("entry 68\rentry 69"));
     const QSettingsStore reread(job.env.iniFile());
     EXPECT_EQ(readSetting(reread, settingkeys::savePath, {}), job.state.savePath);

@@ -2,7 +2,7 @@
 
 #include "core/programinfo.h"
 #include "ui/common/twips.h"
-#include "ui/help/outersize.h"
+#include "ui/common/outersize.h"
 
 #include <QFont>
 #include <QFrame>

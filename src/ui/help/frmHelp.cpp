@@ -2,7 +2,7 @@
 
 #include "ui/common/twips.h"
 #include "ui/help/helpfiles.h"
-#include "ui/help/outersize.h"
+#include "ui/common/outersize.h"
 
 #include <QFont>
 #include <QKeyEvent>

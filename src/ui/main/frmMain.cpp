@@ -12,7 +12,7 @@
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/common/wrappingbutton.h"
-#include "ui/help/appicon.h"
+#include "ui/common/appicon.h"
 #include "ui/help/frmAbout.h"
 #include "ui/help/frmHelp.h"
 #include "ui/lists/drivelist.h"
@@ -309,7 +309,7 @@ void frmMain::buildMenus()
 
 void frmMain::Form_Load()
 {
-    setWindowTitle(QStringLiteral("Tintwell ") + versionMajorMinor());
+    setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
     loadState(state_, services_.store, services_.programFolder);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/launcherstate.h"
+#include "core/product.h"
 #include "ui/common/services.h"
 
 #include <QIcon>
@@ -136,7 +137,7 @@ private:
     QMenu* mnuFile = nullptr;
     QMenu* mnuLangSel = nullptr;
     QMenu* mnuHelp = nullptr;
-    std::array<QAction*, 10> mnuLang{};
+    std::array<QAction*, maxLanguages> mnuLang{};
 
     FileOpenDialog* dlgOpen = nullptr;
     FileOpenDialog* dlgBright = nullptr;

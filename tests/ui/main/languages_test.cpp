@@ -17,7 +17,7 @@ namespace {
 
 QAction* languageItem(frmMain& window, const QString& caption)
 {
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         if (item && item->isVisible() && item->text() == caption)
             return item;
@@ -28,7 +28,7 @@ QAction* languageItem(frmMain& window, const QString& caption)
 QStringList visibleLanguages(frmMain& window)
 {
     QStringList captions;
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         if (item && item->isVisible())
             captions << item->text() + (item->isChecked() ? QStringLiteral(" [x]") : QString());
@@ -137,13 +137,13 @@ TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
 TEST_F(MainWindowTest, MoreThanTenLanguagesShowTheFirstTen)
 {
     QByteArray list;
-    for (int index = 0; index < 12; ++index)
+    for (int index = 0; index < maxLanguages + 2; ++index)
         list += "Language" + QByteArray::number(index) + "\r\n";
     env.writeFile(QStringLiteral("languages.txt"), list);
     start();
     const QStringList items = visibleLanguages(*window);
-    ASSERT_EQ(items.size(), 10);
-    EXPECT_EQ(items.last(), QStringLiteral("Language9"));
+    ASSERT_EQ(items.size(), maxLanguages);
+    EXPECT_EQ(items.last(), QStringLiteral("Language%1").arg(maxLanguages - 1));
 }
 
 TEST_F(MainWindowTest, UnreadableStoredLanguageOpensWithBuiltInTexts)

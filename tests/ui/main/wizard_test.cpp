@@ -4,6 +4,8 @@
 
 #include "mainwindowtest.h"
 
+#include "core/product.h"
+#include "core/programinfo.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
@@ -65,7 +67,7 @@ void openSubfolder(FolderList* folders, const QString& name)
 TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
 {
     start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tintwell 2.2"));
+    EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
     EXPECT_EQ(page(), 0);
     EXPECT_TRUE(control<QRadioButton>("optFileS")->isChecked());
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
@@ -225,7 +227,7 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     click("cmdSource");
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].title, productName());
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("The dialog could not open"));
 
     // A title too short to hold an extension has no base name.
@@ -290,7 +292,7 @@ TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
     ASSERT_EQ(env.messages.messages.size(), 2u);
     for (const auto& message : env.messages.messages) {
         EXPECT_EQ(message.level, MessageLevel::Warning);
-        EXPECT_EQ(message.title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(message.title, productName());
         EXPECT_EQ(message.text, window->state().langText.entry(66) + QStringLiteral("\r<  >"));
     }
     EXPECT_FALSE(window->state().langText.entry(66).isEmpty());
@@ -469,7 +471,7 @@ TEST_F(MainWindowTest, MenusStartInTheirBuiltInState)
     EXPECT_TRUE(menuItem("mnuLang_0")->isVisible());
     EXPECT_FALSE(menuItem("mnuLang_0")->isChecked());
     EXPECT_TRUE(env.messages.messages.empty());
-    for (int index = 1; index < 10; ++index) {
+    for (int index = 1; index < maxLanguages; ++index) {
         auto* item = window->findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->isVisible());

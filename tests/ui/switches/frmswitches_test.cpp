@@ -459,7 +459,7 @@ TEST_P(BrowseOutcome, ChangesOnlyWhatItShould)
     ASSERT_EQ(messages.messages.size(), c.errorShown ? 1u : 0u);
     if (c.errorShown) {
         EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
-        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(messages.messages[0].title, productName());
         EXPECT_EQ(messages.messages[0].text, QStringLiteral("Drive not ready <b>now</b>"));
     }
     EXPECT_TRUE(dialog->isVisible());
