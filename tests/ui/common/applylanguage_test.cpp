@@ -26,7 +26,7 @@ namespace {
 LangText numberedTexts(const QString& prefix)
 {
     LangText texts;
-    for (int k = 1; k <= LangText::Count; ++k)
+    for (int k = 1; k <= entryCount; ++k)
         texts.setEntry(k, prefix + QString::number(k));
     return texts;
 }

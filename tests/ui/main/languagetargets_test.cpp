@@ -23,7 +23,7 @@ namespace {
 LangText numberedTexts()
 {
     LangText texts;
-    for (int entry = 1; entry <= LangText::Count; ++entry)
+    for (int entry = 1; entry <= entryCount; ++entry)
         texts.setEntry(entry, QStringLiteral("E%1").arg(entry));
     return texts;
 }
