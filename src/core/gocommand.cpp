@@ -5,36 +5,32 @@
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
 
+#include <iterator>
 #include <optional>
 
 namespace tintwell {
 
 namespace {
 
-QString outputExtensionUpper(OutputType type)
-{
-    switch (type) {
-    case OutputType::Bmp: return QStringLiteral(".BMP");
-    case OutputType::Tga: return QStringLiteral(".TGA");
-    case OutputType::Pcx: return QStringLiteral(".PCX");
-    }
-    return QStringLiteral(".PCX");
-}
-
-// PCX is the tool's default output, so it gets no switch of its own.
-QString outputTypeSwitch(OutputType type)
-{
-    switch (type) {
-    case OutputType::Bmp: return QStringLiteral(" -bmp");
-    case OutputType::Tga: return QStringLiteral(" -tga");
-    case OutputType::Pcx: return QString();
-    }
-    return QString();
-}
+// In the order of the OutputType values. PCX is the tool's default output,
+// so it gets no switch of its own.
+constexpr OutputTypeInfo outputTypeTable[] = {
+    {OutputType::Bmp, ".bmp", " -bmp"},
+    {OutputType::Tga, ".tga", " -tga"},
+    {OutputType::Pcx, ".pcx", ""},
+};
+static_assert(outputTypeTable[int(OutputType::Bmp)].type == OutputType::Bmp);
+static_assert(outputTypeTable[int(OutputType::Tga)].type == OutputType::Tga);
+static_assert(outputTypeTable[int(OutputType::Pcx)].type == OutputType::Pcx);
+static_assert(std::size(outputTypeTable) == 3);
 
 QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
 
 }  // namespace
+
+std::span<const OutputTypeInfo> outputTypes() { return outputTypeTable; }
+
+const OutputTypeInfo& outputTypeInfo(OutputType type) { return outputTypeTable[int(type)]; }
 
 QString inputTypeExtension(int optTypeI1Index)
 {
@@ -56,10 +52,10 @@ QString chooseOutputName(const LauncherState& state, const JobChoices& choices, 
 
 QString withOutputExtension(const QString& name, OutputType type)
 {
-    const QString extension = outputExtensionUpper(type);
-    if (name.right(4).toUpper() == extension)
+    const QString extension = QString::fromLatin1(outputTypeInfo(type).extension);
+    if (name.right(4).toUpper() == extension.toUpper())
         return name;
-    return name + extension.toLower();
+    return name + extension;
 }
 
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
@@ -72,7 +68,7 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
         command += choices.txtContains + QLatin1Char('*') + state.strInType + QLatin1Char(' ') +
                    ShortPath(state.savePath, style);
     }
-    command += outputTypeSwitch(choices.outputType) + state.strSwitches;
+    command += QString::fromLatin1(outputTypeInfo(choices.outputType).toolSwitch) + state.strSwitches;
     if (choices.chkOverw)
         command += QStringLiteral(" -o");
     return command;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace tintwell {
 
 struct LauncherState;
@@ -12,6 +14,16 @@ class ProcessLauncher;
 class MessageSink;
 
 enum class OutputType { Bmp, Tga, Pcx };
+
+// What an output type means for the command: the extension a new file's
+// name gets, and the tool's switch for it.
+struct OutputTypeInfo {
+    OutputType type;
+    const char* extension;   // lower case, with its dot
+    const char* toolSwitch;  // with its leading blank; empty for the tool's default
+};
+std::span<const OutputTypeInfo> outputTypes();
+const OutputTypeInfo& outputTypeInfo(OutputType type);
 
 // What the main window's controls say when Go! is pressed.
 struct JobChoices {

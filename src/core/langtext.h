@@ -63,8 +63,14 @@ inline constexpr int noSingleSource = 66;
 inline constexpr int noOutputName = 67;
 inline constexpr int fileNotFound = 68;
 inline constexpr int launchFailedSecondLine = 69;
-// The entries up to here are captions; the messages follow.
-inline constexpr int lastCaption = 65;
+// Entry 70 is the language's own name, read but never shown.
+inline constexpr int languageName = 70;
 }  // namespace langentry
+
+// Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.
+constexpr bool isCaptionEntry(int k)
+{
+    return (k >= 1 && k < langentry::noSingleSource) || (k > requiredEntries && k <= entryCount);
+}
 
 }  // namespace tintwell
