@@ -161,7 +161,7 @@ void frmMain::startUp()
 
     loadState(state_, services_.store, services_.programFolder);
 
-    destination_->originalNameBox->setChecked(state_.OrigName == 1);
+    destination_->originalNameBox->setChecked(state_.useOriginalName == 1);
     destination_->overwriteBox->setChecked(
         storedInteger(readSetting(services_.store, settingkeys::overwrite, QStringLiteral("0"))) == 1);
 
@@ -191,12 +191,12 @@ void frmMain::startUp()
     state_.fileMode = 1;
     selectPage(0);
     source_->nextButton->setEnabled(false);
-    state_.strInType = QStringLiteral(".bmp");
+    state_.inputExtension = QStringLiteral(".bmp");
 
-    toolFileDialog_->InitDir = state_.bPath;
+    toolFileDialog_->InitDir = state_.brightPath;
 
     listLanguages();
-    loadLanguage(state_.strLanguage);
+    loadLanguage(state_.currentLanguage);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -256,11 +256,11 @@ void frmMain::useSourceFile(const QString& fileName, const QString& fileTitle)
                                     .arg(fileTitle));
         return;
     }
-    state_.kuva = fileTitle.left(fileTitle.size() - 4);
-    state_.strExt = fileTitle.right(4);
-    state_.loadPath = fileName.left(fileName.size() - (state_.kuva.size() + 4));
+    state_.imageBaseName = fileTitle.left(fileTitle.size() - 4);
+    state_.imageExtension = fileTitle.right(4);
+    state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
     storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
-    source_->sourceFileBox->setText(state_.loadPath + state_.kuva + state_.strExt);
+    source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
 void frmMain::sourceFolderChanged()
@@ -274,17 +274,17 @@ void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolder
 
 void frmMain::inputTypeChosen(int index)
 {
-    state_.strInType = inputTypeExtension(index);
-    source_->sourceFiles->setPattern(QLatin1Char('*') + state_.strInType);
+    state_.inputExtension = inputTypeExtension(index);
+    source_->sourceFiles->setPattern(QLatin1Char('*') + state_.inputExtension);
 }
 
 void frmMain::refreshInputSummary()
 {
     QString summary = withTrailingSeparator(state_.loadPath);
     if (state_.fileMode == 1)
-        summary += state_.kuva + state_.strExt;
+        summary += state_.imageBaseName + state_.imageExtension;
     else
-        summary += source_->namePrefixBox->text() + QLatin1Char('*') + state_.strInType;
+        summary += source_->namePrefixBox->text() + QLatin1Char('*') + state_.inputExtension;
     destination_->inputSummary->setText(summary);
 }
 
@@ -293,7 +293,7 @@ void frmMain::selectPage(int page) { pages_->setTab(page); }
 void frmMain::warnNoSingleSource()
 {
     services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
-                            state_.langText.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                            state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
                                 source_->sourceFileBox->text() + QStringLiteral(" >"));
 }
 
@@ -348,7 +348,7 @@ void frmMain::backToSource() { selectPage(0); }
 
 void frmMain::openAdvancedSwitches()
 {
-    auto* dialog = new frmSwitches(services_.filePicker, services_.messages, state_.strSwitches, this);
+    auto* dialog = new frmSwitches(services_.filePicker, services_.messages, state_.switchString, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
@@ -359,11 +359,11 @@ void frmMain::startConversion()
 {
     JobChoices choices;
     choices.outputType = destination_->outputType();
-    choices.txtName = destination_->newNameBox->text();
-    choices.chkName = destination_->originalNameBox->isChecked();
-    choices.chkOverw = destination_->overwriteBox->isChecked();
-    choices.optTypeI1 = source_->inputType();
-    choices.txtContains = source_->namePrefixBox->text();
+    choices.newName = destination_->newNameBox->text();
+    choices.useOriginalName = destination_->originalNameBox->isChecked();
+    choices.overwrite = destination_->overwriteBox->isChecked();
+    choices.inputType = source_->inputType();
+    choices.namePrefix = source_->namePrefixBox->text();
     Go(state_, choices, services_.store, services_.launcher, services_.messages);
 }
 
@@ -393,15 +393,15 @@ void frmMain::setToolPath()
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->ErrorDescription());
         return;
     case DialogResult::Picked:
-        state_.bPath = toolFileDialog_->FileName();
-        storeSetting(services_.store, settingkeys::brightPath, state_.bPath);
+        state_.brightPath = toolFileDialog_->FileName();
+        storeSetting(services_.store, settingkeys::brightPath, state_.brightPath);
         return;
     }
 }
 
 void frmMain::openHelp()
 {
-    auto* help = new frmHelp(services_.programFolder, state_.langText, services_.messages, icon_, this);
+    auto* help = new frmHelp(services_.programFolder, state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
@@ -464,16 +464,16 @@ void frmMain::dropEvent(QDropEvent* event)
 void frmMain::listLanguages()
 {
     const QStringList names = tintwell::listLanguages(services_.programFolder);
-    for (int index = 0; index < names.size() && index < int(state_.langList.size()); ++index)
-        state_.langList[index] = names[index];
-    menu_->showLanguages(names, state_.strLanguage);
+    for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
+        state_.installedLanguages[index] = names[index];
+    menu_->showLanguages(names, state_.currentLanguage);
 }
 
 void frmMain::loadLanguage(const QString& name)
 {
-    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.langText);
+    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.languageTexts);
     if (load.apply)
-        applyLanguage(state_.langText);
+        applyLanguage(state_.languageTexts);
     else
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
@@ -504,7 +504,7 @@ void frmMain::chooseLanguage(int index)
     const QString caption = menu_->languageName(index);
     loadLanguage(caption);
     menu_->checkLanguage(index);
-    state_.strLanguage = caption;
+    state_.currentLanguage = caption;
     storeSetting(services_.store, settingkeys::language, caption);
 }
 

@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, SwitchesDialogOpensFreshWithTheTextsLastApplied)
 
     window->findChild<QAction*>(QStringLiteral("mnuLang_1"))->trigger();
     ASSERT_EQ(env.messages.messages.size(), 1u);  // the file ended early
-    EXPECT_NE(window->state().langText.entry(13), QStringLiteral("&Cancel"));
+    EXPECT_NE(window->state().languageTexts.entry(13), QStringLiteral("&Cancel"));
 
     click("cmdSwitches");
     dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, SwitchesDialogOpensFreshWithTheTextsLastApplied)
     EXPECT_TRUE(dialog->findChild<QAbstractButton*>(QStringLiteral("chkYcc"))->isChecked());
     EXPECT_EQ(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced"));
-    EXPECT_TRUE(window->state().strSwitches.isEmpty());
+    EXPECT_TRUE(window->state().switchString.isEmpty());
 }
 
 }  // namespace tintwell::test
