@@ -35,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -53,13 +52,6 @@ void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
     // A refused write is ignored here: the command goes on as if it had
     // been stored, and the next start simply finds the older value.
     writeSetting(store, key, text);
-}
-
-// One of the file types the tool converts, by extension.
-bool isConvertibleImage(const QString& fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
 }
 
 // A file dialog whose title a language may replace.
@@ -419,22 +411,6 @@ void frmMain::openAbout()
 
 // --- Drag and drop -------------------------------------------------------
 
-namespace {
-
-// The single local image file a drop carries, or an empty string.
-QString droppedImageFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
-        return {};
-    const QString fileName = data->urls().first().toLocalFile();
-    const QFileInfo info(fileName);
-    if (!info.isFile() || !isConvertibleImage(fileName))
-        return {};
-    return fileName;
-}
-
-}  // namespace
-
 bool frmMain::acceptsDroppedFile() const
 {
     // A drop stands in for Browse, so it counts only where Browse can be
@@ -445,13 +421,13 @@ bool frmMain::acceptsDroppedFile() const
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptsDroppedFile() && !droppedImageFile(event->mimeData()).isEmpty())
+    if (acceptsDroppedFile() && !SourcePage::droppedImageFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
-    const QString fileName = droppedImageFile(event->mimeData());
+    const QString fileName = SourcePage::droppedImageFile(event->mimeData());
     if (!acceptsDroppedFile() || fileName.isEmpty())
         return;
     event->acceptProposedAction();

@@ -6,9 +6,11 @@
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -69,6 +71,20 @@ int SourcePage::inputType() const
             return index;
     }
     return 0;
+}
+
+QString SourcePage::droppedImageFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString fileName = data->urls().first().toLocalFile();
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    const bool convertible =
+        suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
+    if (!info.isFile() || !convertible)
+        return {};
+    return fileName;
 }
 
 }  // namespace tintwell

@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,10 @@ public:
 
     // The input type option that is checked: 0 BMP, 1 TGA, 2 PCX.
     int inputType() const;
+
+    // The single local image file of a type the tool converts that a drop
+    // carries, or an empty string.
+    static QString droppedImageFile(const QMimeData* data);
 
     QRadioButton* singleFileOption = nullptr;
     QRadioButton* multipleFilesOption = nullptr;
