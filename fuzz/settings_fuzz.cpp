@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tintwell::loadState(state, store, programFolder);
         // Absent or empty, a folder is the program folder and the language
         // is English: never empty.
-        require(!state.bPath.isEmpty() && !state.loadPath.isEmpty() && !state.savePath.isEmpty());
-        require(!state.strLanguage.isEmpty());
-        require(state.OrigName == tintwell::storedInteger(
+        require(!state.brightPath.isEmpty() && !state.loadPath.isEmpty() && !state.savePath.isEmpty());
+        require(!state.currentLanguage.isEmpty());
+        require(state.useOriginalName == tintwell::storedInteger(
                                       tintwell::readSetting(store, tintwell::settingkeys::origName, QStringLiteral("0"))));
         const QString overwrite = tintwell::readSetting(store, tintwell::settingkeys::overwrite, QStringLiteral("0"));
 
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } written[] = {
             {tintwell::settingkeys::loadPath, state.loadPath},
             {tintwell::settingkeys::savePath, state.savePath},
-            {tintwell::settingkeys::brightPath, state.bPath},
-            {tintwell::settingkeys::language, state.strLanguage},
+            {tintwell::settingkeys::brightPath, state.brightPath},
+            {tintwell::settingkeys::language, state.currentLanguage},
             {tintwell::settingkeys::overwrite, overwrite},
         };
         for (const auto& row : written) {

@@ -1,6 +1,6 @@
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
-#include "lang/readonlyfile.h"
+#include "core/readonlyfile.h"
 
 #include <QDir>
 #include <QFile>

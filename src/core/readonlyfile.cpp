@@ -1,4 +1,4 @@
-#include "lang/readonlyfile.h"
+#include "core/readonlyfile.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

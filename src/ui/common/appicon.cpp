@@ -1,6 +1,6 @@
-#include "ui/help/appicon.h"
+#include "ui/common/appicon.h"
 
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QImage>
 #include <QPixmap>

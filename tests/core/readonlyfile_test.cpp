@@ -1,5 +1,5 @@
-#include "lang/readonlyfile.h"
-#include "lang/textfile.h"
+#include "core/readonlyfile.h"
+#include "core/textfile.h"
 
 #include "testsupport.h"
 
