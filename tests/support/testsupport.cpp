@@ -7,6 +7,10 @@
 #include <QThread>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <future>
 #include <thread>
 
@@ -34,6 +38,32 @@ bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std:
         release();
     worker.join();
     return inTime;
+}
+
+struct Watchdog::Shared {
+    std::mutex mutex;
+    std::condition_variable dismissed;
+    bool done = false;
+};
+
+Watchdog::Watchdog(int seconds, std::string what) : shared_(std::make_shared<Shared>())
+{
+    std::thread([shared = shared_, seconds, what = std::move(what)] {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->dismissed.wait_for(lock, std::chrono::seconds(seconds), [&] { return shared->done; })) {
+            std::fprintf(stderr, "Still not done after %d s, so it hangs: %s\n", seconds, what.c_str());
+            std::_Exit(1);
+        }
+    }).detach();
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->done = true;
+    }
+    shared_->dismissed.notify_all();
 }
 
 void releasePipeReader(const QString& path)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
@@ -27,6 +28,22 @@ namespace tintwell::test {
 // again and again until the work ends (it must be able to free what the work
 // waits on, e.g. by opening a pipe's other end), so nothing is left running.
 bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release);
+
+// Ends the whole test program with a message when it is still alive
+// `seconds` after it was made and has not been destroyed: for a step on the
+// GUI thread, which cannot be moved to another, so that a hang fails the
+// suite instead of stalling it. Asserts nothing about speed.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
 
 // Frees a reader that waits at the open of the pipe `path` (by opening and
 // closing its writing end, without waiting); does nothing when none waits.

@@ -92,6 +92,52 @@ TEST(ReadHelpFile, StopsAtTheLimitWithoutLosingUtf8)
     EXPECT_EQ(exact.text, QStringLiteral("abcdef"));
 }
 
+// The lines the text box is given: long lines broken, the count capped, the
+// rest kept as it was. Small caps here; the real ones only scale them.
+TEST(ShownHelpText, BreaksLongLinesAndStopsAfterTheLastLine)
+{
+    const QString combining = QStringLiteral("abcdefgh") + QChar(0x0301) + QStringLiteral("ij");
+    const QString pair = QStringLiteral("abcdefg") + QString::fromUtf16(u"\U0001F600") + QStringLiteral("ij");
+    const struct {
+        const char* what;
+        QString text;
+        qsizetype maxLines;
+        QString shown;
+        bool cut;
+    } cases[] = {
+        {"short lines and every line end kept", QStringLiteral("ab\r\ncd\nef\rgh"), 10,
+         QStringLiteral("ab\r\ncd\nef\rgh"), false},
+        {"a line of exactly the length", QStringLiteral("abcdefgh\n"), 10, QStringLiteral("abcdefgh\n"), false},
+        {"a long run without blanks, cut at the length", QStringLiteral("abcdefghijklmnopqrs"), 10,
+         QStringLiteral("abcdefgh\nijklmnop\nqrs"), false},
+        {"after a blank near the end", QStringLiteral("abcdef ghijkl"), 10, QStringLiteral("abcdef \nghijkl"),
+         false},
+        {"a blank early in the piece is too far back", QStringLiteral("ab cdefghijkl"), 10,
+         QStringLiteral("ab cdefg\nhijkl"), false},
+        {"not before a combining mark", combining, 10,
+         QStringLiteral("abcdefg\nh") + QChar(0x0301) + QStringLiteral("ij"), false},
+        {"not inside a surrogate pair", pair, 10,
+         QStringLiteral("abcdefg\n") + QString::fromUtf16(u"\U0001F600") + QStringLiteral("ij"), false},
+        {"exactly the lines allowed", QStringLiteral("1\n2\n3\n"), 3, QStringLiteral("1\n2\n3\n"), false},
+        {"the last line without its line end", QStringLiteral("1\n2\n3"), 3, QStringLiteral("1\n2\n3"), false},
+        {"one line more", QStringLiteral("1\n2\n3\n4"), 3, QStringLiteral("1\n2\n3\n"), true},
+        {"line ends alone, CR LF counted once", QStringLiteral("\r\n\r\n\n\r\r"), 3,
+         QStringLiteral("\r\n\r\n\n"), true},
+        {"separators the box breaks at count", QStringLiteral("a") + QChar(QChar::ParagraphSeparator) +
+                                                   QStringLiteral("b") + QChar(0xFDD0) + QStringLiteral("c"),
+         2, QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b") + QChar(0xFDD0), true},
+        {"broken pieces count as lines", QStringLiteral("abcdefghijklmnopqrstuvwxyz"), 2,
+         QStringLiteral("abcdefgh\nijklmnop\n"), true},
+        {"empty", QString(), 3, QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ShownHelpText shown = shownHelpText(c.text, c.maxLines, 8);
+        EXPECT_EQ(shown.text, c.shown);
+        EXPECT_EQ(shown.cut, c.cut);
+    }
+}
+
 #ifdef Q_OS_UNIX
 TEST(ReadHelpFile, PipesAndDevicesAreNotRead)
 {
