@@ -50,11 +50,20 @@ elif [ "$target" = helpfile ]; then
 fi
 
 # The settings target writes a small file per run: a memory-backed temporary
-# folder keeps that from being the bottleneck.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
+# folder keeps that from being the bottleneck. The store's parser believes
+# the length a hand-written "@Variant(...)" value claims and asks for that
+# much memory, coping when it is refused; a failed allocation answers null
+# here too, as in the program itself, instead of ending the run.
+if [ "$target" = settings ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+  fi
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1"
+  extra=(-malloc_limit_mb=1048576)
+else
+  extra=()
 fi
 
 exec "$build_dir/fuzz/tintwell_fuzz_$target" \
   -max_total_time="$seconds" -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work_dir/artifacts/" "$work_dir/corpus" "$seeds"
+  "${extra[@]}" -artifact_prefix="$work_dir/artifacts/" "$work_dir/corpus" "$seeds"

@@ -59,6 +59,9 @@ qsizetype pieceEnd(QStringView line, qsizetype start, qsizetype limit)
 
 ShownHelpText shownHelpText(QStringView text, qsizetype maxLines, qsizetype maxLineLength)
 {
+    // A character outside the Basic Multilingual Plane takes two units, and a
+    // line must have room for one.
+    maxLineLength = qMax<qsizetype>(2, maxLineLength);
     ShownHelpText shown;
     shown.text.reserve(text.size() + text.size() / qMax<qsizetype>(1, maxLineLength) + 1);
     qsizetype lines = 0;

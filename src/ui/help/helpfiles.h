@@ -33,7 +33,8 @@ HelpFileRead readHelpFile(const QString& path, qint64 limit = helpFileReadLimit)
 // and a line longer than `maxLineLength` broken into lines of at most that
 // length, after a blank near the end where there is one, and never inside a
 // character or before a combining mark. CR LF, LF, CR and the other
-// characters the text box starts a new line at each end a line.
+// characters the text box starts a new line at each end a line. A length
+// below 2 counts as 2.
 struct ShownHelpText {
     QString text;
     bool cut = false;  // lines after the first `maxLines` were left out

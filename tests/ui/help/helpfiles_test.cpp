@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -135,6 +139,42 @@ TEST(ShownHelpText, BreaksLongLinesAndStopsAfterTheLastLine)
         const ShownHelpText shown = shownHelpText(c.text, c.maxLines, 8);
         EXPECT_EQ(shown.text, c.shown);
         EXPECT_EQ(shown.cut, c.cut);
+    }
+}
+
+// Help files that once found a fault or reach unusual corners (line ends of
+// every kind, long lines, split or combining characters, single-byte text):
+// what the text box is given keeps to the caps and is the file's text with
+// line feeds added, whole or up to the cut.
+TEST(ShownHelpText, CorpusReplays)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_HELP_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        const HelpFileRead read = readHelpFile(corpus.filePath(name));
+        ASSERT_EQ(read.outcome, HelpFileRead::Outcome::Read) << name.toStdString();
+        for (const auto& [maxLines, maxLength] : {std::pair<qsizetype, qsizetype>{maxShownHelpLines, maxShownHelpLineLength},
+                                                 {7, 5}, {1, 2}}) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(maxLines) + " lines of " +
+                         std::to_string(maxLength));
+            const ShownHelpText shown = shownHelpText(read.text, maxLines, maxLength);
+            // Each line, CR LF one line end, within the caps.
+            const QStringList lines =
+                QString(shown.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(
+                    QRegularExpression(QStringLiteral("[\\n\\r\\x{2029}\\x{fdd0}\\x{fdd1}]")));
+            EXPECT_LE(lines.size() - 1, maxLines);
+            for (const QString& line : lines)
+                EXPECT_LE(line.size(), maxLength) << line.toStdString();
+            QString kept = shown.text;
+            kept.remove(u'\n');
+            QString source = read.text;
+            source.remove(u'\n');
+            if (shown.cut)
+                EXPECT_TRUE(source.startsWith(kept));
+            else
+                EXPECT_EQ(kept, source);
+        }
     }
 }
 
