@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -99,7 +100,7 @@ void frmHelp::showFiles(const QString& programFolder, const LangText& texts, Mes
                                        "%2 MiB or %3 lines of a file.]\n")
                             .arg(name)
                             .arg(helpFileReadLimit / (1024 * 1024))
-                            .arg(maxShownHelpLines);
+                            .arg(QLocale(QLocale::English).toString(maxShownHelpLines));
             }
             break;
         }
