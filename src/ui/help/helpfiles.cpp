@@ -33,9 +33,10 @@ bool endsLine(QChar c)
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // Where to end a piece of `line` that starts at `start` and may run to
-// `limit` (exclusive, inside the line): after the last blank in its final
-// quarter, else at `limit` moved back off a low surrogate or a combining
-// mark (but never back to `start`).
+// `limit` (exclusive, inside the line; at least two past `start`): after the
+// last blank in its final quarter; else before the combining marks that
+// follow `limit`, so they stay with their letter; and never between the two
+// halves of a surrogate pair.
 qsizetype pieceEnd(QStringView line, qsizetype start, qsizetype limit)
 {
     const qsizetype lookBack = qMax<qsizetype>(1, (limit - start) / 4);
@@ -43,15 +44,15 @@ qsizetype pieceEnd(QStringView line, qsizetype start, qsizetype limit)
         if (isBlank(line[at - 1]))
             return at;
     }
+    const auto splitsPair = [&](qsizetype at) { return line[at].isLowSurrogate() && line[at - 1].isHighSurrogate(); };
     qsizetype end = limit;
-    for (int steps = 0; steps < 32 && end > start + 1; ++steps) {
-        const QChar next = line[end];
-        if (!next.isLowSurrogate() && !next.isMark())
-            break;
+    for (int steps = 0; steps < 32 && end > start + 1 && (line[end].isMark() || splitsPair(end)); ++steps)
         --end;
+    if (splitsPair(end)) {
+        // Backed into a pair at the start of the piece: give up on keeping
+        // the marks; a pair at the limit itself goes whole to the next line.
+        end = splitsPair(limit) ? limit - 1 : limit;
     }
-    if (line[end].isLowSurrogate() && end > start + 1)
-        --end;
     return end;
 }
 

@@ -122,6 +122,14 @@ TEST(ShownHelpText, BreaksLongLinesAndStopsAfterTheLastLine)
          QStringLiteral("abcdefg\nh") + QChar(0x0301) + QStringLiteral("ij"), false},
         {"not inside a surrogate pair", pair, 10,
          QStringLiteral("abcdefg\n") + QString::fromUtf16(u"\U0001F600") + QStringLiteral("ij"), false},
+        {"a pair and its marks go on together", QStringLiteral("abcdef") + QString::fromUtf16(u"\U0001F600") +
+                                                    QChar(0x0302) + QChar(0x0301),
+         10, QStringLiteral("abcdef\n") + QString::fromUtf16(u"\U0001F600") + QChar(0x0302) + QChar(0x0301), false},
+        {"a pair with more marks than fit keeps the pair whole",
+         QString::fromUtf16(u"\U0001F600") + QString(9, QChar(0x0301)), 10,
+         QString::fromUtf16(u"\U0001F600") + QString(6, QChar(0x0301)) + QStringLiteral("\n") +
+             QString(3, QChar(0x0301)),
+         false},
         {"exactly the lines allowed", QStringLiteral("1\n2\n3\n"), 3, QStringLiteral("1\n2\n3\n"), false},
         {"the last line without its line end", QStringLiteral("1\n2\n3"), 3, QStringLiteral("1\n2\n3"), false},
         {"one line more", QStringLiteral("1\n2\n3\n4"), 3, QStringLiteral("1\n2\n3\n"), true},
@@ -166,6 +174,11 @@ TEST(ShownHelpText, CorpusReplays)
             EXPECT_LE(lines.size() - 1, maxLines);
             for (const QString& line : lines)
                 EXPECT_LE(line.size(), maxLength) << line.toStdString();
+            // No character split: text that has a UTF-8 form keeps one.
+            const auto wellFormed = [](const QString& text) { return QString::fromUtf8(text.toUtf8()) == text; };
+            if (wellFormed(read.text)) {
+                EXPECT_TRUE(wellFormed(shown.text));
+            }
             QString kept = shown.text;
             kept.remove(u'\n');
             QString source = read.text;
