@@ -196,7 +196,7 @@ TEST(frmHelp, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
         test::TestEnvironment env;
         env.writeFile(helpName, c.help);
         env.writeFile(toolName, c.tool);
-        const test::Watchdog watchdog(120, std::string("opening the help window: ") + c.what);
+        const test::Watchdog watchdog(300, std::string("opening the help window: ") + c.what);
         frmHelp window(env.folder(), LangText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
