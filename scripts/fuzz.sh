@@ -53,12 +53,15 @@ fi
 # folder keeps that from being the bottleneck. The store's parser believes
 # the length a hand-written "@Variant(...)" value claims and asks for that
 # much memory, coping when it is refused; a failed allocation answers null
-# here too, as in the program itself, instead of ending the run.
+# here too, as in the program itself, instead of ending the run. The program
+# never touches such room, but AddressSanitizer marks all of it up front (a
+# 20 GiB claim costs it 2.5 GiB and 9 s), so a single request above 1 GiB is
+# refused as a smaller machine would refuse it.
 if [ "$target" = settings ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
   fi
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=1024"
   extra=(-malloc_limit_mb=1048576)
 else
   extra=()

@@ -26,8 +26,13 @@ QString storedText(const QVariant& value)
     case QMetaType::QStringList:
         return value.toStringList().join(QLatin1Char(','));
     case QMetaType::QVariantList: {
+        // Walked as a const list: a non-const walk would copy the shared
+        // list first, and a hand-written "@Variant(...)" list whose length
+        // claim failed to load is empty but keeps the room it claimed, which
+        // the copy would ask for again (gigabytes, or a failed allocation).
+        const QVariantList items = value.toList();
         QStringList parts;
-        for (const QVariant& part : value.toList())
+        for (const QVariant& part : items)
             parts << storedText(part);
         return parts.join(QLatin1Char(','));
     }
