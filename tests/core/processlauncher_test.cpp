@@ -5,6 +5,7 @@
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
 
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            QStringLiteral("-titel"),
                                            QStringLiteral("Straße")};
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Starts that cannot work, asked of the launcher directly.
 struct StartFailureCase {
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return e.path(QStringLiteral("garbage"));
                          },
                          LaunchResult::Status::Failed, ENOEXEC}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(SystemProcessLauncher, MissingToolIsReportedAsNotFoundAndSettingsStayStored)
 {

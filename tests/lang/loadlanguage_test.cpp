@@ -1,12 +1,15 @@
 #include "lang/loadlanguage.h"
 
 #include "langtestfiles.h"
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <functional>
 
@@ -31,6 +34,8 @@ struct LoadCase {
     std::function<bool(const QString& errorText, const TestEnvironment&)> errorTextFits;
     int recordsReplaced;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadLanguageRows : public ::testing::TestWithParam<LoadCase> {};
 
@@ -85,7 +90,7 @@ const LoadCase loadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LoadLanguage, LoadLanguageRows, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace tintwell::test

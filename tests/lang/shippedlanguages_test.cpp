@@ -1,4 +1,5 @@
 #include "lang/languagefile.h"
+
 #include "lang/languagelist.h"
 #include "lang/languagetargets.h"
 #include "lang/loadlanguage.h"
@@ -76,7 +77,8 @@ TEST_P(ShippedLanguage, AcceleratorsAreSensible)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("English", "Finnish", "German"));
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("English", "Finnish", "German"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // English gives each control the caption it has before any language is
 // applied, once the program's fixed text is added. Targets whose entry also

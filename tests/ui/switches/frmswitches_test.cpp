@@ -1,5 +1,6 @@
 #include "ui/switches/frmSwitches.h"
 
+#include "casename.h"
 #include "testsupport.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
@@ -474,7 +475,7 @@ const BrowseCase browseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Palette, BrowseOutcome, ::testing::ValuesIn(browseCases),
-                         [](const ::testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
 {
