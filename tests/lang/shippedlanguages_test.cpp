@@ -81,15 +81,19 @@ INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("E
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // English gives each control the caption it has before any language is
-// applied, once the program's fixed text is added. Targets whose entry also
-// serves a second target with another caption, and the magic wand box whose
-// added range is written differently, are not compared.
+// applied, once the program's fixed text is added. Window and dialog titles,
+// which are made from an entry that also serves a menu item or a button, and
+// the magic wand box whose added range is written differently, are not
+// compared.
 TEST(ShippedLanguages, EnglishGivesTheBuiltInCaptions)
 {
     const std::map<std::pair<QString, QString>, QString> builtIn = {
         {{"frmMain", "mnuFile"}, "&File"},
+        {{"frmMain", "mnuPath"}, "Set &path for Bright.exe..."},
         {{"frmMain", "mnuExit"}, "Exit"},
         {{"frmMain", "mnuHelp"}, "&Help"},
+        {{"frmMain", "mnuHow"}, "How to &use?..."},
+        {{"frmMain", "mnuAbout"}, "&About Tintwell..."},
         {{"frmMain", "mnuLangSel"}, "&Languages"},
         {{"frmMain", "cmdSource"}, "Browse..."},
         {{"frmMain", "cmdNext"}, "&Next >"},
