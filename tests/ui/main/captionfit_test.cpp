@@ -7,7 +7,7 @@
 #include "mainwindowtest.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
-#include "ui/main/classicfont.h"
+#include "ui/common/classicfont.h"
 
 #include <QApplication>
 #include <QDialog>
