@@ -54,7 +54,7 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     const QString title = QStringLiteral("About %1").arg(productName());
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {6});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {6});
     setWindowIcon(icon);
 
     auto* iconLabel = new QLabel(this);

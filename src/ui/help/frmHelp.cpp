@@ -52,7 +52,7 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     setObjectName(QStringLiteral("frmHelp"));
     const QString title = productName() + QStringLiteral(" - How to use?");
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {5});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {5});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 

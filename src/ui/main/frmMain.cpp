@@ -61,7 +61,7 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
     auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
     dialog->DialogTitle = title;
     dialog->Filter = filter;
-    texts.add([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    texts.addTitle([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
     return dialog;
 }
 

@@ -64,7 +64,7 @@ frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& swi
     setObjectName(QStringLiteral("frmSwitches"));
     const QString title = QStringLiteral("Advanced Switches");
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {10});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {10});
     setFixedSize(twipsSize(9000, 5790));
 
     buildPages(rows);

@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.picker.requests.size(), 1u);
     EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
-    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(2));
+    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Set path for Bright.exe"));  // entry 2 without "&" and "..."
     EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
 
     click("optFileM");
