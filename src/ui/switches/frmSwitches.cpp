@@ -142,7 +142,10 @@ void frmSwitches::buildPages(std::span<const SwitchControl> rows)
             widget->setObjectName(QLatin1String(row.name));
         if (row.role == ControlRole::Inert)
             widget->setEnabled(false);
-        tabs_->place(row.page, widget, twipsRect(row.left, row.top, row.width, row.height));
+        QRect rect = twipsRect(row.left, row.top, row.width, row.height);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !qobject_cast<QPushButton*>(widget))
+            rect = withRoomForBoxAndLine(button, rect);
+        tabs_->place(row.page, widget, rect);
         // A heading's caption is on the label inside its row.
         QObject* captioned = row.kind == ControlKind::Heading ? widget->findChild<QLabel*>(QLatin1String(row.name))
                                                               : static_cast<QObject*>(widget);

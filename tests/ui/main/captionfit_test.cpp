@@ -277,8 +277,13 @@ QStringList captionProblems(QWidget* window)
 
         QWidget* parent = widget->parentWidget();
         const QRect ink = caption->ink.translated(widget->pos());
-        if (!innerRect(parent).contains(ink))
-            problems << label + QStringLiteral(": caption crosses the edge of ") + nameOf(parent);
+        const QRect inside = innerRect(parent);
+        if (!inside.contains(ink)) {
+            problems << label + QStringLiteral(": caption crosses the edge of %1 (letters %2,%3 to %4,%5; inside %6,%7 to %8,%9)")
+                                    .arg(nameOf(parent))
+                                    .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())
+                                    .arg(inside.left()).arg(inside.top()).arg(inside.right()).arg(inside.bottom());
+        }
         for (QWidget* sibling : shown) {
             if (sibling == widget || sibling->parentWidget() != parent)
                 continue;
