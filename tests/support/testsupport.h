@@ -7,6 +7,7 @@
 #include "ui/common/services.h"
 
 #include <QMap>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -17,6 +18,11 @@
 
 // Lets GoogleTest print a QString as text when an expectation fails.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+// And a rectangle as its corner and size, not as bytes.
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
 
 namespace tintwell::test {
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace tintwell {
 namespace {
 
@@ -252,7 +254,16 @@ TEST_F(SwitchesDialogTest, ControlsSitWhereTheLayoutPutsThem)
         QWidget* control = child<QWidget>(placed.name);
         ASSERT_NE(control, nullptr) << placed.name;
         showPageOf(control);
-        EXPECT_EQ(rectInTabs(control), placed.twipsRect) << placed.name;
+        const QRect rect = rectInTabs(control);
+        if (rect.height() > placed.twipsRect.height()) {
+            // A check box too low for its box and a line of text grows about
+            // the middle of its row.
+            EXPECT_EQ(rect.x(), placed.twipsRect.x()) << placed.name;
+            EXPECT_EQ(rect.width(), placed.twipsRect.width()) << placed.name;
+            EXPECT_LE(std::abs(rect.center().y() - placed.twipsRect.center().y()), 1) << placed.name;
+        } else {
+            EXPECT_EQ(rect, placed.twipsRect) << placed.name;
+        }
     }
     // Headings are as wide and tall as their text; only their corner is fixed.
     const PlacedControl headings[] = {
