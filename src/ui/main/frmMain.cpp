@@ -79,8 +79,11 @@ frmMain::frmMain(Services& services, QWidget* parent)
 void frmMain::buildWindow()
 {
     setWindowIcon(icon_);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // The window has one size, so it offers no maximise button: the buttons
+    // are chosen (CustomizeWindowHint) rather than the platform's full set.
+    // Minimise stays, as on any main window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     auto* central = new QWidget(this);

@@ -81,6 +81,20 @@ TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
+// A window of one fixed size offers no maximise button; it can still be
+// minimised and closed.
+TEST_F(MainWindowTest, FixedSizeWindowHasNoMaximiseButton)
+{
+    start();
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "without it the platform adds every button";
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+}
+
 TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
 {
     start();
