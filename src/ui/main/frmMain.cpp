@@ -347,7 +347,21 @@ void frmMain::openAdvancedSwitches()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
+    connect(dialog, &QDialog::finished, this, &frmMain::showSwitchesInForce);
     dialog->open();
+}
+
+void frmMain::showSwitchesInForce()
+{
+    // The switches chosen under Advanced go into every later job, and nothing
+    // else on the page shows them: the button tells, to the pointer and to
+    // assistive technology. The tip is escaped, so a typed value with markup
+    // in it shows as typed, blanks kept.
+    const QString inForce = state_.switchString.trimmed();
+    QPushButton* button = destination_->advancedButton;
+    button->setToolTip(inForce.isEmpty() ? QString()
+                                         : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(inForce.toHtmlEscaped()));
+    button->setAccessibleDescription(inForce);
 }
 
 void frmMain::startConversion()

@@ -63,6 +63,8 @@ private slots:
     void destinationFolderChanged();
     void backToSource();
     void openAdvancedSwitches();
+    // Shows the switch string the next jobs will carry on the Advanced button.
+    void showSwitchesInForce();
     void startConversion();
     void setToolPath();
     void openHelp();

@@ -141,6 +141,53 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("0"));
 }
 
+// The switches chosen under Advanced ride along with every later job; the
+// Advanced button says which, as its tooltip and to assistive technology,
+// and says nothing once they are empty again.
+TEST_F(MainWindowTest, AdvancedButtonShowsTheSwitchesInForce)
+{
+    start();
+    click("optFileM");
+    click("cmdNext");
+    auto* advanced = control<QAbstractButton>("cmdSwitches");
+    EXPECT_TRUE(advanced->toolTip().isEmpty());
+    EXPECT_TRUE(advanced->accessibleDescription().isEmpty());
+
+    // Opens the dialog, checks `box` with `value` in `valueBox` (when given)
+    // and closes it with `closer`.
+    const auto runDialog = [&](const char* box, const char* valueBox, const QString& value, const char* closer) {
+        click("cmdSwitches");
+        auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+        ASSERT_NE(dialog, nullptr);
+        if (box)
+            clickButton(dialog->findChild<QAbstractButton*>(QString::fromLatin1(box)));
+        if (valueBox) {
+            auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(valueBox));
+            edit->selectAll();
+            QTest::keyClicks(edit, value);
+        }
+        clickButton(dialog->findChild<QAbstractButton*>(QString::fromLatin1(closer)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    runDialog("chkColors", "txtColors", QStringLiteral("64"), "cmdOk");
+    ASSERT_EQ(window->state().switchString, QStringLiteral(" -colors 64 -ycc"));
+    EXPECT_EQ(advanced->accessibleDescription(), QStringLiteral("-colors 64 -ycc"));
+    EXPECT_TRUE(advanced->toolTip().contains(QStringLiteral(">-colors 64 -ycc<"))) << advanced->toolTip().toStdString();
+
+    runDialog(nullptr, nullptr, {}, "cmdCancel");  // Cancel leaves no switches
+    EXPECT_TRUE(window->state().switchString.isEmpty());
+    EXPECT_TRUE(advanced->toolTip().isEmpty());
+    EXPECT_TRUE(advanced->accessibleDescription().isEmpty());
+
+    // A typed value shows as typed, never as markup.
+    runDialog("chkWritepal", "txtWritepal", QStringLiteral("<b>ramp</b>.bmp"), "cmdOk");
+    EXPECT_EQ(advanced->accessibleDescription(), QStringLiteral("-ycc -writepal <b>ramp</b>.bmp"));
+    EXPECT_TRUE(advanced->toolTip().contains(QStringLiteral("&lt;b&gt;ramp&lt;/b&gt;.bmp")))
+        << advanced->toolTip().toStdString();
+    EXPECT_FALSE(advanced->toolTip().contains(QStringLiteral("<b>")));
+}
+
 TEST_F(MainWindowTest, MultipleFileJobPassesPatternAndOutputFolder)
 {
     env.writeFile(QStringLiteral("pics/tree.tga"), "x");
