@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
@@ -25,6 +27,48 @@ inline void PrintTo(const QRect& rect, std::ostream* out)
 }
 
 namespace tintwell::test {
+
+// Runs `work` on a thread of its own and waits up to `timeoutMs` for it, so
+// that a call that blocks fails its test instead of stalling the suite.
+// Returns whether it finished in time. When it did not, `release` is called
+// again and again until the work ends (it must be able to free what the work
+// waits on, e.g. by opening a pipe's other end), so nothing is left running.
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release);
+
+// Ends the whole test program with a message when it is still alive
+// `seconds` after it was made and has not been destroyed: for a step on the
+// GUI thread, which cannot be moved to another, so that a hang fails the
+// suite instead of stalling it. Asserts nothing about speed.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// Frees a reader that waits at the open of the pipe `path` (by opening and
+// closing its writing end, without waiting); does nothing when none waits.
+void releasePipeReader(const QString& path);
+
+// While it lives, file permissions hold for the calling thread even when the
+// tests run as root: on Linux it drops the two capabilities that let root
+// read and enter anything from the thread's effective set, and raises them
+// again at its end. For other users it changes nothing.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced();
+    ~PermissionsEnforced();
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    bool dropped_ = false;
+};
 
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {

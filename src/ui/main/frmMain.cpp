@@ -131,11 +131,13 @@ void frmMain::connectControls()
     connect(s->browseButton, &QPushButton::clicked, this, &frmMain::browseForSourceFile);
     connect(s->sourceDrives, &DriveList::Change, this, &frmMain::sourceDriveChanged);
     connect(s->sourceFolders, &FolderList::Change, this, &frmMain::sourceFolderChanged);
+    connect(s->sourceFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(s->nextButton, &QPushButton::clicked, this, &frmMain::goToDestination);
 
     DestinationPage* d = destination_;
     connect(d->destinationDrives, &DriveList::Change, this, &frmMain::destinationDriveChanged);
     connect(d->destinationFolders, &FolderList::Change, this, &frmMain::destinationFolderChanged);
+    connect(d->destinationFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(d->previousButton, &QPushButton::clicked, this, &frmMain::backToSource);
     connect(d->advancedButton, &QPushButton::clicked, this, &frmMain::openAdvancedSwitches);
     connect(d->goButton, &QPushButton::clicked, this, &frmMain::startConversion);
@@ -337,6 +339,11 @@ void frmMain::destinationFolderChanged()
 {
     state_.savePath = destination_->destinationFolders->path();
     destination_->outputPathLabel->setText(state_.savePath);
+}
+
+void frmMain::folderOpenRefused(const QString& reason)
+{
+    services_.messages.show(MessageLevel::Error, defaultMessageTitle(), reason);
 }
 
 void frmMain::backToSource() { selectPage(0); }

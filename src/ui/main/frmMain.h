@@ -61,6 +61,8 @@ private slots:
 
     void destinationDriveChanged();
     void destinationFolderChanged();
+    // Either folder list could not enter the folder the user opened.
+    void folderOpenRefused(const QString& reason);
     void backToSource();
     void openAdvancedSwitches();
     // Shows the switch string the next jobs will carry on the Advanced button.
