@@ -1,7 +1,7 @@
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
-#include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/main/classicfont.h"
@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     tintwell::QSettingsStore store;
     tintwell::SystemProcessLauncher launcher;
     tintwell::QMessageBoxSink messages;
-    tintwell::QtFilePicker filePicker;
+    tintwell::DesktopFilePicker filePicker;
     tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
 
     tintwell::frmMain window(services);

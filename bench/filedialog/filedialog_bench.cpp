@@ -1,0 +1,338 @@
+// Times a file-open dialog opened on a big folder over a shown window: how
+// long opening takes to return, how long until the window first answers
+// again, the longest gap between the ticks of a 5 ms timer while the dialog
+// fills (the window's longest stall), how long until the dialog lists every
+// file, how long closing it stalls the window, and the peak memory. Prints
+// its figures; asserts nothing.
+//
+//   bench_filedialog [--dialog qt|tintwell] [--files N] [--runs N]
+//
+// "qt" is Qt's own widget dialog (QFileDialog without the native one, as Qt
+// shows it on a Linux desktop without a platform theme); "tintwell" is the
+// dialog the program shows on Linux.
+
+#include "ui/common/listingfiledialog.h"
+#include "ui/lists/filelist.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double peakRssMegabytes()
+{
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+#else
+    return 0.0;
+#endif
+}
+
+// Ticks every 5 ms and keeps the longest gap between two ticks since the
+// last reset, and the time of the first tick after it: the longest the event
+// loop was kept from running, and when it first ran again.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            if (firstTick_ < 0)
+                firstTick_ = now;
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    void reset()
+    {
+        last_ = resetAt_ = clock_.nsecsElapsed();
+        longest_ = 0;
+        firstTick_ = -1;
+    }
+    // Counts the time since the last tick too, so a stall still going on
+    // when the measurement ends is not missed.
+    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+    double firstTickMs() const { return firstTick_ < 0 ? -1.0 : double(firstTick_ - resetAt_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 resetAt_ = 0;
+    qint64 longest_ = 0;
+    qint64 firstTick_ = -1;
+};
+
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// Runs the event loop until `done` holds, checking every 20 ms; false when
+// `timeoutMs` passed first.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+// One kind of dialog: opened window-modal over `parent` on a folder, asked
+// how many files it shows, closed.
+class Subject {
+public:
+    virtual ~Subject() = default;
+    virtual void open(QWidget* parent, const QString& folder) = 0;
+    virtual qsizetype shownFiles() const = 0;
+    virtual void close() = 0;
+};
+
+const QString title = QStringLiteral("Select file");
+const QString barFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
+
+class QtDialog final : public Subject {
+public:
+    void open(QWidget* parent, const QString& folder) override
+    {
+        // As QFileDialog::getOpenFileName builds it, without the native
+        // dialog.
+        dialog_ = std::make_unique<QFileDialog>(parent, title, folder,
+                                                QStringLiteral("Bitmap (*.bmp);;Truevision Targa (*.tga)"));
+        dialog_->setOption(QFileDialog::DontUseNativeDialog);
+        dialog_->setFileMode(QFileDialog::ExistingFile);
+        dialog_->open();
+    }
+    qsizetype shownFiles() const override
+    {
+        const auto* view = dialog_ ? dialog_->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        return view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+    }
+    void close() override
+    {
+        dialog_->reject();
+        dialog_.reset();
+    }
+
+private:
+    std::unique_ptr<QFileDialog> dialog_;
+};
+
+class TintwellDialog final : public Subject {
+public:
+    void open(QWidget* parent, const QString& folder) override
+    {
+        dialog_ = std::make_unique<tintwell::ListingFileDialog>(parent);
+        dialog_->setup(title, folder, barFilter);
+        dialog_->open();
+    }
+    qsizetype shownFiles() const override
+    {
+        const auto* files = dialog_ ? dialog_->findChild<tintwell::FileList*>() : nullptr;
+        return files && !files->isListing() ? files->model()->rowCount() : 0;
+    }
+    void close() override
+    {
+        dialog_->reject();
+        dialog_.reset();
+    }
+
+private:
+    std::unique_ptr<tintwell::ListingFileDialog> dialog_;
+};
+
+struct Figures {
+    double openMs = 0;        // the open call, until it returns to the event loop
+    double firstAnswerMs = 0;  // from the open call until the window's first timer tick
+    double stallMs = 0;       // longest gap between ticks, until 500 ms after the dialog lists every file
+    double completeMs = 0;    // until the dialog lists every file
+    double closeMs = 0;       // closing and destroying the dialog
+    double closeStallMs = 0;  // longest gap between ticks from the close until 500 ms later
+    bool timedOut = false;
+};
+
+Figures measure(Subject& subject, QWidget& window, StallProbe& probe, const QString& folder, qsizetype files)
+{
+    runEventLoopFor(300);  // let the previous run's freeing settle
+    Figures figures;
+    probe.reset();
+    QElapsedTimer clock;
+    clock.start();
+    subject.open(&window, folder);
+    figures.openMs = msSince(clock);
+    figures.timedOut = !waitFor([&] { return subject.shownFiles() >= files; }, 180000);
+    figures.completeMs = msSince(clock);
+    runEventLoopFor(500);
+    figures.firstAnswerMs = probe.firstTickMs();
+    figures.stallMs = probe.longestMs();
+
+    probe.reset();
+    clock.restart();
+    subject.close();
+    figures.closeMs = msSince(clock);
+    runEventLoopFor(500);
+    figures.closeStallMs = probe.longestMs();
+    return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void report(const std::vector<Figures>& runs)
+{
+    std::vector<double> open, first, stall, complete, close, closeStall;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Figures& f = runs[i];
+        std::printf("  run %zu: open %8.1f ms | first answer %8.1f ms | longest stall %8.1f ms | all files %9.1f ms%s"
+                    " | close %7.1f ms, its stall %7.1f ms\n",
+                    i + 1, f.openMs, f.firstAnswerMs, f.stallMs, f.completeMs, f.timedOut ? " (TIMED OUT)" : "",
+                    f.closeMs, f.closeStallMs);
+        open.push_back(f.openMs);
+        first.push_back(f.firstAnswerMs);
+        stall.push_back(f.stallMs);
+        complete.push_back(f.completeMs);
+        close.push_back(f.closeMs);
+        closeStall.push_back(f.closeStallMs);
+    }
+    std::printf("  median: open %8.1f ms | first answer %8.1f ms | longest stall %8.1f ms (worst %.1f) | all files"
+                " %9.1f ms | close %7.1f ms, its stall %7.1f ms\n",
+                median(open), median(first), median(stall), *std::max_element(stall.begin(), stall.end()),
+                median(complete), median(close), median(closeStall));
+    std::printf("  peak RSS: %.1f MB\n", peakRssMegabytes());
+    std::fflush(stdout);
+}
+
+// Empty files named "photo_N.bmp" and "Photo N.bmp", made with the system's
+// own calls: a million of them through QFile would take minutes.
+bool makeFiles(const QString& folder, qsizetype count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray name =
+            QFile::encodeName(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.bmp").arg(i));
+#ifdef Q_OS_UNIX
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+#else
+        QFile file(QFile::decodeName(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+#endif
+    }
+    return true;
+}
+
+QString argument(const QStringList& arguments, const QString& name, const QString& fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Qt's dialog writes its own state file when it closes; keep it away
+    // from the user's configuration.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+
+    const QStringList arguments = app.arguments();
+    const QString dialogKind = argument(arguments, QStringLiteral("--dialog"), QStringLiteral("tintwell"));
+    const qsizetype fileCount = argument(arguments, QStringLiteral("--files"), QStringLiteral("100000")).toLongLong();
+    const int runs = std::max(1, argument(arguments, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+    std::unique_ptr<Subject> subject;
+    if (dialogKind == QLatin1String("qt"))
+        subject = std::make_unique<QtDialog>();
+    else if (dialogKind == QLatin1String("tintwell"))
+        subject = std::make_unique<TintwellDialog>();
+    else {
+        std::fprintf(stderr, "--dialog is qt or tintwell\n");
+        return 2;
+    }
+
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const QString folder = temp.filePath(QStringLiteral("files"));
+    QElapsedTimer making;
+    making.start();
+    if (!makeFiles(folder, fileCount)) {
+        std::fprintf(stderr, "cannot make the benchmark files in %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("The window behind the dialog"), &window));
+    window.resize(640, 480);
+    window.show();
+    StallProbe probe;
+    runEventLoopFor(200);
+    probe.reset();
+    runEventLoopFor(1000);
+    std::printf("file dialog benchmark, %s dialog on %s: %lld files, %d runs (files made in %.1f s)\n",
+                qPrintable(dialogKind), qPrintable(QApplication::platformName()), static_cast<long long>(fileCount),
+                runs, double(making.elapsed()) / 1000.0);
+    std::printf("idle event loop: longest gap %.1f ms, peak RSS %.1f MB\n", probe.longestMs(), peakRssMegabytes());
+
+    std::vector<Figures> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(measure(*subject, window, probe, folder, fileCount));
+    report(figures);
+    return 0;
+}
