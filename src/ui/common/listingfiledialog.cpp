@@ -58,6 +58,13 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     folderPath_->setObjectName(QStringLiteral("folderPath"));
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
+    // A list view lays out every row again after each batch of names; at a
+    // million rows one such pass holds up the window for about 90 ms. In
+    // batches, the layout runs a thousand rows per event.
+    for (QListView* list : {static_cast<QListView*>(files_), static_cast<QListView*>(folders_)}) {
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(1000);
+    }
     folderPath_->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
