@@ -5,12 +5,16 @@
 // file, how long closing it stalls the window, and the peak memory. Prints
 // its figures; asserts nothing.
 //
-//   bench_filedialog [--dialog qt|tintwell] [--files N] [--runs N]
+//   bench_filedialog [--dialog qt|native|tintwell] [--files N] [--runs N] [--watch S]
 //
 // "qt" is Qt's own widget dialog (QFileDialog without the native one, as Qt
-// shows it on a Linux desktop without a platform theme); "tintwell" is the
-// dialog the program shows on Linux.
+// shows it on a Linux desktop without a platform theme); "native" is
+// QFileDialog with the platform theme's dialog (GTK's, under
+// QT_QPA_PLATFORMTHEME=gtk3), which is watched for S seconds (60) since Qt
+// cannot count its files; "tintwell" is the dialog the program shows on
+// Linux.
 
+#include "benchsupport.h"
 #include "ui/common/listingfiledialog.h"
 #include "ui/lists/filelist.h"
 
@@ -30,7 +34,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -42,64 +45,11 @@
 
 namespace {
 
-double peakRssMegabytes()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-#else
-    return 0.0;
-#endif
-}
-
-// Ticks every 5 ms and keeps the longest gap between two ticks since the
-// last reset, and the time of the first tick after it: the longest the event
-// loop was kept from running, and when it first ran again.
-class StallProbe : public QObject {
-public:
-    StallProbe()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            if (firstTick_ < 0)
-                firstTick_ = now;
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    void reset()
-    {
-        last_ = resetAt_ = clock_.nsecsElapsed();
-        longest_ = 0;
-        firstTick_ = -1;
-    }
-    // Counts the time since the last tick too, so a stall still going on
-    // when the measurement ends is not missed.
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-    double firstTickMs() const { return firstTick_ < 0 ? -1.0 : double(firstTick_ - resetAt_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 resetAt_ = 0;
-    qint64 longest_ = 0;
-    qint64 firstTick_ = -1;
-};
-
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+using tintwell::bench::median;
+using tintwell::bench::msSince;
+using tintwell::bench::peakRssMegabytes;
+using tintwell::bench::runEventLoopFor;
+using tintwell::bench::StallProbe;
 
 // Runs the event loop until `done` holds, checking every 20 ms; false when
 // `timeoutMs` passed first.
@@ -121,7 +71,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 }
 
 // One kind of dialog: opened window-modal over `parent` on a folder, asked
-// how many files it shows, closed.
+// how many files it shows (-1 when it cannot tell), closed.
 class Subject {
 public:
     virtual ~Subject() = default;
@@ -133,20 +83,24 @@ public:
 const QString title = QStringLiteral("Select file");
 const QString barFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
 
+// Qt's file dialog as QFileDialog::getOpenFileName builds it: its own widget
+// dialog, or the native one that the platform theme offers (GTK's with the
+// gtk3 theme), whose files Qt cannot count.
 class QtDialog final : public Subject {
 public:
+    explicit QtDialog(bool native) : native_(native) {}
     void open(QWidget* parent, const QString& folder) override
     {
-        // As QFileDialog::getOpenFileName builds it, without the native
-        // dialog.
         dialog_ = std::make_unique<QFileDialog>(parent, title, folder,
                                                 QStringLiteral("Bitmap (*.bmp);;Truevision Targa (*.tga)"));
-        dialog_->setOption(QFileDialog::DontUseNativeDialog);
+        dialog_->setOption(QFileDialog::DontUseNativeDialog, !native_);
         dialog_->setFileMode(QFileDialog::ExistingFile);
         dialog_->open();
     }
     qsizetype shownFiles() const override
     {
+        if (native_)
+            return -1;
         const auto* view = dialog_ ? dialog_->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
         return view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
     }
@@ -157,6 +111,7 @@ public:
     }
 
 private:
+    bool native_;
     std::unique_ptr<QFileDialog> dialog_;
 };
 
@@ -187,13 +142,15 @@ struct Figures {
     double openMs = 0;        // the open call, until it returns to the event loop
     double firstAnswerMs = 0;  // from the open call until the window's first timer tick
     double stallMs = 0;       // longest gap between ticks, until 500 ms after the dialog lists every file
-    double completeMs = 0;    // until the dialog lists every file
+    double completeMs = 0;    // until the dialog lists every file; -1 when it cannot tell
     double closeMs = 0;       // closing and destroying the dialog
     double closeStallMs = 0;  // longest gap between ticks from the close until 500 ms later
     bool timedOut = false;
 };
 
-Figures measure(Subject& subject, QWidget& window, StallProbe& probe, const QString& folder, qsizetype files)
+// A dialog that cannot count its files is watched for `watchMs` instead.
+Figures measure(Subject& subject, QWidget& window, StallProbe& probe, const QString& folder, qsizetype files,
+                int watchMs)
 {
     runEventLoopFor(300);  // let the previous run's freeing settle
     Figures figures;
@@ -202,8 +159,13 @@ Figures measure(Subject& subject, QWidget& window, StallProbe& probe, const QStr
     clock.start();
     subject.open(&window, folder);
     figures.openMs = msSince(clock);
-    figures.timedOut = !waitFor([&] { return subject.shownFiles() >= files; }, 180000);
-    figures.completeMs = msSince(clock);
+    if (subject.shownFiles() < 0) {
+        runEventLoopFor(watchMs);
+        figures.completeMs = -1;
+    } else {
+        figures.timedOut = !waitFor([&] { return subject.shownFiles() >= files; }, 180000);
+        figures.completeMs = msSince(clock);
+    }
     runEventLoopFor(500);
     figures.firstAnswerMs = probe.firstTickMs();
     figures.stallMs = probe.longestMs();
@@ -215,13 +177,6 @@ Figures measure(Subject& subject, QWidget& window, StallProbe& probe, const QStr
     runEventLoopFor(500);
     figures.closeStallMs = probe.longestMs();
     return figures;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 void report(const std::vector<Figures>& runs)
@@ -293,13 +248,16 @@ int main(int argc, char* argv[])
     const QString dialogKind = argument(arguments, QStringLiteral("--dialog"), QStringLiteral("tintwell"));
     const qsizetype fileCount = argument(arguments, QStringLiteral("--files"), QStringLiteral("100000")).toLongLong();
     const int runs = std::max(1, argument(arguments, QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+    const int watchMs = 1000 * argument(arguments, QStringLiteral("--watch"), QStringLiteral("60")).toInt();
     std::unique_ptr<Subject> subject;
     if (dialogKind == QLatin1String("qt"))
-        subject = std::make_unique<QtDialog>();
+        subject = std::make_unique<QtDialog>(false);
+    else if (dialogKind == QLatin1String("native"))
+        subject = std::make_unique<QtDialog>(true);
     else if (dialogKind == QLatin1String("tintwell"))
         subject = std::make_unique<TintwellDialog>();
     else {
-        std::fprintf(stderr, "--dialog is qt or tintwell\n");
+        std::fprintf(stderr, "--dialog is qt, native or tintwell\n");
         return 2;
     }
 
@@ -332,7 +290,7 @@ int main(int argc, char* argv[])
 
     std::vector<Figures> figures;
     for (int i = 0; i < runs; ++i)
-        figures.push_back(measure(*subject, window, probe, folder, fileCount));
+        figures.push_back(measure(*subject, window, probe, folder, fileCount, watchMs));
     report(figures);
     return 0;
 }
