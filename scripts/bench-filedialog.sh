@@ -6,7 +6,9 @@
 # about 1.2 GB of memory.
 #   scripts/bench-filedialog.sh [file counts...]     default: 100000 1000000
 # TINTWELL_BENCH_RUNS sets the runs per case (3; one for Qt's dialog at a
-# million files).
+# million files). When Qt's gtk3 theme is installed (qt6-gtk-platformtheme),
+# GTK's dialog is measured too, under Xvfb only, once per count: Qt cannot
+# count its files, so it is watched for a fixed time.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth
@@ -17,6 +19,7 @@ bench="$build_dir/bench/filedialog/bench_filedialog"
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000)
 runs="${TINTWELL_BENCH_RUNS:-3}"
+plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)"
 for count in "${counts[@]}"; do
   for dialog in qt tintwell; do
     dialog_runs="$runs"
@@ -25,4 +28,10 @@ for count in "${counts[@]}"; do
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
       "$bench" --dialog "$dialog" --files "$count" --runs "$dialog_runs"
   done
+  if [ -n "$plugins" ] && [ -e "$plugins/platformthemes/libqgtk3.so" ]; then
+    watch=30
+    if [ "$count" -ge 1000000 ]; then watch=120; fi
+    QT_QPA_PLATFORMTHEME=gtk3 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+      "$bench" --dialog native --files "$count" --runs 1 --watch "$watch"
+  fi
 done
