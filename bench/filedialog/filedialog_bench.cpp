@@ -32,11 +32,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -203,29 +198,6 @@ void report(const std::vector<Figures>& runs)
     std::fflush(stdout);
 }
 
-// Empty files named "photo_N.bmp" and "Photo N.bmp", made with the system's
-// own calls: a million of them through QFile would take minutes.
-bool makeFiles(const QString& folder, qsizetype count)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray name =
-            QFile::encodeName(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.bmp").arg(i));
-#ifdef Q_OS_UNIX
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-#else
-        QFile file(QFile::decodeName(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-#endif
-    }
-    return true;
-}
-
 QString argument(const QStringList& arguments, const QString& name, const QString& fallback)
 {
     const qsizetype at = arguments.indexOf(name);
@@ -269,7 +241,10 @@ int main(int argc, char* argv[])
     const QString folder = temp.filePath(QStringLiteral("files"));
     QElapsedTimer making;
     making.start();
-    if (!makeFiles(folder, fileCount)) {
+    const auto nameOf = [](qsizetype i) {
+        return QString::fromLatin1(i % 2 ? "Photo %1.bmp" : "photo_%1.bmp").arg(i);
+    };
+    if (!tintwell::bench::makeEmptyFiles(folder, fileCount, nameOf)) {
         std::fprintf(stderr, "cannot make the benchmark files in %s\n", qPrintable(folder));
         return 1;
     }

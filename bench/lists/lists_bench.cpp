@@ -152,15 +152,10 @@ void report(const char* title, const std::vector<Figures>& runs)
 
 bool makeFiles(const QString& folder, int count)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        // Mixed letter case and numbers, so that the collator has work to do.
-        QFile file(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.BMP").arg(i));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-    }
-    return true;
+    // Mixed letter case and numbers, so that the collator has work to do.
+    return tintwell::bench::makeEmptyFiles(folder, count, [](qsizetype i) {
+        return QString::fromLatin1(i % 2 ? "Photo %1.bmp" : "photo_%1.BMP").arg(i);
+    });
 }
 
 bool makeFolders(const QString& folder, int count)

@@ -3,16 +3,22 @@
 // What the window benchmarks share: the peak memory, a probe for the
 // window's longest stall, and a few helpers for timing and figures.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace tintwell::bench {
@@ -81,6 +87,29 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Makes `count` empty files in `folder` (made when missing), the i-th named
+// nameOf(i), with the system's own calls where there are any: a million
+// files through QFile take twice as long.
+inline bool makeEmptyFiles(const QString& folder, qsizetype count, const std::function<QString(qsizetype)>& nameOf)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString path = folder + QLatin1Char('/') + nameOf(i);
+#ifdef Q_OS_UNIX
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+#else
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+#endif
+    }
+    return true;
 }
 
 }  // namespace tintwell::bench

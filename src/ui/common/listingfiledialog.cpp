@@ -1,9 +1,9 @@
 #include "ui/common/listingfiledialog.h"
 
+#include "ui/common/plainlabel.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
-#include "ui/lists/folderscan.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,13 +17,6 @@
 
 namespace tintwell {
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 bool isWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
 
