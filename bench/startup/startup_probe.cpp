@@ -6,7 +6,7 @@
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
-#include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     tintwell::QSettingsStore store(settingsFolder.filePath(QStringLiteral("settings.ini")));
     tintwell::SystemProcessLauncher launcher;
     tintwell::QMessageBoxSink messages;
-    tintwell::QtFilePicker picker;
+    tintwell::DesktopFilePicker picker;
     tintwell::Services services{tintwell::programFolder(), store, launcher, messages, picker};
     tintwell::frmMain window(services);
 #endif

@@ -6,10 +6,13 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -196,5 +199,33 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QSettingsStore> store_;
 };
+
+// Runs `act` on the modal `Dialog` once it is up, for a test that calls
+// something that opens one and waits in exec(). If none comes up within
+// `timeoutMs`, every such dialog is rejected so that exec() returns, and
+// `found` stays false.
+template <typename Dialog>
+void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=, &found] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            found = true;
+            act(*dialog);
+        } else if (clock->elapsed() < timeoutMs) {
+            return;
+        } else {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* stray = qobject_cast<Dialog*>(widget))
+                    stray->reject();
+        }
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
 
 }  // namespace tintwell::test

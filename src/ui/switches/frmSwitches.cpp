@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/common/wrappingbutton.h"
@@ -19,13 +20,6 @@
 namespace tintwell {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The heading label with an etched line filling the rest of its row; the line
 // follows the label's width when a language changes its text.
