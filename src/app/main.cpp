@@ -6,6 +6,7 @@
 #include "ui/common/services.h"
 #include "ui/main/classicfont.h"
 #include "ui/main/frmMain.h"
+#include "startupprobe.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     // Ending the program closes every window and stops at once; nothing is
     // saved at that moment, since each command stored its own settings.
     QObject::connect(&window, &tintwell::frmMain::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+    tintwell::armStartupProbe();
     window.show();
     return app.exec();
 }
