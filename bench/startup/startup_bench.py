@@ -4,14 +4,17 @@ same way: Tintwell's own shape without logic, and a plain tab window of about
 thirty widgets. Each program runs with TINTWELL_STARTUP_PROBE set, so it
 reports when its event loop is first idle after the first frame and then
 closes its window; the time from process start to that moment is the start-up,
-the time from it until the process is gone is the exit. The programs run in
+the time from the closing until the process is gone is the exit. The programs run in
 turn, round by round (the order rotating), and the medians, the medians of the
 per-round ratios and the peak memory are printed.
 
-  startup_bench.py PROGRAM_DIR [--rounds N] [--listed FOLDER]
+  startup_bench.py PROGRAM_DIR [--rounds N] [--listed FOLDER] [--close-after MS]
 
 --listed makes Tintwell's stored input folder FOLDER, so its lists read and
-sort that folder while it starts and while it exits."""
+sort that folder while it starts and while it exits; --close-after MS closes
+the windows MS milliseconds after the idle moment, so that the exit falls
+into that work. The exit is timed from the moment the probe closes the
+windows until the process is gone."""
 import argparse
 import os
 import statistics
@@ -35,12 +38,12 @@ def run_once(program, environment, working_folder):
     started = time.monotonic_ns()
     child = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                              env=environment, cwd=working_folder)
-    line = child.stdout.readline()
+    fields = dict(part.split("=") for part in child.stdout.readline().split())
+    fields.update(part.split("=") for part in child.stdout.readline().split())
     child.wait(timeout=120)
     gone = time.monotonic_ns()
-    fields = dict(part.split("=") for part in line.split())
-    idle = int(fields["idle_ns"])
-    return {"start": (idle - started) / 1e6, "exit": (gone - idle) / 1e6, "rss": int(fields["maxrss_kb"]) / 1024}
+    return {"start": (int(fields["idle_ns"]) - started) / 1e6, "exit": (gone - int(fields["close_ns"])) / 1e6,
+            "rss": int(fields["maxrss_kb"]) / 1024}
 
 
 def main():
@@ -48,6 +51,8 @@ def main():
     parser.add_argument("program_dir")
     parser.add_argument("--rounds", type=int, default=40)
     parser.add_argument("--listed", help="a folder Tintwell lists as its stored input folder")
+    parser.add_argument("--close-after", type=int, default=0, metavar="MS",
+                        help="close each window this long after its first idle moment")
     arguments = parser.parse_args()
 
     program_dir = os.path.abspath(arguments.program_dir)
@@ -69,7 +74,8 @@ def main():
             for index in range(20):
                 open(os.path.join(input_folder, f"picture {index}.bmp"), "wb").close()
         write_store(config_home, input_folder, output_folder)
-        environment = dict(os.environ, TINTWELL_STARTUP_PROBE="1", XDG_CONFIG_HOME=config_home)
+        environment = dict(os.environ, TINTWELL_STARTUP_PROBE="1", XDG_CONFIG_HOME=config_home,
+                           TINTWELL_STARTUP_PROBE_CLOSE_MS=str(arguments.close_after))
 
         for name in PROGRAMS:  # warm the file cache
             run_once(paths[name], environment, working_folder)
@@ -81,7 +87,8 @@ def main():
 
     platform = os.environ.get("QT_QPA_PLATFORM", "(default)")
     print(f"platform {platform}, {arguments.rounds} rounds, medians"
-          + (f", Tintwell listing {arguments.listed}" if arguments.listed else ""))
+          + (f", Tintwell listing {arguments.listed}" if arguments.listed else "")
+          + (f", windows closed {arguments.close_after} ms after the idle moment" if arguments.close_after else ""))
     medians = {}
     for name in PROGRAMS:
         samples = results[name]

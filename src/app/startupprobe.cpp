@@ -3,8 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -56,7 +58,12 @@ private:
         const long long at = monotonicNanoseconds();
         std::printf("idle_ns=%lld maxrss_kb=%ld\n", at, peakResidentKilobytes());
         std::fflush(stdout);
-        QMetaObject::invokeMethod(qApp, [] { QApplication::closeAllWindows(); }, Qt::QueuedConnection);
+        const int delayMs = qEnvironmentVariableIntValue("TINTWELL_STARTUP_PROBE_CLOSE_MS");
+        QTimer::singleShot(std::max(0, delayMs), qApp, [] {
+            std::printf("close_ns=%lld\n", monotonicNanoseconds());
+            std::fflush(stdout);
+            QApplication::closeAllWindows();
+        });
     }
 };
 

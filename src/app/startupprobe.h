@@ -9,9 +9,15 @@ namespace tintwell {
 //
 //   idle_ns=<CLOCK_MONOTONIC nanoseconds> maxrss_kb=<peak resident memory>
 //
-// and closes its windows, as a user closing the window would. Without the
-// variable this does nothing and costs one look at the environment. Call it
-// after the QApplication exists and before the first window is shown.
+// and closes its windows, as a user closing the window would, printing
+//
+//   close_ns=<CLOCK_MONOTONIC nanoseconds>
+//
+// just before. TINTWELL_STARTUP_PROBE_CLOSE_MS=N closes them N milliseconds
+// after the idle moment instead, to time the end of the program while it is
+// busy. Without the variable this does nothing and costs one look at the
+// environment. Call it after the QApplication exists and before the first
+// window is shown.
 void armStartupProbe();
 
 }  // namespace tintwell
