@@ -16,6 +16,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -116,6 +117,55 @@ PermissionsEnforced::~PermissionsEnforced()
     if (dropped_)
         changeFileAccessCapabilities(true);
 #endif
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+qint64 nanoseconds(const timespec& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; }
+#endif
+
+}  // namespace
+
+FileSnapshot FileSnapshot::agedAndTaken(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(file).constData(), longAgo, 0);
+    utimensat(AT_FDCWD, QFile::encodeName(QFileInfo(file).absolutePath()).constData(), longAgo, 0);
+#endif
+    return taken(file);
+}
+
+FileSnapshot FileSnapshot::taken(const QString& file)
+{
+    FileSnapshot snapshot;
+    QFile reading(file);
+    if (reading.open(QIODevice::ReadOnly))
+        snapshot.bytes = reading.readAll();
+    const QFileInfo info(file);
+    snapshot.folderEntries =
+        QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+#ifdef Q_OS_UNIX
+    struct stat fileState {};
+    if (::stat(QFile::encodeName(file).constData(), &fileState) == 0) {
+        snapshot.modifiedNs = nanoseconds(fileState.st_mtim);
+        snapshot.fileNumber = fileState.st_ino;
+    }
+    struct stat folderState {};
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folderState) == 0)
+        snapshot.folderModifiedNs = nanoseconds(folderState.st_mtim);
+#else
+    snapshot.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
+    return snapshot;
+}
+
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out)
+{
+    *out << snapshot.bytes.size() << " bytes, modified " << snapshot.modifiedNs << " ns, file " << snapshot.fileNumber
+         << ", folder modified " << snapshot.folderModifiedNs << " ns holding "
+         << snapshot.folderEntries.join(QStringLiteral(", ")).toStdString();
 }
 
 TestEnvironment::TestEnvironment() : store_(std::make_unique<QSettingsStore>(dir_.filePath("settings.ini"))) {}

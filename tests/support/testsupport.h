@@ -162,6 +162,25 @@ private:
     SettingsStore& inner_;
 };
 
+// Everything a write to `file` would change, even one that put back the
+// same bytes: its bytes, time and file number, and the names in its folder
+// and the folder's own time, which a lock or temporary file created and
+// removed again moves. Taking a snapshot first sets both times well into
+// the past, so that a later write shows whatever the file system's clock
+// granularity.
+struct FileSnapshot {
+    QByteArray bytes;
+    qint64 modifiedNs = 0;
+    quint64 fileNumber = 0;
+    QStringList folderEntries;
+    qint64 folderModifiedNs = 0;
+
+    static FileSnapshot agedAndTaken(const QString& file);
+    static FileSnapshot taken(const QString& file);
+    bool operator==(const FileSnapshot&) const = default;
+};
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
+
 // A temporary program folder with a settings INI file, the real launcher
 // (never through a terminal), a recording message sink and a scripted file
 // picker: everything a window needs, nothing of the user's own.

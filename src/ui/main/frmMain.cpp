@@ -197,6 +197,7 @@ void frmMain::startUp()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    startedUp_ = true;
 }
 
 // --- Source page -------------------------------------------------------
@@ -264,7 +265,10 @@ void frmMain::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();
     source_->sourceFiles->setPath(state_.loadPath);
-    storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
+    // The list moving to the stored folder while the window starts is not
+    // the user's change: a start leaves the store as it found it.
+    if (startedUp_)
+        storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
 }
 
 void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }

@@ -95,6 +95,7 @@ private:
     // The texts last applied: a window opened later takes them too.
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
+    bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
 
     WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
     TabControl* pages_ = nullptr;

@@ -245,10 +245,10 @@ TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
     EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
     EXPECT_EQ(control<FolderList>("Dir1")->path(), path(QStringLiteral("out")));
     EXPECT_EQ(text("lblOPath"), path(QStringLiteral("out")));
-    // The folder list reports the folder without its trailing separator, and
-    // that form is what gets stored.
+    // The folder list reports the folder without its trailing separator; the
+    // start stores nothing, so the store keeps the text as it was written.
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
-    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
     EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("chkOverw")->isChecked());
 }
