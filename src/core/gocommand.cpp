@@ -62,20 +62,30 @@ QString withOutputExtension(const QString& name, OutputType type)
     return name + extension.toLower();
 }
 
+ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                 PathStyle style)
+{
+    ToolJob job;
+    job.style = style;
+    job.toolSetting = state.bPath;
+    job.inputFolder = state.loadPath;
+    job.outputFolder = state.savePath;
+    if (state.fileMode == 1) {
+        job.inputName = state.kuva + state.strExt;
+        job.outputName = outputName;
+    } else {
+        job.inputName = choices.txtContains + QLatin1Char('*') + state.strInType;
+    }
+    job.typeSwitch = outputTypeSwitch(choices.outputType);
+    job.switches = state.strSwitches;
+    job.overwrite = choices.chkOverw;
+    return job;
+}
+
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                      PathStyle style)
 {
-    QString command = ShortPath(state.bPath, style) + QStringLiteral("bright.exe ") + ShortPath(state.loadPath, style);
-    if (state.fileMode == 1) {
-        command += state.kuva + state.strExt + QLatin1Char(' ') + ShortPath(state.savePath, style) + outputName;
-    } else {
-        command += choices.txtContains + QLatin1Char('*') + state.strInType + QLatin1Char(' ') +
-                   ShortPath(state.savePath, style);
-    }
-    command += outputTypeSwitch(choices.outputType) + state.strSwitches;
-    if (choices.chkOverw)
-        command += QStringLiteral(" -o");
-    return command;
+    return buildJob(state, choices, outputName, style).commandText();
 }
 
 void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
@@ -106,11 +116,19 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
             latestFailure = failure;
     }
 
-    const LaunchResult launched = launcher.start(buildCommand(state, choices, outputName, style));
+    const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
     if (launched.status == LaunchResult::Status::NotFound) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      state.langText.entry(langentry::fileNotFound) + QLatin1Char('\r') +
-                          state.langText.entry(langentry::launchFailedSecondLine));
+        // The third line names the file, so that a tool moved since Set
+        // path, or a folder without it, shows where the program looked.
+        QString text = state.langText.entry(langentry::fileNotFound) + QLatin1Char('\r') +
+                       state.langText.entry(langentry::launchFailedSecondLine);
+        if (!launched.lookedFor.isEmpty())
+            text += QLatin1Char('\r') + launched.lookedFor;
+        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+        return;
+    }
+    if (launched.status == LaunchResult::Status::Refused) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
         return;
     }
     if (launched.status == LaunchResult::Status::Failed)

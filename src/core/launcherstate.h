@@ -2,6 +2,7 @@
 
 #include "core/langtext.h"
 #include "core/settingsstore.h"
+#include "core/tooljob.h"
 
 #include <QString>
 
@@ -26,7 +27,7 @@ struct LauncherState {
 
     // Program-wide.
     qint16 fileMode = 0;  // 1 single file, 2 multiple files
-    QString strSwitches;  // advanced switches, each starting with a blank
+    SwitchString strSwitches;  // advanced switches: the text, each switch with a leading blank, and its arguments
     QString strLanguage;  // current language, also its file's base name
     std::array<QString, 10> langList;
     LangText langText;

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,17 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
             return line.mid(4);
     }
     return {};
+}
+
+bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
+{
+    if (run.end())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&run, &ToolRun::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return run.end().has_value();
 }
 
 Services TestEnvironment::services() { return services(*store_); }

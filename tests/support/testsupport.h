@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
+#include "core/toolrun.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
@@ -17,6 +18,16 @@
 
 // Lets GoogleTest print a QString as text when an expectation fails.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace tintwell {
+inline void PrintTo(const SwitchString& switches, std::ostream* out)
+{
+    *out << '"' << switches.text.toStdString() << "\" [";
+    for (const ToolArgument& argument : switches.arguments)
+        *out << (argument.isPath ? " path:" : " ") << '"' << argument.text.toStdString() << '"';
+    *out << " ]";
+}
+}  // namespace tintwell
 
 namespace tintwell::test {
 
@@ -65,12 +76,14 @@ public:
 // need no real process.
 class RecordingLauncher final : public ProcessLauncher {
 public:
-    LaunchResult start(const QString& commandLine) override
+    LaunchResult start(const ToolJob& job) override
     {
-        commands << commandLine;
+        commands << job.commandText();
+        jobs.push_back(job);
         return result;
     }
     QStringList commands;
+    std::vector<ToolJob> jobs;
     LaunchResult result = LaunchResult::started();
 };
 
@@ -109,8 +122,19 @@ private:
     SettingsStore& inner_;
 };
 
+// Keeps every run the launcher starts, so that a test can wait for its end
+// and read what it said. Runs still going when it goes are killed.
+class CollectingRunSink final : public ToolRunSink {
+public:
+    void adoptRun(ToolRun* run) override { runs.emplace_back(run); }
+    // Runs the event loop until the run has ended; false when it has not
+    // within `timeoutMs`, so that a hang fails the test instead of stalling it.
+    static bool waitForEnd(ToolRun& run, int timeoutMs = 30000);
+    std::vector<std::unique_ptr<ToolRun>> runs;
+};
+
 // A temporary program folder with a settings INI file, the real launcher
-// (never through a terminal), a recording message sink and a scripted file
+// (its runs collected), a recording message sink and a scripted file
 // picker: everything a window needs, nothing of the user's own.
 class TestEnvironment {
 public:
@@ -137,7 +161,8 @@ public:
 
     RecordingMessageSink messages;
     ScriptedFilePicker picker;
-    SystemProcessLauncher launcher{SystemProcessLauncher::Terminal::Never};
+    CollectingRunSink runs;
+    SystemProcessLauncher launcher{&runs};
     Services services();
     // The same services with the store replaced, e.g. by a RecordingStore.
     Services services(SettingsStore& store);

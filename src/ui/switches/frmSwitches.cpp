@@ -191,7 +191,7 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& strSwitches, QWidget* parent)
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& strSwitches, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       messages_(messages), strSwitches_(strSwitches)

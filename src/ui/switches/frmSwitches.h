@@ -30,7 +30,7 @@ public:
     // page 0 shown and the masking sub-options disabled. OK writes the built
     // string into strSwitches and accepts; Cancel and the title-bar close
     // leave it empty. The caller owns the dialog and shows it (exec or open).
-    frmSwitches(FilePicker& picker, MessageSink& messages, QString& strSwitches, QWidget* parent = nullptr);
+    frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& strSwitches, QWidget* parent = nullptr);
 
     SwitchChoices choices() const;  // what the controls say now
 
@@ -53,7 +53,7 @@ private:
     void buildBottomRow();
 
     MessageSink& messages_;
-    QString& strSwitches_;
+    SwitchString& strSwitches_;
     TabControl* SSTab1_ = nullptr;
     QButtonGroup* maskingOptions_ = nullptr;
     FileOpenDialog* dlgPalette_ = nullptr;

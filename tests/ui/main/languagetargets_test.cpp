@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, EveryLanguageTargetIsARealControl)
     applyLanguage(window.get(), texts);
     expectEveryTargetOf(window.get(), texts);
 
-    QString strSwitches;
+    SwitchString strSwitches;
     frmSwitches switches(env.picker, env.messages, strSwitches, window.get());
     applyLanguage(&switches, texts);
     expectEveryTargetOf(&switches, texts);

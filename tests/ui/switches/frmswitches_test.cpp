@@ -100,7 +100,7 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    QString strSwitches;
+    SwitchString strSwitches;
     QWidget parent;
     frmSwitches* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -407,7 +407,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     EXPECT_EQ(strSwitches, QStringLiteral(" -sizebias -ycc"));
 }
 
-TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
+TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
 {
     const bool windows = nativePathStyle() == PathStyle::Windows;
     const QString picked =
@@ -421,8 +421,11 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(strSwitches, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
-                                   : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(strSwitches.text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+                                        : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(strSwitches.arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
+                                                          {QStringLiteral("-palette"), false},
+                                                          {picked, true}}));
 }
 
 struct BrowseCase {
