@@ -65,7 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # pulls it in even if the executable stopped linking Qt Gui directly.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4)")
-# The tool runs in a terminal window when one is installed.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+# The tool is a Windows program as a rule, and Wine runs it on Linux.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 
 include(CPack)

@@ -97,6 +97,8 @@ depends="$(field Depends)"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+[ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
+[ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
 
 # Layout.
 root="$work/root"

@@ -85,6 +85,8 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
     return {};
 }
 
+void usePrivateWinePrefix() { qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); }
+
 bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
 {
     if (run.end())

@@ -122,6 +122,10 @@ private:
     SettingsStore& inner_;
 };
 
+// Points Wine, and so every tool started from here on, at the private prefix
+// whose wineserver the test set-up has started, never at the user's own.
+void usePrivateWinePrefix();
+
 // Keeps every run the launcher starts, so that a test can wait for its end
 // and read what it said. Runs still going when it goes are killed.
 class CollectingRunSink final : public ToolRunSink {
