@@ -20,19 +20,22 @@ struct LaunchResult {
     static LaunchResult started() { return {}; }
 };
 
-// Starts the conversion tool for a job.
-class ProcessLauncher {
-public:
-    virtual ~ProcessLauncher() = default;
-    virtual LaunchResult start(const ToolJob& job) = 0;
-};
-
 // Where the runs of the tool go once started, to be shown. Takes each run
 // over: the receiver owns it from then on.
 class ToolRunSink {
 public:
     virtual ~ToolRunSink() = default;
     virtual void adoptRun(ToolRun* run) = 0;
+};
+
+// Starts the conversion tool for a job.
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    virtual LaunchResult start(const ToolJob& job) = 0;
+    // Where later runs go; null: nowhere in particular. A launcher whose
+    // tool keeps its own window (Windows) has no runs to hand over.
+    virtual void setRunSink(ToolRunSink* runs) { Q_UNUSED(runs); }
 };
 
 // The operating system's launcher. On Windows the command text reaches the
@@ -46,7 +49,7 @@ public:
     explicit SystemProcessLauncher(ToolRunSink* runs = nullptr);
     ~SystemProcessLauncher() override;
 
-    void setRunSink(ToolRunSink* runs) { runs_ = runs; }
+    void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
     LaunchResult start(const ToolJob& job) override;
 
 private:

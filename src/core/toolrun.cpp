@@ -92,6 +92,10 @@ void ToolRun::read(Channel channel)
     if (text.isEmpty())
         return;
     (channel == Channel::Output ? output_ : errors_) += text;
+    if (!pieces_.isEmpty() && pieces_.last().channel == channel)
+        pieces_.last().text += text;
+    else
+        pieces_.append(Piece{channel, text});
     emit textArrived(text, channel);
 }
 

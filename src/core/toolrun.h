@@ -31,6 +31,11 @@ class ToolRun final : public QObject {
     Q_OBJECT
 public:
     enum class Channel { Output, Errors };
+    // A stretch of text from one channel, in the order the pieces arrived.
+    struct Piece {
+        Channel channel;
+        QString text;
+    };
 
     ToolRun(const QString& program, const QStringList& arguments, const QString& outputFolder,
             QObject* parent = nullptr);
@@ -52,6 +57,8 @@ public:
     const std::optional<ToolRunEnd>& end() const { return end_; }
     // Everything read so far on one channel.
     QString text(Channel channel) const { return channel == Channel::Output ? output_ : errors_; }
+    // Everything read so far from both, as it came.
+    const QList<Piece>& pieces() const { return pieces_; }
 
 signals:
     void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
@@ -74,6 +81,7 @@ private:
     Decoder errorDecoder_;
     QString output_;
     QString errors_;
+    QList<Piece> pieces_;
     bool started_ = false;
     bool stopRequested_ = false;
     std::optional<ToolRunEnd> end_;

@@ -1,0 +1,226 @@
+#include "ui/output/frmToolOutput.h"
+
+#include "core/messagesink.h"
+#include "ui/common/controltable.h"
+#include "ui/common/twips.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <csignal>
+#include <cstring>
+
+namespace tintwell {
+
+namespace {
+
+constexpr int clientWidth = 9600;
+constexpr int clientHeight = 6120;
+
+// Built-in texts of the entries after 70 that the window formats itself.
+const char* const runBuiltIn = "Run";
+const char* const runningBuiltIn = "running";
+const char* const exitCodeBuiltIn = "exit code";
+const char* const signalBuiltIn = "ended by signal";
+const char* const stoppedBuiltIn = "stopped";
+const char* const folderNotOpenedBuiltIn = "The output folder could not be opened in a file manager:";
+
+QString seconds(qint64 milliseconds)
+{
+    return QString::number(double(milliseconds) / 1000.0, 'f', 1) + QStringLiteral(" s");
+}
+
+QString signalName(int signal)
+{
+    const char* name = ::strsignal(signal);
+    return name ? QString::fromLocal8Bit(name) : QString();
+}
+
+}  // namespace
+
+frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder))
+{
+    setObjectName(QStringLiteral("frmToolOutput"));
+    if (!openFolder_)
+        openFolder_ = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
+    const QString title = QStringLiteral("Tool output");
+    setWindowTitle(title);
+    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
+
+    const ControlRow rows[] = {
+        {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "Runs", {langentry::toolOutputRuns}},
+        {runList, "lstRuns", "", {120, 360, 2880, 5160}},
+        {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
+        {commandBox, "txtCommand", "", {3120, 360, 6360, 315}},
+        {outputLabel, "lblOutput", "", {3120, 780, 0, 0}, "Output", {langentry::toolOutputOutput}},
+        {outputView, "txtOutput", "", {3120, 1020, 6360, 4140}},
+        {endLabel, "lblEnd", "", {3120, 5220, 6360, 300}},
+        {stopButton, "cmdStop", "", {120, 5640, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
+        {openFolderButton, "cmdOpenFolder", "", {3120, 5640, 2415, 375}, "&Open output folder",
+         {langentry::toolOutputOpenFolder}},
+        {closeButton, "cmdClose", "", {8145, 5640, 1335, 375}, "&Close", {langentry::toolOutputClose}},
+    };
+    buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
+    setFixedSize(twips(clientWidth), twips(clientHeight));
+
+    // The command is for reading and copying; what the tool says is text,
+    // never markup.
+    commandBox->setReadOnly(true);
+    outputView->setReadOnly(true);
+    outputView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    outputView->setUndoRedoEnabled(false);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    outputView->setFont(fixed);
+    endLabel->setTextFormat(Qt::PlainText);
+    stopButton->setEnabled(false);
+    openFolderButton->setEnabled(false);
+
+    connect(runList, &QListWidget::currentRowChanged, this, &frmToolOutput::runListChanged);
+    connect(stopButton, &QPushButton::clicked, this, &frmToolOutput::stopClicked);
+    connect(openFolderButton, &QPushButton::clicked, this, &frmToolOutput::openFolderClicked);
+    connect(closeButton, &QPushButton::clicked, this, &frmToolOutput::closeClicked);
+}
+
+frmToolOutput::~frmToolOutput() = default;
+
+QString frmToolOutput::text(int entry, const QString& builtIn) const
+{
+    return applied_.has(entry) ? applied_.entry(entry) : builtIn;
+}
+
+void frmToolOutput::applyLanguage(const LangText& texts)
+{
+    applied_ = texts;
+    texts_.apply(texts);
+    for (const auto& run : runs_)
+        refreshRun(run.get());
+}
+
+ToolRun* frmToolOutput::shownRun() const
+{
+    const int row = runList->currentRow();
+    return row >= 0 && row < runCount() ? run(row) : nullptr;
+}
+
+QString frmToolOutput::statusText(const ToolRun& run) const
+{
+    if (!run.end())
+        return text(langentry::runRunning, QString::fromLatin1(runningBuiltIn));
+    const ToolRunEnd& end = *run.end();
+    QString status;
+    if (end.stoppedByUser)
+        status = text(langentry::runStopped, QString::fromLatin1(stoppedBuiltIn)) + QStringLiteral(" (") +
+                 text(langentry::runSignal, QString::fromLatin1(signalBuiltIn)) + QLatin1Char(' ') +
+                 QString::number(end.exitCode) + QLatin1Char(')');
+    else if (end.signalled)
+        status = text(langentry::runSignal, QString::fromLatin1(signalBuiltIn)) + QLatin1Char(' ') +
+                 QString::number(end.exitCode) + QStringLiteral(" (") + signalName(end.exitCode) + QLatin1Char(')');
+    else
+        status = text(langentry::runExitCode, QString::fromLatin1(exitCodeBuiltIn)) + QLatin1Char(' ') +
+                 QString::number(end.exitCode);
+    return status + QStringLiteral(", ") + seconds(end.elapsedMs);
+}
+
+void frmToolOutput::adoptRun(ToolRun* run)
+{
+    runs_.emplace_back(run);
+    run->setParent(nullptr);
+    auto* item = new QListWidgetItem(runList);
+    Q_UNUSED(item);
+    connect(run, &ToolRun::textArrived, this, [this, run](const QString& text, ToolRun::Channel channel) {
+        if (shownRun() == run)
+            append(text, channel);
+    });
+    connect(run, &ToolRun::ended, this, [this, run] { refreshRun(run); });
+    refreshRun(run);
+    runList->setCurrentRow(runCount() - 1);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmToolOutput::refreshRun(ToolRun* run)
+{
+    int index = 0;
+    while (index < runCount() && this->run(index) != run)
+        ++index;
+    if (index == runCount())
+        return;
+    runList->item(index)->setText(text(langentry::runWord, QString::fromLatin1(runBuiltIn)) + QLatin1Char(' ') +
+                                  QString::number(index + 1) + QStringLiteral(": ") + statusText(*run));
+    if (shownRun() != run)
+        return;
+    endLabel->setText(statusText(*run));
+    // Anything but a clean exit reads in red, so that it is not taken for success.
+    QPalette palette = endLabel->palette();
+    palette.setColor(QPalette::WindowText, run->end() && !run->end()->succeeded() ? QColor(170, 0, 0)
+                                                                               : this->palette().color(QPalette::WindowText));
+    endLabel->setPalette(palette);
+    stopButton->setEnabled(run->isRunning());
+}
+
+void frmToolOutput::runListChanged() { showRun(shownRun()); }
+
+void frmToolOutput::showRun(ToolRun* run)
+{
+    outputView->clear();
+    commandBox->clear();
+    endLabel->clear();
+    stopButton->setEnabled(false);
+    openFolderButton->setEnabled(run != nullptr);
+    if (!run)
+        return;
+    commandBox->setText(run->displayCommand());
+    commandBox->setCursorPosition(0);
+    for (const ToolRun::Piece& piece : run->pieces())
+        append(piece.text, piece.channel);
+    refreshRun(run);
+}
+
+void frmToolOutput::append(const QString& text, ToolRun::Channel channel)
+{
+    QScrollBar* bar = outputView->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor cursor(outputView->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    if (channel == ToolRun::Channel::Errors)
+        format.setForeground(QColor(170, 0, 0));
+    cursor.insertText(text, format);
+    // Follow the output as it comes, unless the reader has scrolled back.
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void frmToolOutput::stopClicked()
+{
+    if (ToolRun* run = shownRun())
+        run->stop();
+}
+
+void frmToolOutput::openFolderClicked()
+{
+    ToolRun* run = shownRun();
+    if (!run)
+        return;
+    const QString folder = run->outputFolder();
+    if (!openFolder_(QUrl::fromLocalFile(folder)))
+        messages_.show(MessageLevel::Error, defaultMessageTitle(),
+                       text(langentry::folderNotOpened, QString::fromLatin1(folderNotOpenedBuiltIn)) +
+                           QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+}
+
+void frmToolOutput::closeClicked() { close(); }
+
+}  // namespace tintwell
