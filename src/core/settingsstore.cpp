@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "core/product.h"
+
 #include <QSettings>
 
 #include <memory>
@@ -22,7 +24,7 @@ static std::unique_ptr<QSettings> openSettings(const QString& iniFilePath)
 {
     if (iniFilePath.isEmpty())
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Tintwell"), QStringLiteral("Tintwell"));
+                                           organisationName(), productName());
     return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
 }
 

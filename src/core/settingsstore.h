@@ -23,7 +23,7 @@ public:
     virtual std::optional<Failure> write(const QString& section, const QString& key, const QString& text) = 0;
 };
 
-// The store on QSettings, application "Tintwell": the registry on Windows, an
+// The store on QSettings under the organisation and product names: the registry on Windows, an
 // INI file under the user's configuration folder elsewhere.
 class QSettingsStore final : public SettingsStore {
 public:

@@ -5,6 +5,7 @@
 #include "core/launcherstate.h"
 #include "core/launchplan.h"
 #include "core/processlauncher.h"
+#include "core/product.h"
 #include "core/settingsstore.h"
 #include "core/toolrun.h"
 
@@ -73,18 +74,18 @@ struct FixtureJob {
 
     FixtureJob()
     {
-        state.bPath = toolFolder;
+        state.brightPath = toolFolder;
         state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
         state.savePath = env.path(QStringLiteral("Out Folder"));
-        state.kuva = QStringLiteral("tree");
-        state.strExt = QStringLiteral(".bmp");
+        state.imageBaseName = QStringLiteral("tree");
+        state.imageExtension = QStringLiteral(".bmp");
         state.fileMode = 1;
-        state.strSwitches = QStringLiteral(" -colors 64");
+        state.switchString = QStringLiteral(" -colors 64");
         for (int k = 66; k <= 69; ++k)
-            state.langText.setEntry(k, QStringLiteral("entry %1").arg(k));
+            state.languageTexts.setEntry(k, QStringLiteral("entry %1").arg(k));
         choices.outputType = OutputType::Pcx;
-        choices.txtName = QStringLiteral("small");
-        choices.chkOverw = true;
+        choices.newName = QStringLiteral("small");
+        choices.overwrite = true;
     }
 
     QString input() const { return env.path(QStringLiteral("My Pictures")) + QLatin1Char('/'); }
@@ -96,7 +97,7 @@ struct FixtureJob {
         const QString tool = env.path(QStringLiteral("script tool/bright.exe"));
         env.writeFile(QStringLiteral("script tool/bright.exe"), "#!/bin/sh\n" + body);
         QFile::setPermissions(tool, permissions);
-        state.bPath = tool;
+        state.brightPath = tool;
         return tool;
     }
 
@@ -137,11 +138,11 @@ TEST(SystemProcessLauncher, PatternArrivesUnexpandedInMultipleFileMode)
     job.env.writeFile(QStringLiteral("My Pictures/tree.tga"), "x");
     job.env.writeFile(QStringLiteral("My Pictures/trunk.tga"), "x");
     job.state.fileMode = 2;
-    job.choices.txtName.clear();
-    job.choices.txtContains = QStringLiteral("tr");
-    job.choices.optTypeI1 = 1;
+    job.choices.newName.clear();
+    job.choices.namePrefix = QStringLiteral("tr");
+    job.choices.inputType = 1;
     job.choices.outputType = OutputType::Bmp;
-    job.choices.chkOverw = false;
+    job.choices.overwrite = false;
     job.go();
     EXPECT_TRUE(job.env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
@@ -165,7 +166,7 @@ TEST(SystemProcessLauncher, ToolIsFoundWhateverTheCaseOfItsName)
         QDir().mkpath(folder);
         const QString tool = folder + QLatin1Char('/') + QLatin1String(c.name);
         QFile::rename(job.toolFolder + QStringLiteral("/bright.exe"), tool);
-        job.state.bPath = c.pickTheFile ? tool : folder;
+        job.state.brightPath = c.pickTheFile ? tool : folder;
         job.go();
         EXPECT_TRUE(job.env.messages.messages.empty());
         const auto arguments = test::TestEnvironment::waitForToolArguments(folder);
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LiteralTextTest,
     ::testing::Values(
         LiteralCase{"commandSeparatorsInOutputName",
-                    [](FixtureJob& j) { j.choices.txtName = QStringLiteral("x;touch PWNED"); },
+                    [](FixtureJob& j) { j.choices.newName = QStringLiteral("x;touch PWNED"); },
                     [](const FixtureJob& j) {
                         return QStringList{j.input() + QStringLiteral("tree.bmp"),
                                            j.output() + QStringLiteral("x;touch PWNED.pcx"),
@@ -214,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"substitutionsInInputName",
                     [](FixtureJob& j) {
-                        j.state.kuva = QStringLiteral("$(touch PWNED)`touch PWNED`");
-                        j.choices.chkOverw = false;
-                        j.state.strSwitches.clear();
+                        j.state.imageBaseName = QStringLiteral("$(touch PWNED)`touch PWNED`");
+                        j.choices.overwrite = false;
+                        j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.input() + QStringLiteral("$(touch PWNED)`touch PWNED`.bmp"),
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"quotesPipesAndVariablesInSwitches",
                     [](FixtureJob& j) {
-                        j.state.strSwitches =
+                        j.state.switchString =
                             QStringLiteral(" -pal 'my pal.pal' \"q q\" |touch PWNED $HOME ${IFS} a&&touch PWNED \\");
                     },
                     [](const FixtureJob& j) {
@@ -246,11 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"paletteFileWithBlanksAndShellText",
                     [](FixtureJob& j) {
-                        j.state.strSwitches.text = QStringLiteral(" -palette ignored");
-                        j.state.strSwitches.arguments = {
+                        j.state.switchString.text = QStringLiteral(" -palette ignored");
+                        j.state.switchString.arguments = {
                             {QStringLiteral("-palette"), false},
                             {j.env.path(QStringLiteral("My Palettes/it's $(touch PWNED).bmp")), true}};
-                        j.choices.chkOverw = false;
+                        j.choices.overwrite = false;
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.input() + QStringLiteral("tree.bmp"),
@@ -260,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"shellTextInPrefix",
                     [](FixtureJob& j) {
                         j.state.fileMode = 2;
-                        j.choices.txtContains = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
-                        j.choices.chkOverw = false;
-                        j.state.strSwitches.clear();
+                        j.choices.namePrefix = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
+                        j.choices.overwrite = false;
+                        j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.input() + QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)*.bmp"),
@@ -272,10 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FixtureJob& j) {
                         j.state.loadPath = j.env.path(QStringLiteral("Übersicht Grüße")) + QLatin1Char('/');
                         j.state.savePath = j.env.path(QStringLiteral("Ausgabe"));
-                        j.state.kuva = QStringLiteral("Bäume ñ");
-                        j.choices.txtName = QStringLiteral("Ölgemälde 日本 \U0001F4F7");
-                        j.state.strSwitches = QStringLiteral(" -titel Straße");
-                        j.choices.chkOverw = false;
+                        j.state.imageBaseName = QStringLiteral("Bäume ñ");
+                        j.choices.newName = QStringLiteral("Ölgemälde 日本 \U0001F4F7");
+                        j.state.switchString = QStringLiteral(" -titel Straße");
+                        j.choices.overwrite = false;
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.env.path(QStringLiteral("Übersicht Grüße/Bäume ñ.bmp")),
@@ -288,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
 // runs. A refusal names the tool file and what to do.
 struct StartFailureCase {
     const char* name;
-    std::function<QString(test::TestEnvironment&)> prepareTool;  // returns bPath
-    std::function<QString(const QString& bPath, const test::TestEnvironment&)> expectedBox;
+    std::function<QString(test::TestEnvironment&)> prepareTool;  // returns brightPath
+    std::function<QString(const QString& brightPath, const test::TestEnvironment&)> expectedBox;
 };
 
 void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -299,13 +300,13 @@ class StartFailureTest : public ::testing::TestWithParam<StartFailureCase> {};
 TEST_P(StartFailureTest, ShowsItsOwnBoxAndStartsNothing)
 {
     FixtureJob job;
-    job.state.bPath = GetParam().prepareTool(job.env);
+    job.state.brightPath = GetParam().prepareTool(job.env);
     job.go();
     EXPECT_TRUE(job.env.runs.runs.empty());
     ASSERT_EQ(job.env.messages.messages.size(), 1u);
     EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(job.env.messages.messages[0].title, QStringLiteral("Tintwell"));
-    EXPECT_EQ(job.env.messages.messages[0].text, GetParam().expectedBox(job.state.bPath, job.env));
+    EXPECT_EQ(job.env.messages.messages[0].title, productName());
+    EXPECT_EQ(job.env.messages.messages[0].text, GetParam().expectedBox(job.state.brightPath, job.env));
     EXPECT_FALSE(appears(job.toolFolder + QStringLiteral("/bright.record")));
     // The settings Go! stores before the start stay stored.
     EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
@@ -397,7 +398,7 @@ TEST(SystemProcessLauncher, ToolThatCannotRunIsReportedWithTheSystemError)
         FixtureJob job;
         job.env.writeFile(QStringLiteral("bad/bright.exe"), c.content);
         QFile::setPermissions(job.env.path(QStringLiteral("bad/bright.exe")), executable);
-        job.state.bPath = job.env.path(QStringLiteral("bad"));
+        job.state.brightPath = job.env.path(QStringLiteral("bad"));
         job.go();
         EXPECT_TRUE(job.env.runs.runs.empty());
         ASSERT_EQ(job.env.messages.messages.size(), 1u);
@@ -476,7 +477,7 @@ TEST(ToolRun, EndsAtTheExitWhileAHelperStillHoldsThePipes)
     EXPECT_LT(clock.elapsed(), 15000) << "the run waited for the helper";
     EXPECT_EQ(run->end()->exitCode, 0);
     EXPECT_EQ(run->text(ToolRun::Channel::Output), QStringLiteral("started\n"));
-    QFile helper(job.state.bPath + QStringLiteral(".helper"));
+    QFile helper(job.state.brightPath + QStringLiteral(".helper"));
     if (helper.open(QIODevice::ReadOnly))
         ::kill(pid_t(helper.readAll().trimmed().toInt()), SIGKILL);
 }
@@ -517,7 +518,7 @@ TEST(SystemProcessLauncher, WindowsToolWithoutWineIsRefused)
     pe[0x3c] = char(0x80);
     pe.replace(0x80, 6, QByteArray("PE\0\0\x64\x86", 6));
     job.env.writeFile(QStringLiteral("win/bright.exe"), pe);
-    job.state.bPath = job.env.path(QStringLiteral("win"));
+    job.state.brightPath = job.env.path(QStringLiteral("win"));
 
     const QByteArray path = qgetenv("PATH");
     QDir().mkpath(job.env.path(QStringLiteral("empty bin")));
@@ -528,7 +529,7 @@ TEST(SystemProcessLauncher, WindowsToolWithoutWineIsRefused)
     EXPECT_TRUE(job.env.runs.runs.empty());
     ASSERT_EQ(job.env.messages.messages.size(), 1u);
     EXPECT_EQ(job.env.messages.messages[0].text,
-              job.state.bPath + QStringLiteral("/bright.exe is a Windows program. On Linux it runs through Wine, "
+              job.state.brightPath + QStringLiteral("/bright.exe is a Windows program. On Linux it runs through Wine, "
                                                "and Wine is not installed (there is no \"wine\" command on "
                                                "PATH).\n\nInstall it with:\n    sudo apt-get install wine\nthen "
                                                "press Go! again."));

@@ -37,16 +37,16 @@ struct WineJob {
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
         env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
         QDir().mkpath(env.path(QStringLiteral("Out Folder")));
-        state.bPath = env.path(QStringLiteral("Win Tools"));
+        state.brightPath = env.path(QStringLiteral("Win Tools"));
         state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
         state.savePath = env.path(QStringLiteral("Out Folder"));
-        state.kuva = QStringLiteral("tree");
-        state.strExt = QStringLiteral(".bmp");
+        state.imageBaseName = QStringLiteral("tree");
+        state.imageExtension = QStringLiteral(".bmp");
         state.fileMode = 1;
-        state.strSwitches = QStringLiteral(" -colors 64");
+        state.switchString = QStringLiteral(" -colors 64");
         choices.outputType = OutputType::Pcx;
-        choices.txtName = QStringLiteral("small");
-        choices.chkOverw = true;
+        choices.newName = QStringLiteral("small");
+        choices.overwrite = true;
     }
 
     void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
@@ -103,9 +103,9 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
     WineJob job(TINTWELL_WINDOWS_TOOL64);
     job.state.fileMode = 2;
-    job.choices.txtContains = QStringLiteral("tr");
-    job.choices.chkOverw = false;
-    job.state.strSwitches.clear();
+    job.choices.namePrefix = QStringLiteral("tr");
+    job.choices.overwrite = false;
+    job.state.switchString.clear();
     job.go();
     ASSERT_EQ(job.env.runs.runs.size(), 1u);
     ToolRun& run = *job.env.runs.runs.front();
