@@ -100,6 +100,12 @@ bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
 
 Services TestEnvironment::services() { return services(*store_); }
 
-Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
+Services TestEnvironment::services(SettingsStore& store)
+{
+    return Services{folder(), store, launcher, messages, picker, [this](const QUrl& folder) {
+                        openedFolders.push_back(folder);
+                        return folderOpens;
+                    }};
+}
 
 }  // namespace tintwell::test

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <deque>
 #include <memory>
@@ -167,6 +168,9 @@ public:
     ScriptedFilePicker picker;
     CollectingRunSink runs;
     SystemProcessLauncher launcher{&runs};
+    // Folders the windows asked the desktop to open, instead of opening them.
+    std::vector<QUrl> openedFolders;
+    bool folderOpens = true;
     Services services();
     // The same services with the store replaced, e.g. by a RecordingStore.
     Services services(SettingsStore& store);

@@ -27,14 +27,6 @@ namespace {
 constexpr int clientWidth = 9600;
 constexpr int clientHeight = 6120;
 
-// Built-in texts of the entries after 70 that the window formats itself.
-const char* const runBuiltIn = "Run";
-const char* const runningBuiltIn = "running";
-const char* const exitCodeBuiltIn = "exit code";
-const char* const signalBuiltIn = "ended by signal";
-const char* const stoppedBuiltIn = "stopped";
-const char* const folderNotOpenedBuiltIn = "The output folder could not be opened in a file manager:";
-
 QString seconds(qint64 milliseconds)
 {
     return QString::number(double(milliseconds) / 1000.0, 'f', 1) + QStringLiteral(" s");
@@ -42,8 +34,13 @@ QString seconds(qint64 milliseconds)
 
 QString signalName(int signal)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(signal);
+    return QString();
+#else
     const char* name = ::strsignal(signal);
     return name ? QString::fromLocal8Bit(name) : QString();
+#endif
 }
 
 }  // namespace
@@ -73,6 +70,13 @@ frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidg
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
     setFixedSize(twips(clientWidth), twips(clientHeight));
+    addWord(runWord_, "Run", langentry::runWord);
+    addWord(runningWord_, "running", langentry::runRunning);
+    addWord(exitCodeWord_, "exit code", langentry::runExitCode);
+    addWord(signalWord_, "ended by signal", langentry::runSignal);
+    addWord(stoppedWord_, "stopped", langentry::runStopped);
+    addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
+            langentry::folderNotOpened);
 
     // The command is for reading and copying; what the tool says is text,
     // never markup.
@@ -94,15 +98,19 @@ frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidg
 
 frmToolOutput::~frmToolOutput() = default;
 
-QString frmToolOutput::text(int entry, const QString& builtIn) const
+void frmToolOutput::addWord(QString& word, const char* builtIn, int entry)
 {
-    return applied_.has(entry) ? applied_.entry(entry) : builtIn;
+    word = QString::fromUtf8(builtIn);
+    texts_.add(
+        [this, &word](const QString& text) {
+            word = text;
+            refreshAllRuns();
+        },
+        word, {entry});
 }
 
-void frmToolOutput::applyLanguage(const LangText& texts)
+void frmToolOutput::refreshAllRuns()
 {
-    applied_ = texts;
-    texts_.apply(texts);
     for (const auto& run : runs_)
         refreshRun(run.get());
 }
@@ -116,19 +124,19 @@ ToolRun* frmToolOutput::shownRun() const
 QString frmToolOutput::statusText(const ToolRun& run) const
 {
     if (!run.end())
-        return text(langentry::runRunning, QString::fromLatin1(runningBuiltIn));
+        return runningWord_;
     const ToolRunEnd& end = *run.end();
     QString status;
+    if (end.signalled) {
+        status = signalWord_ + QLatin1Char(' ') + QString::number(end.exitCode);
+        const QString name = signalName(end.exitCode);
+        if (!name.isEmpty())
+            status += QStringLiteral(" (") + name + QLatin1Char(')');
+    } else {
+        status = exitCodeWord_ + QLatin1Char(' ') + QString::number(end.exitCode);
+    }
     if (end.stoppedByUser)
-        status = text(langentry::runStopped, QString::fromLatin1(stoppedBuiltIn)) + QStringLiteral(" (") +
-                 text(langentry::runSignal, QString::fromLatin1(signalBuiltIn)) + QLatin1Char(' ') +
-                 QString::number(end.exitCode) + QLatin1Char(')');
-    else if (end.signalled)
-        status = text(langentry::runSignal, QString::fromLatin1(signalBuiltIn)) + QLatin1Char(' ') +
-                 QString::number(end.exitCode) + QStringLiteral(" (") + signalName(end.exitCode) + QLatin1Char(')');
-    else
-        status = text(langentry::runExitCode, QString::fromLatin1(exitCodeBuiltIn)) + QLatin1Char(' ') +
-                 QString::number(end.exitCode);
+        status = stoppedWord_ + QStringLiteral(", ") + status;
     return status + QStringLiteral(", ") + seconds(end.elapsedMs);
 }
 
@@ -157,8 +165,8 @@ void frmToolOutput::refreshRun(ToolRun* run)
         ++index;
     if (index == runCount())
         return;
-    runList->item(index)->setText(text(langentry::runWord, QString::fromLatin1(runBuiltIn)) + QLatin1Char(' ') +
-                                  QString::number(index + 1) + QStringLiteral(": ") + statusText(*run));
+    runList->item(index)->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") +
+                                  statusText(*run));
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
@@ -217,8 +225,7 @@ void frmToolOutput::openFolderClicked()
     const QString folder = run->outputFolder();
     if (!openFolder_(QUrl::fromLocalFile(folder)))
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
-                       text(langentry::folderNotOpened, QString::fromLatin1(folderNotOpenedBuiltIn)) +
-                           QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+                       folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
 }
 
 void frmToolOutput::closeClicked() { close(); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/langtext.h"
 #include "core/processlauncher.h"
 #include "core/toolrun.h"
 #include "ui/common/windowtexts.h"
@@ -39,7 +38,7 @@ public:
     // Takes the run over, shows it and brings the window to the front.
     void adoptRun(ToolRun* run) override;
 
-    void applyLanguage(const LangText& texts);
+    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
     int runCount() const { return int(runs_.size()); }
@@ -67,9 +66,9 @@ private slots:
     void closeClicked();
 
 private:
-    // The text of an optional entry, or its built-in English when the last
-    // language file did not hold it.
-    QString text(int entry, const QString& builtIn) const;
+    // A word of the status texts, kept up to date by the language.
+    void addWord(QString& word, const char* builtIn, int entry);
+    void refreshAllRuns();
     void showRun(ToolRun* run);
     void append(const QString& text, ToolRun::Channel channel);
     void refreshRun(ToolRun* run);
@@ -77,7 +76,12 @@ private:
     MessageSink& messages_;
     OpenFolder openFolder_;
     WindowTexts texts_;
-    LangText applied_;
+    QString runWord_;
+    QString runningWord_;
+    QString exitCodeWord_;
+    QString signalWord_;
+    QString stoppedWord_;
+    QString folderNotOpenedText_;
     std::vector<std::unique_ptr<ToolRun>> runs_;
 };
 
