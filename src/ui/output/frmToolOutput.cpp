@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,8 +23,8 @@ namespace tintwell {
 
 namespace {
 
-constexpr int clientWidth = 9600;
-constexpr int clientHeight = 6120;
+constexpr int clientWidth = 10800;
+constexpr int clientHeight = 7200;
 
 QString seconds(qint64 milliseconds)
 {
@@ -57,16 +56,16 @@ frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidg
 
     const ControlRow rows[] = {
         {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "Runs", {langentry::toolOutputRuns}},
-        {runList, "lstRuns", "", {120, 360, 2880, 5160}},
+        {runList, "lstRuns", "", {120, 360, 2880, 6180}},
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
-        {commandBox, "txtCommand", "", {3120, 360, 6360, 315}},
-        {outputLabel, "lblOutput", "", {3120, 780, 0, 0}, "Output", {langentry::toolOutputOutput}},
-        {outputView, "txtOutput", "", {3120, 1020, 6360, 4140}},
-        {endLabel, "lblEnd", "", {3120, 5220, 6360, 300}},
-        {stopButton, "cmdStop", "", {120, 5640, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
-        {openFolderButton, "cmdOpenFolder", "", {3120, 5640, 2415, 375}, "&Open output folder",
+        {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
+        {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
+        {outputView, "txtOutput", "", {3120, 1500, 7560, 4680}},
+        {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
+        {stopButton, "cmdStop", "", {120, 6660, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
+        {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
          {langentry::toolOutputOpenFolder}},
-        {closeButton, "cmdClose", "", {8145, 5640, 1335, 375}, "&Close", {langentry::toolOutputClose}},
+        {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
     setFixedSize(twips(clientWidth), twips(clientHeight));
@@ -80,12 +79,16 @@ frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidg
 
     // The command is for reading and copying; what the tool says is text,
     // never markup.
-    commandBox->setReadOnly(true);
-    outputView->setReadOnly(true);
-    outputView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    outputView->setUndoRedoEnabled(false);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    outputView->setFont(fixed);
+    // Both wrap at blanks only: wrapping anywhere costs time that grows with
+    // the square of a long line's length, and a tool may write such lines.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QPlainTextEdit* view : {commandBox, outputView}) {
+        view->setReadOnly(true);
+        view->setUndoRedoEnabled(false);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view->setWordWrapMode(QTextOption::WordWrap);
+        view->setFont(fixed);
+    }
     endLabel->setTextFormat(Qt::PlainText);
     stopButton->setEnabled(false);
     openFolderButton->setEnabled(false);
@@ -189,8 +192,7 @@ void frmToolOutput::showRun(ToolRun* run)
     openFolderButton->setEnabled(run != nullptr);
     if (!run)
         return;
-    commandBox->setText(run->displayCommand());
-    commandBox->setCursorPosition(0);
+    commandBox->setPlainText(run->displayCommand());
     for (const ToolRun::Piece& piece : run->pieces())
         append(piece.text, piece.channel);
     refreshRun(run);

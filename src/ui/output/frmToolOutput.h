@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,7 +50,7 @@ public:
     QLabel* runsLabel = nullptr;
     QListWidget* runList = nullptr;
     QLabel* commandLabel = nullptr;
-    QLineEdit* commandBox = nullptr;
+    QPlainTextEdit* commandBox = nullptr;
     QLabel* outputLabel = nullptr;
     QPlainTextEdit* outputView = nullptr;
     QLabel* endLabel = nullptr;

@@ -93,9 +93,9 @@ TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWind
     EXPECT_TRUE(output()->isVisible());
     EXPECT_FALSE(output()->isModal());
     EXPECT_EQ(output()->shownRun(), run);
-    EXPECT_EQ(output()->commandBox->text(),
+    EXPECT_EQ(output()->commandBox->toPlainText(),
               shellQuoted(QStringList{path(QStringLiteral("tool/bright.exe"))} + expected));
-    EXPECT_TRUE(output()->commandBox->text().contains(QStringLiteral("'") + path(QStringLiteral("My Pictures/tree.bmp")) +
+    EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("'") + path(QStringLiteral("My Pictures/tree.bmp")) +
                                                       QStringLiteral("'")));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
         << output()->endLabel->text().toStdString();
@@ -206,7 +206,7 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     EXPECT_EQ(output()->shownRun(), first);
     EXPECT_EQ(shownOutput(), QStringLiteral("job for ") + path(QStringLiteral("Out Folder/quick.bmp")) +
                                  QStringLiteral("\n"));
-    EXPECT_TRUE(output()->commandBox->text().contains(QStringLiteral("quick.bmp")));
+    EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("quick.bmp")));
     EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0")));
 }
 
