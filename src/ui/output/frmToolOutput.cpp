@@ -156,6 +156,13 @@ void frmToolOutput::adoptRun(ToolRun* run)
     connect(run, &ToolRun::ended, this, [this, run] { refreshRun(run); });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
+    if (!placed_ && parentWidget()) {
+        // The first time over the window it belongs to, as its dialogs open;
+        // after that wherever the user left it.
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - rect().center());
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

@@ -82,6 +82,7 @@ private:
     QString stoppedWord_;
     QString folderNotOpenedText_;
     std::vector<std::unique_ptr<ToolRun>> runs_;
+    bool placed_ = false;
 };
 
 }  // namespace tintwell
