@@ -74,18 +74,9 @@ struct FixtureJob {
 
     FixtureJob()
     {
-        state.brightPath = toolFolder;
-        state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
-        state.savePath = env.path(QStringLiteral("Out Folder"));
-        state.imageBaseName = QStringLiteral("tree");
-        state.imageExtension = QStringLiteral(".bmp");
-        state.fileMode = 1;
-        state.switchString = QStringLiteral(" -colors 64");
+        env.setPictureFoldersJob(state, choices, toolFolder);
         for (int k = 66; k <= 69; ++k)
             state.languageTexts.setEntry(k, QStringLiteral("entry %1").arg(k));
-        choices.outputType = OutputType::Pcx;
-        choices.newName = QStringLiteral("small");
-        choices.overwrite = true;
     }
 
     QString input() const { return env.path(QStringLiteral("My Pictures")) + QLatin1Char('/'); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gocommand.h"
+#include "core/launcherstate.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 #include "core/toolrun.h"
@@ -151,6 +153,14 @@ public:
     // Copies the fixture tool into `relative` (a folder inside the program
     // folder, created when missing) and returns that folder.
     QString installFixtureTool(const QString& relative = QString()) const;
+    // Copies a stand-in Windows tool (TINTWELL_WINDOWS_TOOL64 or ..32) to
+    // "Win Tools/bright.exe" without its execute bit, which Wine does not
+    // need, and returns that file.
+    QString installWindowsTool(const char* standIn) const;
+    // The single-file job of the launcher tests, with the tool at
+    // `toolSetting`: tree.bmp from "My Pictures" (which holds it) to
+    // small.pcx in "Out Folder", 64 colours, overwrite on.
+    void setPictureFoldersJob(LauncherState& state, JobChoices& choices, const QString& toolSetting) const;
     // Copies the shipped data files (languages, help text, icon) into the
     // program folder, as the build lays them beside the executable.
     void installShippedData() const;

@@ -31,22 +31,8 @@ struct WineJob {
     explicit WineJob(const char* standIn)
     {
         test::usePrivateWinePrefix();
-        tool = env.path(QStringLiteral("Win Tools/bright.exe"));
-        QDir().mkpath(env.path(QStringLiteral("Win Tools")));
-        QFile::copy(QString::fromUtf8(standIn), tool);
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
-        env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
-        QDir().mkpath(env.path(QStringLiteral("Out Folder")));
-        state.brightPath = env.path(QStringLiteral("Win Tools"));
-        state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
-        state.savePath = env.path(QStringLiteral("Out Folder"));
-        state.imageBaseName = QStringLiteral("tree");
-        state.imageExtension = QStringLiteral(".bmp");
-        state.fileMode = 1;
-        state.switchString = QStringLiteral(" -colors 64");
-        choices.outputType = OutputType::Pcx;
-        choices.newName = QStringLiteral("small");
-        choices.overwrite = true;
+        tool = env.installWindowsTool(standIn);
+        env.setPictureFoldersJob(state, choices, env.path(QStringLiteral("Win Tools")));
     }
 
     void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }

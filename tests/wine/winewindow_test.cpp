@@ -32,11 +32,7 @@ protected:
                          "gcc-mingw-w64-i686-posix)";
             return false;
         }
-        tool = path(QStringLiteral("Win Tools/bright.exe"));
-        QDir().mkpath(path(QStringLiteral("Win Tools")));
-        QFile::copy(QString::fromUtf8(standIn), tool);
-        // Wine reads the file: no execute bit needed.
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+        tool = env.installWindowsTool(standIn);
         env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
         QDir().mkpath(path(QStringLiteral("Out Folder")));
         return true;
