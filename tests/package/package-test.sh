@@ -100,6 +100,9 @@ done
 repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)"
 [ -z "$repeated" ] || fail "Depends names $(echo $repeated) more than once: $depends"
 
+[ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
+[ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
+
 # Debian's own checks: no error and no warning.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +200,32 @@ QString TestEnvironment::installFixtureTool(const QString& relative) const
     return QDir::toNativeSeparators(QDir::cleanPath(target));
 }
 
+QString TestEnvironment::installWindowsTool(const char* standIn) const
+{
+    const QString tool = path(QStringLiteral("Win Tools/bright.exe"));
+    QDir().mkpath(path(QStringLiteral("Win Tools")));
+    QFile::remove(tool);
+    QFile::copy(QString::fromUtf8(standIn), tool);
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+    return tool;
+}
+
+void TestEnvironment::setPictureFoldersJob(LauncherState& state, JobChoices& choices, const QString& toolSetting) const
+{
+    writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
+    QDir().mkpath(path(QStringLiteral("Out Folder")));
+    state.brightPath = toolSetting;
+    state.loadPath = path(QStringLiteral("My Pictures")) + QDir::separator();
+    state.savePath = path(QStringLiteral("Out Folder"));
+    state.imageBaseName = QStringLiteral("tree");
+    state.imageExtension = QStringLiteral(".bmp");
+    state.fileMode = 1;
+    state.switchString = QStringLiteral(" -colors 64");
+    choices.outputType = OutputType::Pcx;
+    choices.newName = QStringLiteral("small");
+    choices.overwrite = true;
+}
+
 void TestEnvironment::installShippedData() const
 {
     const QDir data(QStringLiteral(TINTWELL_DATA_DIR));
@@ -243,8 +271,27 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
     return {};
 }
 
+void usePrivateWinePrefix() { qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); }
+
+bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
+{
+    if (run.end())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&run, &ToolRun::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return run.end().has_value();
+}
+
 Services TestEnvironment::services() { return services(*store_); }
 
-Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
+Services TestEnvironment::services(SettingsStore& store)
+{
+    return Services{folder(), store, launcher, messages, picker, [this](const QUrl& folder) {
+                        openedFolders.push_back(folder);
+                        return folderOpens;
+                    }};
+}
 
 }  // namespace tintwell::test

@@ -21,6 +21,7 @@
 #include "ui/main/destinationpage.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/sourcepage.h"
+#include "ui/output/frmToolOutput.h"
 #include "ui/switches/frmSwitches.h"
 
 #include <QAction>
@@ -76,6 +77,8 @@ frmMain::frmMain(Services& services, QWidget* parent)
     startUp();
 }
 
+frmMain::~frmMain() { services_.launcher.setRunSink(nullptr); }
+
 void frmMain::buildWindow()
 {
     setWindowIcon(icon_);
@@ -111,6 +114,11 @@ void frmMain::buildWindow()
                                        {20}, this, texts_);
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
+
+    // Each run Go! starts goes to the output window, which shows itself.
+    toolOutput_ = new frmToolOutput(services_.messages, services_.openFolder, this);
+    toolOutput_->setWindowIcon(icon_);
+    services_.launcher.setRunSink(toolOutput_);
 
     setFixedSize(sizeHint());
 }
@@ -489,12 +497,14 @@ void frmMain::applyLanguage(const LangText& texts)
     texts_.apply(texts);
     source_->applyLanguage(texts);
     destination_->applyLanguage(texts);
+    toolOutput_->applyLanguage(texts);
 }
 
 std::vector<int> frmMain::languageEntries() const
 {
     std::vector<int> entries;
-    for (const WindowTexts* part : {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts()}) {
+    for (const WindowTexts* part :
+         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput_->texts()}) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }

@@ -44,12 +44,12 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString, QWidget* parent)
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
     : frmSwitches(picker, messages, switchString, switchControls(), parent)
 {
 }
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString,
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                          std::span<const SwitchControl> rows, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),

@@ -530,7 +530,8 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
     EXPECT_EQ(env.messages.messages[0].text,
-              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69));
+              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69) +
+                  QLatin1Char('\r') + path(QStringLiteral("nowhere/bright.exe")));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_EQ(page(), 1);
 }
