@@ -47,8 +47,8 @@ QSettingsStore::QSettingsStore() = default;
 
 QSettingsStore::QSettingsStore(const QString& iniFilePath) : iniFilePath_(iniFilePath) {}
 
-// A fresh QSettings for every call: its status() keeps the first error it
-// ever met, so a long-lived object would report one refused write forever.
+QSettingsStore::~QSettingsStore() = default;
+
 static std::unique_ptr<QSettings> openSettings(const QString& iniFilePath)
 {
     if (iniFilePath.isEmpty())
@@ -57,10 +57,16 @@ static std::unique_ptr<QSettings> openSettings(const QString& iniFilePath)
     return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
 }
 
+QSettings& QSettingsStore::reader() const
+{
+    if (!reader_)
+        reader_ = openSettings(iniFilePath_);
+    return *reader_;
+}
+
 QString QSettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    auto settings = openSettings(iniFilePath_);
-    const QVariant value = settings->value(keyPath(section, key));
+    const QVariant value = reader().value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
     return storedText(value);
@@ -68,6 +74,14 @@ QString QSettingsStore::read(const QString& section, const QString& key, const Q
 
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
+    // Nothing to store: no lock file, no temporary file, no rename, and the
+    // file's time stays as it was.
+    if (reader().contains(keyPath(section, key)) && read(section, key, QString()) == text)
+        return std::nullopt;
+    // The write takes a fresh QSettings: its status() keeps the first error
+    // it ever met, so a long-lived object would report one refused write
+    // forever. The reader is opened afresh for the next read.
+    reader_.reset();
     auto settings = openSettings(iniFilePath_);
     settings->setValue(keyPath(section, key), text);
     settings->sync();

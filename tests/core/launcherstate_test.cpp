@@ -1,4 +1,6 @@
 #include "core/launcherstate.h"
+
+#include "casename.h"
 #include "core/settingsstore.h"
 
 #include <QDir>
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredTextCase{"farTooLarge", QStringLiteral("99999999999999999999999"), 0},
                       StoredTextCase{"veryLongDigits", QString(50000, QLatin1Char('1')), 0},
                       StoredTextCase{"veryLongText", QString(50000, QLatin1Char('z')), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Stored but empty: each folder and the language fall back on their own,
 // and a bad useOriginalName costs nothing but itself.

@@ -1,6 +1,7 @@
 #include "lang/loadlanguage.h"
 
 #include "langtestfiles.h"
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -40,6 +42,8 @@ struct LoadCase {
     std::function<bool(const QString& errorText, const TestEnvironment&)> errorTextFits;
     int recordsReplaced;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadLanguageRows : public ::testing::TestWithParam<LoadCase> {};
 
@@ -94,7 +98,7 @@ const LoadCase loadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LoadLanguage, LoadLanguageRows, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Names that do not name a file beside the program are refused as not
 // found, even where a file exists at the place the name would lead to; each

@@ -21,9 +21,6 @@ namespace {
 
 constexpr int openingWidth = 7860;
 constexpr int openingHeight = 6735;
-// The text box leaves this much of the window's outer size free.
-constexpr int textWidthAllowance = 165;
-constexpr int textHeightAllowance = 600;
 
 // The files in the order their texts are joined, and how a missing one is
 // reported: the tool's documentation is a separate download, so its absence
@@ -53,7 +50,7 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     setObjectName(QStringLiteral("frmHelp"));
     const QString title = productName() + QStringLiteral(" - How to use?");
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {5});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {5});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 
@@ -151,12 +148,10 @@ void frmHelp::resizeEvent(QResizeEvent* event)
 
 void frmHelp::fitTextToWindow()
 {
-    // A window made smaller than the allowance leaves that side of the text
-    // box as it was.
-    const QSize outer = outerSize(this);
-    const int width = outer.width() - twips(textWidthAllowance);
-    const int height = outer.height() - twips(textHeightAllowance);
-    textBox_->resize(width >= 0 ? width : textBox_->width(), height >= 0 ? height : textBox_->height());
+    // The text box fills the inside of the window at every size. (The classic
+    // rule took a frame's and a title bar's worth off the outer size; Qt
+    // already gives the inside, and taking them off again left a grey strip.)
+    textBox_->setGeometry(rect());
 }
 
 }  // namespace tintwell

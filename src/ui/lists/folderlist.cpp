@@ -105,7 +105,7 @@ QString FolderList::folderAt(int row) const
         return {};
     if (row < ancestorPaths_.size())
         return QDir::toNativeSeparators(ancestorPaths_.at(row));
-    return QDir::toNativeSeparators(childOf(path_, model_->names().at(row - ancestorPaths_.size())));
+    return QDir::toNativeSeparators(childOf(path_, model_->nameAt(row - ancestorPaths_.size())));
 }
 
 int FolderList::ancestorCount() const { return int(ancestorPaths_.size()); }

@@ -282,7 +282,7 @@ TEST(frmHelp, WindowAndTextBoxAsLaidOut)
     QPlainTextEdit* box = textBox(window);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->pos(), QPoint(0, 0));
-    EXPECT_EQ(box->size(), QSize(twips(7860) - twips(165), twips(6735) - twips(600)));
+    EXPECT_EQ(box->size(), window.size());  // the whole inside of the window
     EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     EXPECT_FALSE(box->isReadOnly());
@@ -299,32 +299,15 @@ TEST(frmHelp, TextBoxFollowsTheWindowSize)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);
-    const QSize frame = window.frameGeometry().size() - window.size();
 
-    // The rule is written against the outer size, frame included.
-    const auto expectedFor = [](QSize outer) { return QSize(outer.width() - 11, outer.height() - 40); };
-    for (const QSize client : {QSize(700, 600), QSize(300, 200), QSize(11, 40)}) {
+    // Larger, smaller and tiny: the box always fills the inside, with no
+    // strip of window left at the bottom or the right.
+    for (const QSize client : {QSize(900, 700), QSize(300, 200), QSize(11, 40), QSize(1, 1), QSize(700, 600)}) {
         window.resize(client);
         QTest::qWait(0);
         ASSERT_EQ(window.size(), client);
-        EXPECT_EQ(box->size(), expectedFor(client + frame)) << client.width() << "x" << client.height();
+        EXPECT_EQ(box->geometry(), window.rect()) << client.width() << "x" << client.height();
     }
-
-    // Too small for the box: that side keeps its size, the other still follows.
-    window.resize(400, 300);
-    QTest::qWait(0);
-    const QSize before = box->size();
-    window.resize(1, 300);
-    QTest::qWait(0);
-    ASSERT_LT(window.width() + frame.width(), 11);
-    EXPECT_EQ(box->width(), before.width());
-    EXPECT_EQ(box->height(), window.height() + frame.height() - 40);
-
-    window.resize(400, 1);
-    QTest::qWait(0);
-    ASSERT_LT(window.height() + frame.height(), 40);
-    EXPECT_EQ(box->height(), before.height());
-    EXPECT_EQ(box->width(), window.width() + frame.width() - 11);
 }
 
 }  // namespace

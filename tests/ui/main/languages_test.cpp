@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 
 #include "ui/common/tabcontrol.h"
+#include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
 
 #include <QDialog>
@@ -206,14 +207,14 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
     menuItem("mnuHow")->trigger();
     auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->windowTitle(), texts.entry(5));
+    EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
     EXPECT_TRUE(help->isModal());
     help->close();
 
     menuItem("mnuAbout")->trigger();
     auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle(), texts.entry(6));
+    EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
     EXPECT_TRUE(about->isModal());
     auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
     ASSERT_NE(version, nullptr);
