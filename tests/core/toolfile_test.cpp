@@ -206,6 +206,7 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
     LaunchPlan plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), true, prefix});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
     EXPECT_EQ(plan.program, QStringLiteral("/usr/bin/wine"));
+    EXPECT_TRUE(plan.throughWine);
     EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools/BRIGHT.EXE"))} + windowsArguments);
 
     // 32-bit without it: refused, with the way to get it.

@@ -147,8 +147,7 @@ void frmToolOutput::adoptRun(ToolRun* run)
 {
     runs_.emplace_back(run);
     run->setParent(nullptr);
-    auto* item = new QListWidgetItem(runList);
-    Q_UNUSED(item);
+    runList->addItem(QString());  // its text comes from refreshRun
     connect(run, &ToolRun::textArrived, this, [this, run](const QString& text, ToolRun::Channel channel) {
         if (shownRun() == run)
             append(text, channel);

@@ -288,6 +288,41 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
 }
 
+// Every shipped language's captions fit their controls, and the longest end
+// line (a stopped run) fits its line, so that no word is cut off.
+TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
+{
+    start();
+    pickScriptTool("exec sleep 30\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0), 10000));
+
+    const QRect surface = output()->rect();
+    for (const char* language : {"mnuLang_0", "mnuLang_1", "mnuLang_2"}) {
+        menuItem(language)->trigger();
+        SCOPED_TRACE(window->state().currentLanguage.toStdString());
+        ASSERT_TRUE(env.messages.messages.empty());
+        for (QPushButton* button : output()->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        const QList<QWidget*> controls = output()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QLabel* label : {output()->runsLabel, output()->commandLabel, output()->outputLabel}) {
+            EXPECT_TRUE(surface.contains(label->geometry())) << label->text().toStdString();
+            for (QWidget* other : controls) {
+                if (other != label) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << label->text().toStdString() << " over " << other->objectName().toStdString();
+                }
+            }
+        }
+        QLabel* end = output()->endLabel;
+        EXPECT_TRUE(end->text().contains(QStringLiteral(" 15 ")));
+        EXPECT_LE(end->fontMetrics().horizontalAdvance(end->text()), end->width()) << end->text().toStdString();
+    }
+}
+
 #endif
 
 }  // namespace
