@@ -5,6 +5,7 @@
 #include "core/settingsstore.h"
 
 #include "examplejob.h"
+#include "casename.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                           c.newName.clear();
                           s.savePath = QStringLiteral("C:\\My Pictures");
                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Takes a picture of the store at the moment the tool is started.
 class StoreWatchingLauncher final : public ProcessLauncher {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
         ReportCase{"failureWithoutDescription", false, LaunchResult{LaunchResult::Status::Failed, 8, QString(), {}},
                    QStringLiteral("Error #8: ")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
 {

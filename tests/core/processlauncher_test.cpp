@@ -9,6 +9,7 @@
 #include "core/settingsstore.h"
 #include "core/toolrun.h"
 
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            j.env.path(QStringLiteral("Ausgabe/Ölgemälde 日本 \U0001F4F7.pcx")),
                                            QStringLiteral("-titel"), QStringLiteral("Straße")};
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Starts that cannot work: each is told apart, in its own box, and nothing
 // runs. A refusal names the tool file and what to do.
@@ -370,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "for Windows or for Linux and pick it with File > Set path "
                                                        "for Bright.exe....");
                          }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // A file with its execute bit that the system cannot run, and a script
 // whose interpreter is missing: the system's own error, by number.

@@ -5,6 +5,7 @@
 #include "core/shortpath.h"
 #include "core/toolfile.h"
 
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"elf", QByteArray("\x7f" "ELF\x02\x01\x01"), ProgramKind::Other},
                       KindCase{"script", QByteArray("#!/bin/sh\necho MZ\n"), ProgramKind::Other},
                       KindCase{"empty", QByteArray(), ProgramKind::Other}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(ProgramKind, TheMingwStandInsAreReadAsTheirMachines)
 {

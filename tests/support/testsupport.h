@@ -9,12 +9,17 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +28,11 @@
 
 // Lets GoogleTest print a QString as text when an expectation fails.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+// And a rectangle as its corner and size, not as bytes.
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
 
 namespace tintwell {
 inline void PrintTo(const SwitchString& switches, std::ostream* out)
@@ -35,6 +45,48 @@ inline void PrintTo(const SwitchString& switches, std::ostream* out)
 }  // namespace tintwell
 
 namespace tintwell::test {
+
+// Runs `work` on a thread of its own and waits up to `timeoutMs` for it, so
+// that a call that blocks fails its test instead of stalling the suite.
+// Returns whether it finished in time. When it did not, `release` is called
+// again and again until the work ends (it must be able to free what the work
+// waits on, e.g. by opening a pipe's other end), so nothing is left running.
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release);
+
+// Ends the whole test program with a message when it is still alive
+// `seconds` after it was made and has not been destroyed: for a step on the
+// GUI thread, which cannot be moved to another, so that a hang fails the
+// suite instead of stalling it. Asserts nothing about speed.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// Frees a reader that waits at the open of the pipe `path` (by opening and
+// closing its writing end, without waiting); does nothing when none waits.
+void releasePipeReader(const QString& path);
+
+// While it lives, file permissions hold for the calling thread even when the
+// tests run as root: on Linux it drops the two capabilities that let root
+// read and enter anything from the thread's effective set, and raises them
+// again at its end. For other users it changes nothing.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced();
+    ~PermissionsEnforced();
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    bool dropped_ = false;
+};
 
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {
@@ -127,6 +179,25 @@ private:
     SettingsStore& inner_;
 };
 
+// Everything a write to `file` would change, even one that put back the
+// same bytes: its bytes, time and file number, and the names in its folder
+// and the folder's own time, which a lock or temporary file created and
+// removed again moves. Taking a snapshot first sets both times well into
+// the past, so that a later write shows whatever the file system's clock
+// granularity.
+struct FileSnapshot {
+    QByteArray bytes;
+    qint64 modifiedNs = 0;
+    quint64 fileNumber = 0;
+    QStringList folderEntries;
+    qint64 folderModifiedNs = 0;
+
+    static FileSnapshot agedAndTaken(const QString& file);
+    static FileSnapshot taken(const QString& file);
+    bool operator==(const FileSnapshot&) const = default;
+};
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
+
 // The private Wine prefixes the test set-up makes, never the user's own.
 enum class WinePrefix {
     Running,  // its wineserver runs for the whole test run
@@ -200,5 +271,33 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QSettingsStore> store_;
 };
+
+// Runs `act` on the modal `Dialog` once it is up, for a test that calls
+// something that opens one and waits in exec(). If none comes up within
+// `timeoutMs`, every such dialog is rejected so that exec() returns, and
+// `found` stays false.
+template <typename Dialog>
+void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=, &found] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            found = true;
+            act(*dialog);
+        } else if (clock->elapsed() < timeoutMs) {
+            return;
+        } else {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* stray = qobject_cast<Dialog*>(widget))
+                    stray->reject();
+        }
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
 
 }  // namespace tintwell::test

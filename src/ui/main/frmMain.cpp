@@ -62,7 +62,7 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
     auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
     dialog->DialogTitle = title;
     dialog->Filter = filter;
-    texts.add([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    texts.addTitle([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
     return dialog;
 }
 
@@ -82,8 +82,11 @@ frmMain::~frmMain() { services_.launcher.setRunSink(nullptr); }
 void frmMain::buildWindow()
 {
     setWindowIcon(icon_);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // The window has one size, so it offers no maximise button: the buttons
+    // are chosen (CustomizeWindowHint) rather than the platform's full set.
+    // Minimise stays, as on any main window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     auto* central = new QWidget(this);
@@ -136,11 +139,13 @@ void frmMain::connectControls()
     connect(s->browseButton, &QPushButton::clicked, this, &frmMain::browseForSourceFile);
     connect(s->sourceDrives, &DriveList::Change, this, &frmMain::sourceDriveChanged);
     connect(s->sourceFolders, &FolderList::Change, this, &frmMain::sourceFolderChanged);
+    connect(s->sourceFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(s->nextButton, &QPushButton::clicked, this, &frmMain::goToDestination);
 
     DestinationPage* d = destination_;
     connect(d->destinationDrives, &DriveList::Change, this, &frmMain::destinationDriveChanged);
     connect(d->destinationFolders, &FolderList::Change, this, &frmMain::destinationFolderChanged);
+    connect(d->destinationFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(d->previousButton, &QPushButton::clicked, this, &frmMain::backToSource);
     connect(d->advancedButton, &QPushButton::clicked, this, &frmMain::openAdvancedSwitches);
     connect(d->goButton, &QPushButton::clicked, this, &frmMain::startConversion);
@@ -200,6 +205,7 @@ void frmMain::startUp()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    startedUp_ = true;
 }
 
 // --- Source page -------------------------------------------------------
@@ -267,7 +273,10 @@ void frmMain::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();
     source_->sourceFiles->setPath(state_.loadPath);
-    storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
+    // The list moving to the stored folder while the window starts is not
+    // the user's change: a start leaves the store as it found it.
+    if (startedUp_)
+        storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
 }
 
 void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
@@ -344,6 +353,11 @@ void frmMain::destinationFolderChanged()
     destination_->outputPathLabel->setText(state_.savePath);
 }
 
+void frmMain::folderOpenRefused(const QString& reason)
+{
+    services_.messages.show(MessageLevel::Error, defaultMessageTitle(), reason);
+}
+
 void frmMain::backToSource() { selectPage(0); }
 
 void frmMain::openAdvancedSwitches()
@@ -352,7 +366,21 @@ void frmMain::openAdvancedSwitches()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
+    connect(dialog, &QDialog::finished, this, &frmMain::showSwitchesInForce);
     dialog->open();
+}
+
+void frmMain::showSwitchesInForce()
+{
+    // The switches chosen under Advanced go into every later job, and nothing
+    // else on the page shows them: the button tells, to the pointer and to
+    // assistive technology. The tip is escaped, so a typed value with markup
+    // in it shows as typed, blanks kept.
+    const QString inForce = state_.switchString.text.trimmed();
+    QPushButton* button = destination_->advancedButton;
+    button->setToolTip(inForce.isEmpty() ? QString()
+                                         : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(inForce.toHtmlEscaped()));
+    button->setAccessibleDescription(inForce);
 }
 
 void frmMain::startConversion()

@@ -67,8 +67,12 @@ private slots:
 
     void destinationDriveChanged();
     void destinationFolderChanged();
+    // Either folder list could not enter the folder the user opened.
+    void folderOpenRefused(const QString& reason);
     void backToSource();
     void openAdvancedSwitches();
+    // Shows the switch string the next jobs will carry on the Advanced button.
+    void showSwitchesInForce();
     void startConversion();
     void setToolPath();
     void openHelp();
@@ -97,6 +101,7 @@ private:
     // The texts last applied: a window opened later takes them too.
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
+    bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
 
     WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
     TabControl* pages_ = nullptr;

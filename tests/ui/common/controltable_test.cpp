@@ -190,5 +190,35 @@ TEST(WindowTexts, OtherTextsAndMenusTakeTheirEntries)
     EXPECT_EQ(item->text(), "&Item");
 }
 
+// A title drops what only a menu item or a button needs: the Alt key mark and
+// the "..." that says a window opens.
+TEST(WindowTexts, TitlesDropAcceleratorsAndTheTrailingEllipsis)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Set &path for Bright.exe...", "Set path for Bright.exe"},
+        {"How to &use?...", "How to use?"},
+        {"Ü&ber Tintwell\u2026", "Über Tintwell"},
+        {"Save && quit", "Save & quit"},       // a doubled mark is a real "&"
+        {"Wait... then go", "Wait... then go"},  // only a trailing one goes
+        {"&Advanced ...", "Advanced"},
+        {"Plain title", "Plain title"},
+        {"&", ""},
+    };
+    for (const auto& [caption, title] : cases)
+        EXPECT_EQ(titleFromCaption(caption), title) << caption.toStdString();
+
+    QDialog window;
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("&About..."));
+    WindowTexts texts;
+    texts.addTitle([&window](const QString& text) { window.setWindowTitle(text); }, QStringLiteral("About"), {6});
+    texts.add(item, QStringLiteral("&About..."), {6});
+    LangText table;
+    table.setEntry(6, QStringLiteral("&Tietoja Tintwellistä..."));
+    texts.apply(table);
+    EXPECT_EQ(window.windowTitle(), "Tietoja Tintwellistä");
+    EXPECT_EQ(item->text(), "&Tietoja Tintwellistä...");
+}
+
 }  // namespace
 }  // namespace tintwell::test

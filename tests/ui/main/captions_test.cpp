@@ -181,6 +181,34 @@ TEST_F(MainWindowTest, MarkupInTextsIsShownLiterally)
     EXPECT_EQ(text("cmdReduce"), "<i>Go</i>");
 }
 
+// The shipped entries that serve a menu item or button and a title: the menu
+// item keeps its Alt key and "...", the title reads cleanly.
+TEST_F(MainWindowTest, TitlesFromTheShippedEntriesDropAcceleratorsAndEllipsis)
+{
+    start();
+    LangText english;
+    ASSERT_TRUE(loadLanguage(env.folder(), QStringLiteral("English"), english).apply);
+    window->applyLanguage(english);
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuPath")), "Set &path for Bright.exe...");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("dlgBright")), "Set path for Bright.exe");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuHow")), "How to &use?...");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "&About Tintwell...");
+
+    frmHelp help(env.folder(), english, env.messages, QIcon());
+    help.applyLanguage(english);
+    EXPECT_EQ(help.windowTitle(), "How to use?");
+    frmAbout about{QIcon()};
+    about.applyLanguage(english);
+    EXPECT_EQ(about.windowTitle(), "About Tintwell");
+
+    LangText german;
+    ASSERT_TRUE(loadLanguage(env.folder(), QStringLiteral("German"), german).apply);
+    about.applyLanguage(german);
+    EXPECT_EQ(about.windowTitle(), "Über Tintwell");
+    window->applyLanguage(german);
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "Ü&ber Tintwell...");
+}
+
 // English gives each control the caption it has before any language is
 // applied, once the program's fixed text is added. Entries that also serve a
 // second target with another caption (titles of windows and dialogs), and
@@ -194,7 +222,7 @@ TEST_F(MainWindowTest, EnglishGivesTheBuiltInCaptions)
     frmSwitches switches(env.picker, env.messages, switchString);
 
     const char* const mainNames[] = {
-        "mnuFile", "mnuExit", "mnuHelp", "mnuLangSel", "cmdSource", "cmdNext",
+        "mnuFile", "mnuPath", "mnuExit", "mnuHelp", "mnuHow", "mnuAbout", "mnuLangSel", "cmdSource", "cmdNext",
         "cmdSwitches", "cmdPrev", "cmdReduce", "cmdExit", "optFileS", "optFileM", "chkName", "chkOverw",
         "SSTab1#0", "SSTab1#1", "frameSourceS", "frameSourceM", "lblStart", "lblFType", "frameDestination",
         "lblNewName", "lblOut", "lblCapInput", "lblCapOutput"};

@@ -1,5 +1,7 @@
 #include "ui/switches/switchtable.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,7 +167,7 @@ const SwitchCase switchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SwitchTable, BuildSwitches, ::testing::ValuesIn(switchCases),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Every row at once, each value distinct, shows each row's text, the value it
 // takes and its place in the order.
