@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 namespace tintwell {
 
