@@ -21,6 +21,9 @@
 namespace tintwell {
 namespace {
 
+// Long enough for Wine on a loaded machine; a hang fails instead of stalling.
+constexpr int wineRunLimitMs = 60000;
+
 // A single-file job whose tool is a stand-in Windows tool, copied without
 // its execute bit (Wine needs none), from "My Pictures" to "Out Folder".
 struct WineJob {
@@ -38,6 +41,27 @@ struct WineJob {
 
     void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
+    // Go!, then the one run it started, ended; null, with the test failed,
+    // when a box came instead, no run started or the run did not end in time.
+    ToolRun* goAndWait()
+    {
+        go();
+        if (!env.messages.messages.empty()) {
+            ADD_FAILURE() << "a box instead of a run: " << env.messages.messages.front().text.toStdString();
+            return nullptr;
+        }
+        if (env.runs.runs.size() != 1) {
+            ADD_FAILURE() << "runs started: " << env.runs.runs.size();
+            return nullptr;
+        }
+        ToolRun* run = env.runs.runs.front().get();
+        if (!test::CollectingRunSink::waitForEnd(*run, wineRunLimitMs)) {
+            ADD_FAILURE() << "the run never ended";
+            return nullptr;
+        }
+        return run;
+    }
+
     // The Windows form under which the tool sees a path in the program folder.
     QString windowsPath(const QString& relative) const
     {
@@ -52,19 +76,15 @@ struct WineJob {
             GTEST_SKIP() << *reason;                                 \
     } while (false)
 
-constexpr int wineRunLimitMs = 60000;
-
 TEST(WindowsToolThroughWine, OpensAnInputInAFolderWithBlanksAndItsOutputArrives)
 {
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
     WineJob job(TINTWELL_WINDOWS_TOOL64);
     QElapsedTimer clock;
     clock.start();
-    job.go();
-    ASSERT_TRUE(job.env.messages.messages.empty()) << job.env.messages.messages.front().text.toStdString();
-    ASSERT_EQ(job.env.runs.runs.size(), 1u);
-    ToolRun& run = *job.env.runs.runs.front();
-    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs)) << "the run never ended";
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
     const qint64 elapsed = clock.elapsed();
 
     const QString input = job.windowsPath(QStringLiteral("My Pictures/tree.bmp"));
@@ -88,10 +108,9 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
     job.state.switchString.clear();
-    job.go();
-    ASSERT_EQ(job.env.runs.runs.size(), 1u);
-    ToolRun& run = *job.env.runs.runs.front();
-    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs)) << "the run never ended";
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
 
     const QString pattern = job.windowsPath(QStringLiteral("My Pictures")) + QStringLiteral("\\tr*.bmp");
     EXPECT_TRUE(run.text(ToolRun::Channel::Output)
@@ -135,11 +154,9 @@ TEST(WindowsToolThroughWine, RunEndsAtTheToolsExitWhileWinesHelpersStillHoldItsP
 
     QElapsedTimer clock;
     clock.start();
-    job.go();
-    ASSERT_TRUE(job.env.messages.messages.empty()) << job.env.messages.messages.front().text.toStdString();
-    ASSERT_EQ(job.env.runs.runs.size(), 1u);
-    ToolRun& run = *job.env.runs.runs.front();
-    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs)) << "the run never ended";
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
     const qint64 runEnded = clock.elapsed();
     // Wine's helpers outlive a client by seconds; a run that waited for the
     // end of its pipes would have ended after them.
