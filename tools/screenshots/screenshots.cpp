@@ -10,6 +10,7 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     tintwell::useClassicDialogFont(app);
+    tintwell::useDrawnPicturesStyle(app);
     QTemporaryDir settings;
     tintwell::QSettingsStore store(settings.filePath(QStringLiteral("settings.ini")));
     store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QDir::tempPath());

@@ -68,7 +68,7 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
 }  // namespace
 
 frmMain::frmMain(Services& services, QWidget* parent)
-    : QMainWindow(parent), services_(services), icon_(applicationIcon(services.programFolder))
+    : QMainWindow(parent), services_(services), icon_(applicationIcon())
 {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
