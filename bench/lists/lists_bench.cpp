@@ -10,6 +10,7 @@
 //
 //   bench_lists [--files N] [--folders N] [--runs N]
 
+#include "benchsupport.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 
@@ -24,15 +25,17 @@
 #include <QTimer>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+using tintwell::bench::median;
+using tintwell::bench::msSince;
+using tintwell::bench::peakRssMegabytes;
+using tintwell::bench::runEventLoopFor;
+using tintwell::bench::StallProbe;
 
 using tintwell::FileList;
 using tintwell::FolderList;
@@ -53,58 +56,6 @@ double statusMegabytes(const char* field)
 
 double residentMegabytes() { return statusMegabytes("VmRSS:"); }
 double ownPeakMegabytes() { return statusMegabytes("VmHWM:"); }
-
-double peakRssMegabytes()
-{
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-#else
-    return 0.0;
-#endif
-}
-
-// Ticks every 5 ms and keeps the longest gap between two ticks since the
-// last reset: the longest the event loop was kept from running.
-class StallProbe : public QObject {
-public:
-    StallProbe()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    void reset()
-    {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    // Counts the time since the last tick too, so a stall still going on
-    // when the measurement ends is not missed.
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
 struct Figures {
     double setPathMs = 0;    // both setPath calls, until they return to the event loop
@@ -197,13 +148,6 @@ private:
     StallProbe probe_;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 void report(const char* title, const std::vector<Figures>& runs)
 {
     std::printf("%s\n", title);
@@ -230,15 +174,10 @@ void report(const char* title, const std::vector<Figures>& runs)
 
 bool makeFiles(const QString& folder, int count)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        // Mixed letter case and numbers, so that the collator has work to do.
-        QFile file(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.BMP").arg(i));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-    }
-    return true;
+    // Mixed letter case and numbers, so that the collator has work to do.
+    return tintwell::bench::makeEmptyFiles(folder, count, [](qsizetype i) {
+        return QString::fromLatin1(i % 2 ? "Photo %1.bmp" : "photo_%1.BMP").arg(i);
+    });
 }
 
 bool makeFolders(const QString& folder, int count)

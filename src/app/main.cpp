@@ -2,7 +2,7 @@
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
-#include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
         tintwell::QSettingsStore store;
         tintwell::SystemProcessLauncher launcher;
         tintwell::QMessageBoxSink messages;
-        tintwell::QtFilePicker filePicker;
+        tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
 
         tintwell::frmMain window(services);

@@ -3,6 +3,8 @@
 #include "core/product.h"
 
 #include <QSettings>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -11,6 +13,28 @@ namespace tintwell {
 namespace {
 
 QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+// The text of a stored value as it was written. Every value is stored as
+// text, but the INI parser reads a hand-edited, unquoted comma as a list
+// separator ("/pics/a,b" comes back as two items), so a list is joined back
+// with commas. The blanks beside such a comma are lost in the parser itself;
+// the program's own writes quote them and come back whole. Any other kind
+// (a hand-written "@Rect(...)") gives what it has as text, often nothing.
+QString storedText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QStringList:
+        return value.toStringList().join(QLatin1Char(','));
+    case QMetaType::QVariantList: {
+        QStringList parts;
+        for (const QVariant& part : value.toList())
+            parts << storedText(part);
+        return parts.join(QLatin1Char(','));
+    }
+    default:
+        return value.toString();
+    }
+}
 
 }  // namespace
 
@@ -40,7 +64,7 @@ QString QSettingsStore::read(const QString& section, const QString& key, const Q
     const QVariant value = reader().value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
-    return value.toString();
+    return storedText(value);
 }
 
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
