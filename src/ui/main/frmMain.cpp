@@ -376,7 +376,7 @@ void frmMain::showSwitchesInForce()
     // else on the page shows them: the button tells, to the pointer and to
     // assistive technology. The tip is escaped, so a typed value with markup
     // in it shows as typed, blanks kept.
-    const QString inForce = state_.switchString.trimmed();
+    const QString inForce = state_.switchString.text.trimmed();
     QPushButton* button = destination_->advancedButton;
     button->setToolTip(inForce.isEmpty() ? QString()
                                          : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(inForce.toHtmlEscaped()));
