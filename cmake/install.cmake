@@ -125,7 +125,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # and its X libraries come with libqt6gui6, which the executable links (Qt
 # Widgets needs Qt Gui), so dpkg-shlibdeps names it already.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The tool runs in a terminal window when one is installed.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+# The tool is a Windows program as a rule, and Wine runs it on Linux.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 
 include(CPack)

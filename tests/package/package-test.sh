@@ -100,6 +100,9 @@ done
 repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)"
 [ -z "$repeated" ] || fail "Depends names $(echo $repeated) more than once: $depends"
 
+[ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
+[ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
+
 # Debian's own checks: no error and no warning. Its notes and pedantic
 # remarks are printed too, so the log shows everything lintian says; the
 # README explains each one that stays.

@@ -119,7 +119,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     tintwell::writeSetting(store, tintwell::settingkeys::loadPath, pictures + QLatin1Char('/'));
     tintwell::writeSetting(store, tintwell::settingkeys::savePath, QDir(staged).filePath(QStringLiteral("Converted")));
     tintwell::writeSetting(store, tintwell::settingkeys::language, QString::fromLatin1(shots.language));
-    tintwell::SystemProcessLauncher launcher(tintwell::SystemProcessLauncher::Terminal::Never);
+    tintwell::SystemProcessLauncher launcher;
     PrintedMessages messages;
     FixedPicker picker(QDir(pictures).filePath(QStringLiteral("tree.bmp")));
     tintwell::Services services{tintwell::programFolder(), store, launcher, messages, picker};

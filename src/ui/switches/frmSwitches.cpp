@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/common/wrappingbutton.h"
@@ -19,13 +20,6 @@
 namespace tintwell {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The heading label with an etched line filling the rest of its row; the line
 // follows the label's width when a language changes its text.
@@ -50,12 +44,12 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString, QWidget* parent)
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
     : frmSwitches(picker, messages, switchString, switchControls(), parent)
 {
 }
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString,
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                          std::span<const SwitchControl> rows, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),

@@ -138,13 +138,18 @@ TEST(ControlTable, EntryAfterSeventyShowsItsBuiltInTextWhenAFileLacksIt)
     TestEnvironment env;
     env.installShippedData();
     const int extraEntry = requiredEntries + 1;
+    // English as it was before the entries after 70: its first 70 records.
     QFile english(env.path(QStringLiteral("English.txt")));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-    env.writeFile(QStringLiteral("Longer.txt"), english.readAll() + "chkExtra,\"translated extra\"\r\n");
+    QByteArray seventy;
+    for (int record = 0; record < requiredEntries; ++record)
+        seventy += english.readLine();
+    env.writeFile(QStringLiteral("Seventy.txt"), seventy);
+    env.writeFile(QStringLiteral("Longer.txt"), seventy + "chkExtra,\"translated extra\"\r\n");
 
     SmallWindow w;
     LangText table(extraEntry);
-    LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("English"), table);
+    LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("Seventy"), table);
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "built-in extra");
@@ -155,7 +160,7 @@ TEST(ControlTable, EntryAfterSeventyShowsItsBuiltInTextWhenAFileLacksIt)
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "translated extra");
 
-    load = loadLanguage(env.folder(), QStringLiteral("English"), table);
+    load = loadLanguage(env.folder(), QStringLiteral("Seventy"), table);
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "built-in extra");

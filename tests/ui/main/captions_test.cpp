@@ -98,7 +98,7 @@ void expectCaptions(QWidget* window, std::span<const Expected> expected)
 
 std::vector<int> entriesOfEveryWindow(frmMain& main, TestEnvironment& env)
 {
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
     frmHelp help(env.folder(), LangText(), env.messages, QIcon());
     frmAbout about{QIcon()};
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     expectCaptions(window.get(), mainWindowCaptions);
     EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
 
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, EnglishGivesTheBuiltInCaptions)
     env.writeFile(QStringLiteral("languages.txt"), "English\r\n");
     store(settingkeys::language, QStringLiteral("None"));  // start with the built-in texts
     start();
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
 
     const char* const mainNames[] = {
@@ -281,7 +281,7 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
         SCOPED_TRACE(language);
         const LanguageLoad load = loadLanguage(env.folder(), QString::fromLatin1(language), texts);
         ASSERT_TRUE(load.apply) << load.errorText.toStdString();
-        QString switchString;
+        SwitchString switchString;
         frmSwitches switches(env.picker, env.messages, switchString, rows);
         switches.applyLanguage(texts);
         auto* box = switches.findChild<QCheckBox*>(QStringLiteral("chkNewOption"));

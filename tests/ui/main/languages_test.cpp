@@ -104,6 +104,29 @@ TEST_F(MainWindowTest, MissingLanguageFileKeepsTheOldTextsButIsStillChosen)
     EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Klingon"));
 }
 
+// A language file in a folder below the program's is not reached by a name
+// with a separator, neither stored nor from languages.txt.
+TEST_F(MainWindowTest, LanguageNamesWithAFolderAreNotFound)
+{
+    QFile german(QStringLiteral(TINTWELL_DATA_DIR "/German.txt"));
+    ASSERT_TRUE(german.open(QIODevice::ReadOnly));
+    env.writeFile(QStringLiteral("sub/German.txt"), german.readAll());
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nsub/German\r\n");
+    store(settingkeys::language, QStringLiteral("sub/German"));
+    start();
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, QString());
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+
+    languageItem(*window, QStringLiteral("English"))->trigger();
+    ASSERT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    const QString notFound = window->state().languageTexts.entry(68);
+    languageItem(*window, QStringLiteral("sub/German"))->trigger();
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    EXPECT_EQ(env.messages.messages[1].text, notFound);
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+}
+
 TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
 {
     struct Case {

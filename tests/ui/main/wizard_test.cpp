@@ -21,6 +21,11 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tintwell::test {
 
 int MainWindowTest::page() const { return control<TabControl>("SSTab1")->Tab(); }
@@ -240,13 +245,62 @@ TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
     EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
     EXPECT_EQ(control<FolderList>("Dir1")->path(), path(QStringLiteral("out")));
     EXPECT_EQ(text("lblOPath"), path(QStringLiteral("out")));
-    // The folder list reports the folder without its trailing separator, and
-    // that form is what gets stored.
+    // The folder list reports the folder without its trailing separator; the
+    // start stores nothing, so the store keeps the text as it was written.
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
-    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
     EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("chkOverw")->isChecked());
 }
+
+// A folder name with a comma, written into the settings file by hand
+// without quotes: the start-up opens that folder and keeps the value.
+TEST_F(MainWindowTest, HandEditedFolderWithACommaIsKept)
+{
+    QDir(env.folder()).mkpath(QStringLiteral("a,b"));
+    const QString folder = path(QStringLiteral("a,b"));
+    QFile ini(env.iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Paths]\nloadPath=" + QFile::encodeName(folder) + "\nsavePath=" + QFile::encodeName(folder) + "\n");
+    ini.close();
+    start();
+    EXPECT_EQ(window->state().loadPath, folder);
+    EXPECT_EQ(control<FolderList>("Dir1")->path(), folder);
+    EXPECT_EQ(stored(settingkeys::loadPath), folder);
+    EXPECT_EQ(stored(settingkeys::savePath), folder);
+}
+
+#ifdef Q_OS_UNIX
+// A folder whose name is no valid text here is listed, and opening it gives
+// an error box that says why instead of nothing.
+TEST_F(MainWindowTest, AFolderThatCannotBeEnteredGivesABox)
+{
+    const QByteArray badName = QFile::encodeName(path(QStringLiteral("pics"))) + "/\xE9t\xE9";
+    ASSERT_EQ(::mkdir(badName.constData(), 0755), 0);
+    store(settingkeys::loadPath, path(QStringLiteral("pics")));
+    start();
+    click("optFileM");
+    auto* Dir2 = control<FolderList>("Dir2");
+    if (Dir2->isListing()) {
+        QSignalSpy finished(Dir2, &FolderList::listingFinished);
+        ASSERT_TRUE(finished.wait(5000));
+    }
+    const int row = Dir2->ancestorCount();
+    ASSERT_LT(row, Dir2->model()->rowCount());
+    ASSERT_TRUE(Dir2->folderAt(row).contains(QChar::ReplacementCharacter));
+    Dir2->setCurrentIndex(Dir2->model()->index(row, 0));
+    Dir2->setFocus();
+    QTest::keyClick(Dir2, Qt::Key_Return);
+    ::rmdir(badName.constData());
+
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_TRUE(env.messages.messages[0].text.contains(QStringLiteral("not valid text")))
+        << env.messages.messages[0].text.toStdString();
+}
+#endif
 
 TEST_F(MainWindowTest, FirstRunUsesTheProgramFolderEverywhere)
 {
@@ -476,7 +530,8 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
     EXPECT_EQ(env.messages.messages[0].text,
-              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69));
+              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69) +
+                  QLatin1Char('\r') + path(QStringLiteral("nowhere/bright.exe")));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_EQ(page(), 1);
 }

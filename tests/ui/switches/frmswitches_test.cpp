@@ -103,7 +103,7 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    QString switchString;
+    SwitchString switchString;
     QWidget parent;
     frmSwitches* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -419,7 +419,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     EXPECT_EQ(switchString, QStringLiteral(" -sizebias -ycc"));
 }
 
-TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
+TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
 {
     const bool windows = nativePathStyle() == PathStyle::Windows;
     const QString picked =
@@ -433,8 +433,11 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
-                                   : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(switchString.text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+                                        : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(switchString.arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
+                                                           {QStringLiteral("-palette"), false},
+                                                           {picked, true}}));
 }
 
 struct BrowseCase {
