@@ -8,6 +8,7 @@
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
+#include "ui/output/frmToolOutput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -328,7 +329,8 @@ QStringList everyPageProblems(QWidget* window)
 }
 
 // The main window on a chosen file (so both pages can be shown), then the
-// switches dialog and the About window, each in the program's font.
+// switches dialog, the About window and the tool output window, each in the
+// program's font.
 class CaptionFit : public MainWindowTest {
 protected:
     void SetUp() override
@@ -364,11 +366,42 @@ protected:
         dialog->close();
     }
 
+    // The tool output window opens by itself on a run; here it is shown
+    // without one, which leaves its captions as they are.
+    template <typename Check>
+    void withToolOutput(Check check)
+    {
+        QWidget* output = window->toolOutput();
+        ASSERT_NE(output, nullptr);
+        output->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(output));
+        check(output);
+        output->close();
+    }
+
+    // Runs `check` on the window of that object name, opened as a user
+    // would open it.
+    template <typename Check>
+    void withWindow(const char* name, Check check)
+    {
+        const QLatin1String which(name);
+        if (which == QLatin1String("frmMain"))
+            check(window.get());
+        else if (which == QLatin1String("frmSwitches"))
+            withDialog("cmdSwitches", name, check);
+        else if (which == QLatin1String("frmAbout"))
+            withDialog("mnuAbout", name, check);
+        else if (which == QLatin1String("frmToolOutput"))
+            withToolOutput(check);
+        else
+            FAIL() << "no window " << name;
+    }
+
     QStringList problemsOfEveryWindow()
     {
-        QStringList problems = everyPageProblems(window.get());
-        withDialog("cmdSwitches", "frmSwitches", [&](QWidget* dialog) { problems << everyPageProblems(dialog); });
-        withDialog("mnuAbout", "frmAbout", [&](QWidget* dialog) { problems << captionProblems(dialog); });
+        QStringList problems;
+        for (const char* name : {"frmMain", "frmSwitches", "frmAbout", "frmToolOutput"})
+            withWindow(name, [&](QWidget* shown) { problems << everyPageProblems(shown); });
         return problems;
     }
 
@@ -419,6 +452,10 @@ const LongerCaption longerCaptions[] = {
     {"FrameTitleTooWide", "frmMain", "frameSourceS",
      "Quelle für eine einzelne Datei, die mit Durchsuchen ausgewählt wird, bevor Weiter gedrückt wird, mit sehr viel Text",
      "frmMain/frameSourceS: frame title is"},
+    {"LabelUnderItsNeighbour", "frmToolOutput", "lblRuns", "Läufe des Werkzeugs seit dem Start von Tintwell",
+     "frmToolOutput/lblRuns: caption runs under lblCommand"},
+    {"ToolOutputButtonTooNarrow", "frmToolOutput", "cmdStop", "Laufenden Vorgang &abbrechen",
+     "frmToolOutput/cmdStop: caption is"},
     {"PageCaptionsTooWide", "frmSwitches", "SSTab1#0", "Allgemeine Optionen für jede Umwandlung mit Bright und allen seinen Schaltern",
      "frmSwitches/SSTab1: page captions need"},
 };
@@ -453,10 +490,7 @@ TEST_P(CaptionFitFindsLongerCaption, AndNamesTheControl)
         const QStringList after = problemsOf();
         EXPECT_FALSE(after.filter(expected).isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
     };
-    if (QLatin1String(c.window) == QLatin1String("frmMain"))
-        lengthen(window.get());
-    else
-        withDialog("cmdSwitches", c.window, lengthen);
+    withWindow(c.window, lengthen);
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitFindsLongerCaption, ::testing::ValuesIn(longerCaptions),
