@@ -3,10 +3,11 @@
 // staged folder tree and starts a window manager under Xvfb; the pictures in
 // docs/ come from here.
 //
-//   tintwell_screenshots <output folder> <staged folder>
+//   tintwell_screenshots <output folder> <staged folder> [tool]
 //
 // The staged folder holds "My Pictures" (the input pictures) and "Converted"
-// (the output folder). On an X server each picture is cut from the screen
+// (the output folder). With a tool (the stand-in Windows tool, run through
+// Wine) two jobs are run with it and the tool output window is pictured. On an X server each picture is cut from the screen
 // around the window's frame, so the title bar the window manager draws is in
 // it; without one (the offscreen platform) the window's inside is saved.
 
@@ -15,19 +16,23 @@
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
+#include "core/toolrun.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
 #include "ui/main/frmMain.h"
+#include "ui/output/frmToolOutput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,17 +51,16 @@ public:
     }
 };
 
-// Browse always picks the staged tree.bmp.
+// Every file dialog picks `next`: the staged tree.bmp unless told otherwise.
 class FixedPicker final : public tintwell::FilePicker {
 public:
-    explicit FixedPicker(QString file) : file_(std::move(file)) {}
+    explicit FixedPicker(QString file) : next(std::move(file)) {}
     tintwell::FilePickerAnswer pick(QWidget*, const QString&, const QString&, const QString&) override
     {
-        return {tintwell::DialogResult::Picked, file_, {}};
+        return {tintwell::DialogResult::Picked, next, {}};
     }
 
-private:
-    QString file_;
+    QString next;
 };
 
 bool failed = false;
@@ -74,9 +78,10 @@ void save(QWidget* widget, const QString& folder, const QString& name)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !import.isEmpty()) {
         // The window manager reports the frame's size a moment after it maps
         // or raises the window, and now and then later than the wait above.
-        QTest::qWaitFor([widget] { return widget->frameGeometry() != widget->geometry(); }, 3000);
+        const bool framed =
+            QTest::qWaitFor([widget] { return widget->frameGeometry() != widget->geometry(); }, 3000);
         const QRect frame = widget->frameGeometry();
-        if (frame == widget->geometry()) {
+        if (!framed) {
             std::fprintf(stderr, "%s: no window frame (is a window manager running?)\n", qPrintable(name));
             failed = true;
         }
@@ -109,9 +114,49 @@ struct Shots {
     const char* suffix;  // added to each file name: "" for English
     bool secondaryWindows;
     bool switchesPages;
+    bool toolOutput;
 };
 
-void takeShots(const Shots& shots, const QString& out, const QString& staged)
+// Two single-file jobs with the tool, as a user runs them from the
+// destination page, then a picture of the output window they went to.
+void runJobsAndSave(tintwell::frmMain& window, FixedPicker& picker, const QString& pictures, const QString& tool,
+                    const QString& out, const QString& name)
+{
+    picker.next = tool;
+    if (auto* setPath = find<QAction>(&window, "mnuPath"))
+        setPath->trigger();
+    tintwell::frmToolOutput* output = window.toolOutput();
+    auto* tabs = find<tintwell::TabControl>(&window, "SSTab1");
+    for (const char* picture : {"tree.bmp", "lake.bmp"}) {
+        if (!tabs)
+            return;
+        tabs->setTab(0);
+        picker.next = QDir(pictures).filePath(QString::fromLatin1(picture));
+        if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+            QTest::mouseClick(browse, Qt::LeftButton);
+        if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+            QTest::mouseClick(next, Qt::LeftButton);
+        if (auto* box = find<QLineEdit>(&window, "txtName"))
+            box->setText(QFileInfo(QString::fromLatin1(picture)).completeBaseName() + QStringLiteral("-64"));
+        const int runs = output->runCount();
+        if (auto* go = find<QAbstractButton>(&window, "cmdReduce"))
+            QTest::mouseClick(go, Qt::LeftButton);
+        if (output->runCount() != runs + 1) {
+            std::fprintf(stderr, "Go! with %s started no run\n", picture);
+            failed = true;
+            return;
+        }
+        tintwell::ToolRun* run = output->run(runs);
+        if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 60000)) {
+            std::fprintf(stderr, "the run with %s did not end\n", picture);
+            failed = true;
+        }
+    }
+    save(output, out, name);
+    output->close();
+}
+
+void takeShots(const Shots& shots, const QString& out, const QString& staged, const QString& tool)
 {
     const QString pictures = QDir(staged).filePath(QStringLiteral("My Pictures"));
     QTemporaryDir settings;
@@ -165,6 +210,9 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
             box->close();
         }
     }
+
+    if (shots.toolOutput && !tool.isEmpty())
+        runJobsAndSave(*window, picker, pictures, tool, out, named("output"));
 }
 
 }  // namespace
@@ -172,20 +220,21 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <output folder> <staged folder>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <output folder> <staged folder> [tool]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString staged = QString::fromLocal8Bit(argv[2]);
+    const QString tool = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
     tintwell::useClassicDialogFont(app);
 
     const Shots everyShot[] = {
-        {"English", "", true, true},
-        {"German", "-de", false, true},
-        {"Finnish", "-fi", false, false},
+        {"English", "", true, true, true},
+        {"German", "-de", false, true, true},
+        {"Finnish", "-fi", false, false, false},
     };
     for (const Shots& shots : everyShot)
-        takeShots(shots, out, staged);
+        takeShots(shots, out, staged, tool);
     return failed ? 1 : 0;
 }
