@@ -8,6 +8,7 @@
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/output/frmToolOutput.h"
 
 #include <QApplication>
@@ -329,8 +330,8 @@ QStringList everyPageProblems(QWidget* window)
 }
 
 // The main window on a chosen file (so both pages can be shown), then the
-// switches dialog, the About window and the tool output window, each in the
-// program's font.
+// switches dialog, the About window, the tool output window and the open
+// dialog, each in the program's font.
 class CaptionFit : public MainWindowTest {
 protected:
     void SetUp() override
@@ -379,6 +380,20 @@ protected:
         output->close();
     }
 
+    // The open dialog the program shows on Linux, as Browse opens it; its
+    // captions are its own, in every language.
+    template <typename Check>
+    void withFileDialog(Check check)
+    {
+        ListingFileDialog dialog(window.get());
+        dialog.setObjectName(QStringLiteral("ListingFileDialog"));
+        dialog.setup(QStringLiteral("Source for single file"), path(QStringLiteral("pics")),
+                     QStringLiteral("Bitmap (*.bmp)|*.bmp|Targa (*.tga)|*.tga"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        check(&dialog);
+    }
+
     // Runs `check` on the window of that object name, opened as a user
     // would open it.
     template <typename Check>
@@ -393,6 +408,8 @@ protected:
             withDialog("mnuAbout", name, check);
         else if (which == QLatin1String("frmToolOutput"))
             withToolOutput(check);
+        else if (which == QLatin1String("ListingFileDialog"))
+            withFileDialog(check);
         else
             FAIL() << "no window " << name;
     }
@@ -400,7 +417,7 @@ protected:
     QStringList problemsOfEveryWindow()
     {
         QStringList problems;
-        for (const char* name : {"frmMain", "frmSwitches", "frmAbout", "frmToolOutput"})
+        for (const char* name : {"frmMain", "frmSwitches", "frmAbout", "frmToolOutput", "ListingFileDialog"})
             withWindow(name, [&](QWidget* shown) { problems << everyPageProblems(shown); });
         return problems;
     }
