@@ -4,6 +4,7 @@
 // them under a neighbour or across the edge of the frame or page it sits in.
 
 #include "casename.h"
+#include "lang/languagelist.h"
 #include "mainwindowtest.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tintwell::test {
@@ -426,11 +428,21 @@ private:
     QFont savedFont_;
 };
 
-class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<const char*> {};
+class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<std::string> {};
+
+// The built-in texts, then every language the program ships, as its list
+// names them.
+std::vector<std::string> builtInAndShippedLanguages()
+{
+    std::vector<std::string> languages{"BuiltIn"};
+    for (const QString& name : listLanguages(QStringLiteral(TINTWELL_DATA_DIR)))
+        languages.push_back(name.toStdString());
+    return languages;
+}
 
 TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
 {
-    const QString language = QString::fromLatin1(GetParam());
+    const QString language = QString::fromStdString(GetParam());
     const bool builtIn = language == QLatin1String("BuiltIn");  // no such file: the texts stay built in
     openIn(language);
     EXPECT_EQ(env.messages.messages.size(), builtIn ? 1U : 0U) << "the language should load, or fail for BuiltIn";
@@ -438,8 +450,8 @@ TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::Values("BuiltIn", "English", "Finnish", "German"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::ValuesIn(builtInAndShippedLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A caption made longer than its control is found, for each kind of control
 // and each way a caption can fail to fit.
