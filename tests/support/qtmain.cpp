@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
-// What the sanitizer build of every test binary runs with, compiled in: ctest
-// hands a discovered test only the first of the environment variables given
-// to gtest_discover_tests, so these could not come from there. A refused
-// allocation answers null, as the program's allocator does, and the
-// allocations the system libraries keep for the life of the process are no
-// leaks. ASAN_OPTIONS and LSAN_OPTIONS set by the caller still win.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:allocator_may_return_null=1"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n"; }
+// The sanitizer build's settings for every test binary, compiled in: ctest
+// cannot carry them, since the test discovery of CMake 3.25 splits a list of
+// environment variables into separate properties and keeps only the first.
+// A refused allocation answers null, as it does in the program, because Qt's
+// settings parser asks for whatever length a damaged value claims and copes
+// with the refusal (tests/core/corpus holds such a file); and the system
+// libraries' lifelong allocations are not leaks of ours. Settings given in
+// the environment still come after these and win.
+extern "C" {
+const char* __asan_default_options() { return "detect_leaks=1:allocator_may_return_null=1"; }
+const char* __lsan_default_options() { return "suppressions=" TINTWELL_LSAN_SUPPRESSIONS; }
+}
 
 // One QApplication for every test in the binary, on the headless platform
 // unless the caller chose another.

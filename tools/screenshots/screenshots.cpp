@@ -3,11 +3,13 @@
 // staged folder tree and starts a window manager under Xvfb; the pictures in
 // docs/ come from here.
 //
-//   tintwell_screenshots <output folder> <staged folder> [tool]
+//   tintwell_screenshots <output folder> <staged folder>
 //
 // The staged folder holds "My Pictures" (the input pictures) and "Converted"
-// (the output folder). With a tool (the stand-in Windows tool, run through
-// Wine) two jobs are run with it and the tool output window is pictured. On an X server each picture is cut from the screen
+// (the output folder), and may hold "Bright/bright.exe", a stand-in Windows
+// tool: then the English pictures include the tool output window after two
+// runs of it through Wine, one that works and one whose picture is missing.
+// On an X server each picture is cut from the screen
 // around the window's frame, so the title bar the window manager draws is in
 // it; without one (the offscreen platform) the window's inside is saved.
 
@@ -16,11 +18,11 @@
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
-#include "core/toolrun.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
 #include "ui/output/frmToolOutput.h"
 
@@ -51,16 +53,16 @@ public:
     }
 };
 
-// Every file dialog picks `next`: the staged tree.bmp unless told otherwise.
+// Browse always picks the same file: the staged tree.bmp unless told.
 class FixedPicker final : public tintwell::FilePicker {
 public:
-    explicit FixedPicker(QString file) : next(std::move(file)) {}
+    explicit FixedPicker(QString file) : file(std::move(file)) {}
     tintwell::FilePickerAnswer pick(QWidget*, const QString&, const QString&, const QString&) override
     {
-        return {tintwell::DialogResult::Picked, next, {}};
+        return {tintwell::DialogResult::Picked, file, {}};
     }
 
-    QString next;
+    QString file;
 };
 
 bool failed = false;
@@ -109,54 +111,53 @@ T* find(QObject* parent, const char* name)
     return found;
 }
 
-struct Shots {
-    const char* language;
-    const char* suffix;  // added to each file name: "" for English
-    bool secondaryWindows;
-    bool switchesPages;
-    bool toolOutput;
-};
-
-// Two single-file jobs with the tool, as a user runs them from the
-// destination page, then a picture of the output window they went to.
-void runJobsAndSave(tintwell::frmMain& window, FixedPicker& picker, const QString& pictures, const QString& tool,
-                    const QString& out, const QString& name)
+// Two Go!s with the stand-in tool, the second with a picture that is not
+// there, then the output window showing the first.
+void runTheStandIn(tintwell::frmMain& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
+                   const QString& out)
 {
-    picker.next = tool;
-    if (auto* setPath = find<QAction>(&window, "mnuPath"))
-        setPath->trigger();
+    window.state().brightPath = standIn;
     tintwell::frmToolOutput* output = window.toolOutput();
-    auto* tabs = find<tintwell::TabControl>(&window, "SSTab1");
-    for (const char* picture : {"tree.bmp", "lake.bmp"}) {
-        if (!tabs)
-            return;
-        tabs->setTab(0);
-        picker.next = QDir(pictures).filePath(QString::fromLatin1(picture));
+    const auto go = [&](const QString& picture, const QString& name) {
+        if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+            tabs->setTab(0);
+        picker.file = QDir(pictures).filePath(picture);
         if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
             QTest::mouseClick(browse, Qt::LeftButton);
         if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
             QTest::mouseClick(next, Qt::LeftButton);
         if (auto* box = find<QLineEdit>(&window, "txtName"))
-            box->setText(QFileInfo(QString::fromLatin1(picture)).completeBaseName() + QStringLiteral("-64"));
+            box->setText(name);
         const int runs = output->runCount();
-        if (auto* go = find<QAbstractButton>(&window, "cmdReduce"))
-            QTest::mouseClick(go, Qt::LeftButton);
-        if (output->runCount() != runs + 1) {
-            std::fprintf(stderr, "Go! with %s started no run\n", picture);
+        if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
+            QTest::mouseClick(reduce, Qt::LeftButton);
+        if (output->runCount() == runs) {
+            std::fprintf(stderr, "Go! started no run of the stand-in tool\n");
             failed = true;
             return;
         }
         tintwell::ToolRun* run = output->run(runs);
         if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 60000)) {
-            std::fprintf(stderr, "the run with %s did not end\n", picture);
+            std::fprintf(stderr, "a run of the stand-in tool did not end\n");
             failed = true;
         }
-    }
-    save(output, out, name);
+    };
+    go(QStringLiteral("tree.bmp"), QStringLiteral("tree-64"));
+    go(QStringLiteral("rock.bmp"), QStringLiteral("rock-64"));
+    output->runList->setCurrentRow(0);
+    save(output, out, QStringLiteral("screenshot-output.png"));
     output->close();
+    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
 }
 
-void takeShots(const Shots& shots, const QString& out, const QString& staged, const QString& tool)
+struct Shots {
+    const char* language;
+    const char* suffix;  // added to each file name: "" for English
+    bool secondaryWindows;
+    bool switchesPages;
+};
+
+void takeShots(const Shots& shots, const QString& out, const QString& staged)
 {
     const QString pictures = QDir(staged).filePath(QStringLiteral("My Pictures"));
     QTemporaryDir settings;
@@ -182,6 +183,10 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged, co
     if (auto* name = find<QLineEdit>(window.get(), "txtName"))
         name->setText(QStringLiteral("tree-64"));
     save(window.get(), out, named("destination"));
+
+    const QString standIn = QDir(staged).filePath(QStringLiteral("Bright/bright.exe"));
+    if (shots.secondaryWindows && QFileInfo::exists(standIn))
+        runTheStandIn(*window, picker, standIn, pictures, out);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -210,9 +215,6 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged, co
             box->close();
         }
     }
-
-    if (shots.toolOutput && !tool.isEmpty())
-        runJobsAndSave(*window, picker, pictures, tool, out, named("output"));
 }
 
 }  // namespace
@@ -220,21 +222,21 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged, co
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <output folder> <staged folder> [tool]\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <staged folder>\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString staged = QString::fromLocal8Bit(argv[2]);
-    const QString tool = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
     tintwell::useClassicDialogFont(app);
+    tintwell::useDrawnPicturesStyle(app);
 
     const Shots everyShot[] = {
-        {"English", "", true, true, true},
-        {"German", "-de", false, true, true},
-        {"Finnish", "-fi", false, false, false},
+        {"English", "", true, true},
+        {"German", "-de", false, true},
+        {"Finnish", "-fi", false, false},
     };
     for (const Shots& shots : everyShot)
-        takeShots(shots, out, staged, tool);
+        takeShots(shots, out, staged);
     return failed ? 1 : 0;
 }

@@ -48,8 +48,9 @@ TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
     const QStringList shipped = listLanguages(QStringLiteral(TINTWELL_DATA_DIR));
     EXPECT_GT(shipped.size(), 1);
     for (const QString& language : shipped) {
-        if (language != QLatin1String("English"))
+        if (language != QLatin1String("English")) {
             EXPECT_TRUE(credit.contains(language)) << language.toStdString() << " missing from: " << credit.toStdString();
+        }
     }
     const QString notice = control<QLabel>(window, "Label4")->text();
     EXPECT_TRUE(notice.contains(QStringLiteral("the Tintwell contributors"))) << notice.toStdString();
