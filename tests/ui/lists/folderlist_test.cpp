@@ -361,7 +361,7 @@ TEST_F(FolderListTest, NamesArriveInSlicesOfOneInsertionEach)
 
 #ifdef Q_OS_LINUX
 // Counts how often each watched folder itself is opened, through inotify;
-// an open and its close alternate, so no two events are merged.
+// opens of one folder by two threads at once may merge into one event.
 class FolderOpenCounter {
 public:
     FolderOpenCounter() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -424,7 +424,10 @@ TEST_F(FolderListTest, ListsMovedTwiceInOneTurnReadOnlyTheFolderTheyShow)
     std::map<QString, int> opens = counter.opens();
     // The folder list checks each folder it moves to; the file list does not.
     EXPECT_EQ(opens[root + "/first"], checkOpens) << "the first folder was read";
-    EXPECT_EQ(opens[root + "/second"], checkOpens + 2) << "the second folder should be read once by each list";
+    // Once by each list; inotify merges two identical events in a row, so
+    // two lists opening it at the same moment may show as one open.
+    EXPECT_GE(opens[root + "/second"], checkOpens + 1) << "the second folder was not read";
+    EXPECT_LE(opens[root + "/second"], checkOpens + 2) << "the second folder was read more than once by a list";
 }
 #endif
 
