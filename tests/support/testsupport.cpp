@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QThread>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <dlgs.h>
+#endif
+
 namespace tintwell::test {
 
 TestEnvironment::TestEnvironment() : store_(std::make_unique<QSettingsStore>(dir_.filePath("settings.ini"))) {}
@@ -86,5 +92,33 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
 Services TestEnvironment::services() { return services(*store_); }
 
 Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
+
+#ifdef Q_OS_WIN
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found)
+{
+    return std::thread([=, &found] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 1000 && dialog == nullptr; ++i) {
+            dialog = FindWindowW(L"#32770", title.c_str());
+            if (dialog == nullptr)
+                Sleep(10);
+        }
+        if (dialog == nullptr)
+            return;
+        found = true;
+        if (fileName.empty()) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        // The name box of the Explorer-style dialog, or of the older one.
+        HWND name = GetDlgItem(dialog, cmb13);
+        if (name == nullptr)
+            name = GetDlgItem(dialog, edt1);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+}
+#endif
 
 }  // namespace tintwell::test

@@ -13,10 +13,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
@@ -178,5 +181,14 @@ void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, 
     });
     poll->start(10);
 }
+
+#ifdef Q_OS_WIN
+// Answers the system's file dialog titled `title` from another thread, as a
+// user would: types `fileName` into its name box and presses Open, or
+// presses Cancel when `fileName` is empty. `found` tells whether the dialog
+// came up within ten seconds.
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found);
+#endif
 
 }  // namespace tintwell::test
