@@ -94,6 +94,38 @@ Services TestEnvironment::services() { return services(*store_); }
 Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
 
 #ifdef Q_OS_WIN
+namespace {
+
+// Waits up to ten seconds for `window` to go; true when it went.
+bool waitUntilGone(HWND window)
+{
+    for (int i = 0; i < 1000 && IsWindow(window); ++i)
+        Sleep(10);
+    return !IsWindow(window);
+}
+
+// A box the dialog put up over itself, such as "file not found".
+HWND boxOver(HWND dialog)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
 std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
                                    std::atomic<bool>& found)
 {
@@ -117,6 +149,16 @@ std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring
             name = GetDlgItem(dialog, edt1);
         SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (waitUntilGone(dialog))
+            return;
+        // The dialog refused the name and stays: its box and then the dialog
+        // are dismissed, so that the test sees a cancel instead of waiting
+        // for good.
+        if (HWND box = boxOver(dialog)) {
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            waitUntilGone(box);
+        }
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
 }
 #endif

@@ -185,8 +185,9 @@ void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, 
 #ifdef Q_OS_WIN
 // Answers the system's file dialog titled `title` from another thread, as a
 // user would: types `fileName` into its name box and presses Open, or
-// presses Cancel when `fileName` is empty. `found` tells whether the dialog
-// came up within ten seconds.
+// presses Cancel when `fileName` is empty. A dialog that refuses the name
+// is cancelled after ten seconds. `found` tells whether the dialog came up
+// within ten seconds.
 std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
                                    std::atomic<bool>& found);
 #endif
