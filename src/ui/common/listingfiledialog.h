@@ -49,6 +49,7 @@ private:
     void openTypedName(const QString& typed);
     void pick(const QString& path);
     void tell(const QString& text);
+    void noteListing();
 
     DriveList* drives_;
     FolderList* folders_;
