@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +76,42 @@ TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
               QStringLiteral("fallback"));
     EXPECT_EQ(store.read(QStringLiteral("Lang"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
               QStringLiteral("fallback"));
+}
+
+// A write of the text that is stored leaves the file and its folder exactly
+// as they were; any other write, an empty text for an absent key included,
+// is on disk when write() returns.
+TEST_F(QSettingsStoreTest, OnlyAChangedValueTouchesTheFile)
+{
+    QSettingsStore store(iniFile());
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/pics/a,b")));
+    ASSERT_FALSE(store.write(QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("English")));
+    const struct {
+        const char* section;
+        const char* key;
+        QString text;
+        bool changes;
+    } cases[] = {
+        {"Paths", "loadPath", QStringLiteral("/pics/a,b"), false},
+        {"Lang", "Language", QStringLiteral("English"), false},
+        {"Lang", "Language", QStringLiteral("english"), true},
+        {"Paths", "savePath", QString(), true},
+        {"Paths", "savePath", QString(), false},
+    };
+    for (const auto& c : cases) {
+        const test::FileSnapshot before = test::FileSnapshot::agedAndTaken(iniFile());
+        EXPECT_FALSE(store.write(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.text));
+        const test::FileSnapshot after = test::FileSnapshot::taken(iniFile());
+        if (c.changes)
+            EXPECT_NE(after, before) << c.key << "=" << c.text.toStdString();
+        else
+            EXPECT_EQ(after, before) << c.key << "=" << c.text.toStdString();
+        EXPECT_EQ(QSettingsStore(iniFile()).read(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                                 QStringLiteral("absent")),
+                  c.text);
+        EXPECT_EQ(store.read(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("absent")),
+                  c.text);
+    }
 }
 
 // Root may write anywhere chmod allows nothing, so the refused write is a

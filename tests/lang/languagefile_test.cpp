@@ -1,5 +1,6 @@
 #include "lang/languagefile.h"
 
+#include "casename.h"
 #include "langtestfiles.h"
 #include "testsupport.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -42,6 +45,8 @@ struct FieldCase {
     std::vector<std::pair<int, QString>> expected;
     bool fillerAligned = true;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 
 class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 
@@ -93,7 +98,7 @@ const FieldCase fieldCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LanguageFile, FieldRules, ::testing::ValuesIn(fieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(LanguageFile, WhatFollowsTheLastKnownEntryIsIgnored)
 {
@@ -169,6 +174,8 @@ struct ShortFileCase {
     int recordsRead;
 };
 
+void PrintTo(const ShortFileCase& c, std::ostream* out) { *out << c.name; }
+
 class ShortFile : public ::testing::TestWithParam<ShortFileCase> {};
 
 TEST_P(ShortFile, EndsEarlyKeepingTheRest)
@@ -194,7 +201,7 @@ const ShortFileCase shortFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LanguageFile, ShortFile, ::testing::ValuesIn(shortFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(LanguageFile, OpeningFailures)
 {
