@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/toolfile.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -276,7 +278,20 @@ QString TestEnvironment::toolWorkingFolder(const QString& folder)
     return {};
 }
 
-void usePrivateWinePrefix() { qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); }
+void usePrivateWinePrefix(WinePrefix prefix)
+{
+    qputenv("WINEPREFIX", prefix == WinePrefix::Running ? TINTWELL_WINE_PREFIX : TINTWELL_COLD_WINE_PREFIX);
+}
+
+std::optional<std::string> wineUnavailable(const char* standIn)
+{
+    if (WineSetup::find().wine.isEmpty())
+        return "wine is not installed (apt-get install wine wine64)";
+    if (!QFileInfo::exists(QString::fromUtf8(standIn)))
+        return std::string("the mingw-w64 stand-in ") + standIn +
+               " was not built (apt-get install gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix)";
+    return std::nullopt;
+}
 
 bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
 {

@@ -4,6 +4,9 @@
 #include "core/toolrun.h"
 #include "ui/common/windowtexts.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 
@@ -19,6 +22,13 @@ class QPushButton;
 namespace tintwell {
 
 class MessageSink;
+
+// Where a window of outer size `frame` goes the first time, so that as much
+// of `owner` (an outer geometry) as can be stays in sight: beside it on the
+// right, below, on the left or above, each in line with the owner's top or
+// left edge and pulled onto `screen`; of those the one that covers the least
+// of the owner, the earlier on a tie. Returns the outer top left corner.
+QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 
 // The tool's output window on POSIX: one run per Go!, each with the command
 // as a shell would take it, what the tool wrote as it came, and how it ended.

@@ -22,6 +22,40 @@
 namespace tintwell::test {
 namespace {
 
+// Where the output window opens the first time: beside the wizard, which
+// the next job needs, covering as little of it as the screen allows.
+TEST(PlaceBeside, CoversAsLittleOfTheOwnerAsTheScreenAllows)
+{
+    const QSize owner(578, 410);
+    const QSize frame(736, 512);
+    const struct {
+        const char* name;
+        QRect screen;
+        QPoint ownerCorner;
+        QPoint expected;
+        bool clear;  // the owner stays wholly in sight
+    } cases[] = {
+        {"right", {0, 0, 1920, 1080}, {100, 100}, {686, 100}, true},
+        {"below", {0, 0, 1280, 1024}, {351, 40}, {351, 458}, true},
+        {"left", {0, 0, 1920, 1080}, {1300, 300}, {556, 300}, true},
+        {"above", {0, 0, 1280, 1024}, {351, 600}, {351, 80}, true},
+        // The wizard centred on a common screen: a strip of it covered.
+        {"centredOnAWideScreen", {0, 0, 1920, 1080}, {671, 335}, {1184, 335}, false},
+        {"centredOnASmallerScreen", {0, 0, 1280, 1024}, {351, 330}, {351, 0}, false},
+        // A second screen right of the first.
+        {"onASecondScreen", {1920, 0, 800, 600}, {1950, 50}, {1950, 88}, false},
+        {"screenSmallerThanTheWindow", {0, 0, 640, 480}, {30, 20}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect ownerRect(c.ownerCorner, owner);
+        const QPoint corner = placeBeside(ownerRect, frame, c.screen);
+        EXPECT_EQ(corner, c.expected);
+        EXPECT_TRUE(c.screen.contains(corner));
+        EXPECT_EQ(QRect(corner, frame).intersects(ownerRect), !c.clear);
+    }
+}
+
 #ifndef Q_OS_WIN
 
 class ToolOutputTest : public MainWindowTest {
@@ -286,6 +320,41 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_EQ(output()->windowTitle(), QStringLiteral("Tool output"));
     EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Stop"));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
+}
+
+// Every shipped language's captions fit their controls, and the longest end
+// line (a stopped run) fits its line, so that no word is cut off.
+TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
+{
+    start();
+    pickScriptTool("exec sleep 30\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0), 10000));
+
+    const QRect surface = output()->rect();
+    for (const char* language : {"mnuLang_0", "mnuLang_1", "mnuLang_2"}) {
+        menuItem(language)->trigger();
+        SCOPED_TRACE(window->state().currentLanguage.toStdString());
+        ASSERT_TRUE(env.messages.messages.empty());
+        for (QPushButton* button : output()->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        const QList<QWidget*> controls = output()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QLabel* label : {output()->runsLabel, output()->commandLabel, output()->outputLabel}) {
+            EXPECT_TRUE(surface.contains(label->geometry())) << label->text().toStdString();
+            for (QWidget* other : controls) {
+                if (other != label) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << label->text().toStdString() << " over " << other->objectName().toStdString();
+                }
+            }
+        }
+        QLabel* end = output()->endLabel;
+        EXPECT_TRUE(end->text().contains(QStringLiteral(" 15 ")));
+        EXPECT_LE(end->fontMetrics().horizontalAdvance(end->text()), end->width()) << end->text().toStdString();
+    }
 }
 
 #endif
