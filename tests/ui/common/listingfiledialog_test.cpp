@@ -32,6 +32,9 @@ using test::waitUntilListed;
 
 const QString sourceFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
 
+// The dialog is shown on Linux and other Unix systems. This folder holds
+// names that only they allow, with '*' and '?', and a dot-file they hide.
+#ifndef Q_OS_WIN
 // A picture folder with a blank in its name holding pictures of mixed
 // letter case, a name with wildcard characters, a name with letters beyond
 // ASCII, a text file, a hidden file and a subfolder with a blank.
@@ -263,6 +266,8 @@ TEST_F(ListingFileDialogTest, CancelAndEscapeCloseWithoutAPick)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(dialog.selectedFile().isEmpty());
 }
+
+#endif  // Q_OS_WIN
 
 TEST(ListingFileDialog, StartsInTheHomeFolderWhenItsFolderIsGoneAndListsEveryFileWithoutAFilter)
 {
