@@ -22,6 +22,7 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
 #include "ui/output/frmToolOutput.h"
 
@@ -222,6 +223,7 @@ int main(int argc, char* argv[])
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString staged = QString::fromLocal8Bit(argv[2]);
     tintwell::useClassicDialogFont(app);
+    tintwell::useDrawnPicturesStyle(app);
 
     const Shots everyShot[] = {
         {"English", "", true, true},

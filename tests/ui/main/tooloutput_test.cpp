@@ -290,6 +290,28 @@ TEST_F(ToolOutputTest, ARefusedStartShowsItsBoxAndNoRun)
     EXPECT_EQ(env.messages.messages[0].text, refusal::dosProgram(path(QStringLiteral("Dos Tool/bright.exe"))));
 }
 
+// The window is built when the first run comes, not at start-up, and then
+// speaks the language chosen before it.
+TEST_F(ToolOutputTest, TheWindowIsBuiltForTheFirstRunInTheLanguageInUse)
+{
+    start();
+    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    menuItem("mnuLang_2")->trigger();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    prepareJob();
+    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    click("cmdReduce");
+    auto* built = window->findChild<frmToolOutput*>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built, output());
+    ASSERT_EQ(built->runCount(), 1);
+    EXPECT_TRUE(CollectingRunSink::waitForEnd(*built->run(0))) << "the run never ended";
+    EXPECT_TRUE(built->isVisible());
+    EXPECT_EQ(built->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
+    EXPECT_EQ(built->stopButton->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_EQ(built->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+}
+
 // The captions come from entries after 70; a file of today's 70 records
 // still loads, and the window then shows its built-in English.
 TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuiltInEnglish)
