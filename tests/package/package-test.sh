@@ -103,10 +103,14 @@ repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)
 [ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
 [ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
 
-# Debian's own checks: no error and no warning.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+# Debian's own checks: no error and no warning. Its notes and pedantic
+# remarks are printed too, so the log shows everything lintian says; the
+# README explains each one that stays.
+lintian --display-info --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
-echo "lintian: ok"
+echo "lintian $(lintian --print-version):"
+sed 's/^/  /' "$work/lintian.log"
+echo "lintian: no error, no warning"
 
 # Layout.
 root="$work/root"
@@ -155,13 +159,16 @@ zcat "$root/usr/share/man/man1/tintwell.1.gz" | grep -q '^\.TH TINTWELL 1 ' || f
 echo "layout: ok"
 
 # Start the unpacked program through its link, with fresh settings so that no
-# saved language choice of this machine's user gets in the way.
+# saved language choice of this machine's user gets in the way. The X server
+# number starts at a random place: xvfb-run's free-number search races with
+# any other xvfb-run started at the same moment, which then takes the server
+# away from under the program.
 run_program() {
   local home
   home="$(mktemp -d "$work/home.XXXXXX")"
   mkdir -m 700 "$home/runtime"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
-    timeout 60 xvfb-run -a bash "$0" --list-windows "$link" 2>"$work/program.log"
+    timeout 60 xvfb-run -a -n "$((200 + RANDOM % 600))" bash "$0" --list-windows "$link" 2>"$work/program.log"
 }
 
 windows="$(run_program)" || { cat "$work/program.log"; fail "could not run the program under Xvfb"; }

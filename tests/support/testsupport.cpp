@@ -27,6 +27,11 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <dlgs.h>
+#endif
 
 namespace tintwell::test {
 
@@ -308,5 +313,75 @@ Services TestEnvironment::services(SettingsStore& store)
                         return folderOpens;
                     }};
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Waits up to ten seconds for `window` to go; true when it went.
+bool waitUntilGone(HWND window)
+{
+    for (int i = 0; i < 1000 && IsWindow(window); ++i)
+        Sleep(10);
+    return !IsWindow(window);
+}
+
+// A box the dialog put up over itself, such as "file not found".
+HWND boxOver(HWND dialog)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found)
+{
+    return std::thread([=, &found] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 1000 && dialog == nullptr; ++i) {
+            dialog = FindWindowW(L"#32770", title.c_str());
+            if (dialog == nullptr)
+                Sleep(10);
+        }
+        if (dialog == nullptr)
+            return;
+        found = true;
+        if (fileName.empty()) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        // The name box of the Explorer-style dialog, or of the older one.
+        HWND name = GetDlgItem(dialog, cmb13);
+        if (name == nullptr)
+            name = GetDlgItem(dialog, edt1);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (waitUntilGone(dialog))
+            return;
+        // The dialog refused the name and stays: its box and then the dialog
+        // are dismissed, so that the test sees a cancel instead of waiting
+        // for good.
+        if (HWND box = boxOver(dialog)) {
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            waitUntilGone(box);
+        }
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+#endif
 
 }  // namespace tintwell::test

@@ -18,12 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
@@ -299,5 +301,15 @@ void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, 
     });
     poll->start(10);
 }
+
+#ifdef Q_OS_WIN
+// Answers the system's file dialog titled `title` from another thread, as a
+// user would: types `fileName` into its name box and presses Open, or
+// presses Cancel when `fileName` is empty. A dialog that refuses the name
+// is cancelled after ten seconds. `found` tells whether the dialog came up
+// within ten seconds.
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found);
+#endif
 
 }  // namespace tintwell::test

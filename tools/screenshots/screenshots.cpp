@@ -78,9 +78,15 @@ void save(QWidget* widget, const QString& folder, const QString& name)
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     bool saved = false;
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !import.isEmpty()) {
+        // The window manager reports the frame's size a moment after it maps
+        // or raises the window, and now and then later than the wait above.
+        const bool framed =
+            QTest::qWaitFor([widget] { return widget->frameGeometry() != widget->geometry(); }, 3000);
         const QRect frame = widget->frameGeometry();
-        if (frame == widget->geometry())
+        if (!framed) {
             std::fprintf(stderr, "%s: no window frame (is a window manager running?)\n", qPrintable(name));
+            failed = true;
+        }
         const QString crop =
             QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         saved = QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),

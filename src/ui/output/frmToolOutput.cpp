@@ -175,6 +175,16 @@ QString frmToolOutput::statusText(const ToolRun& run) const
     return status + QStringLiteral(", ") + seconds(end.elapsedMs);
 }
 
+QString frmToolOutput::shortStatusText(const ToolRun& run) const
+{
+    if (!run.end())
+        return runningWord_;
+    const ToolRunEnd& end = *run.end();
+    if (end.stoppedByUser)
+        return stoppedWord_;
+    return (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+}
+
 void frmToolOutput::adoptRun(ToolRun* run)
 {
     runs_.emplace_back(run);
@@ -208,8 +218,11 @@ void frmToolOutput::refreshRun(ToolRun* run)
         ++index;
     if (index == runCount())
         return;
-    runList->item(index)->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") +
-                                  statusText(*run));
+    // The list is narrow: its row says how the run stands in short, the
+    // line below the output (and the row's tip) in full.
+    QListWidgetItem* row = runList->item(index);
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") + shortStatusText(*run));
+    row->setToolTip(statusText(*run));
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));

@@ -54,8 +54,12 @@ public:
     ToolRun* run(int index) const { return runs_.at(size_t(index)).get(); }
     // The run the window shows, or null when there is none.
     ToolRun* shownRun() const;
-    // How a run stands, as its list row and the end line show it.
+    // How a run stands, in full as the end line shows it: how it ended, the
+    // signal's name and the time it took.
     QString statusText(const ToolRun& run) const;
+    // The same in short, as its row in the list of runs shows it: running,
+    // stopped, or the exit code or signal number.
+    QString shortStatusText(const ToolRun& run) const;
 
     QLabel* runsLabel = nullptr;
     QListWidget* runList = nullptr;

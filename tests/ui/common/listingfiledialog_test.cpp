@@ -32,6 +32,9 @@ using test::waitUntilListed;
 
 const QString sourceFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
 
+// The dialog is shown on Linux and other Unix systems. This folder holds
+// names that only they allow, with '*' and '?', and a dot-file they hide.
+#ifndef Q_OS_WIN
 // A picture folder with a blank in its name holding pictures of mixed
 // letter case, a name with wildcard characters, a name with letters beyond
 // ASCII, a text file, a hidden file and a subfolder with a blank.
@@ -223,7 +226,9 @@ TEST_F(ListingFileDialogTest, RefusesNamesThatAreNoFileAndSaysWhyInPlainText)
 
     // Moving to another folder clears the old complaint.
     openFolderRow(native(QStringLiteral("sub folder")));
-    EXPECT_TRUE(status().isEmpty());
+    EXPECT_FALSE(status().contains(QStringLiteral("was not found"))) << status().toStdString();
+    ASSERT_TRUE(listed());
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
 }
 
 #ifdef Q_OS_UNIX
@@ -262,6 +267,8 @@ TEST_F(ListingFileDialogTest, CancelAndEscapeCloseWithoutAPick)
     EXPECT_TRUE(dialog.selectedFile().isEmpty());
 }
 
+#endif  // Q_OS_WIN
+
 TEST(ListingFileDialog, StartsInTheHomeFolderWhenItsFolderIsGoneAndListsEveryFileWithoutAFilter)
 {
     QTemporaryDir temp;
@@ -284,7 +291,8 @@ TEST(ListingFileDialog, StartsInTheHomeFolderWhenItsFolderIsGoneAndListsEveryFil
 }
 
 // The dialog takes input before its lists are filled: nothing it shows
-// waits for a folder to be read.
+// waits for a folder to be read. While the files are read it says so, and
+// the note goes once they are listed.
 TEST(ListingFileDialog, AnswersBeforeABigFolderIsListed)
 {
     QTemporaryDir temp;
@@ -297,7 +305,25 @@ TEST(ListingFileDialog, AnswersBeforeABigFolderIsListed)
     dialog.setup(QStringLiteral("Select file"), temp.path(), sourceFilter);
     dialog.show();
     auto* files = dialog.findChild<FileList*>(QStringLiteral("fileList"));
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
     EXPECT_TRUE(files->isListing());
+    EXPECT_EQ(status->text(), QStringLiteral("Listing the files..."));
+    ASSERT_TRUE(waitUntilListed(*files));
+    EXPECT_EQ(files->fileNames().size(), 10000);
+    EXPECT_TRUE(status->text().isEmpty());
+
+    // Another file type is read again, with the note while it is.
+    auto* fileType = dialog.findChild<QComboBox*>(QStringLiteral("fileType"));
+    fileType->setCurrentIndex(1);
+    emit fileType->activated(1);
+    EXPECT_TRUE(files->isListing());
+    EXPECT_EQ(status->text(), QStringLiteral("Listing the files..."));
+    ASSERT_TRUE(waitUntilListed(*files));
+    EXPECT_TRUE(files->fileNames().isEmpty());
+    EXPECT_TRUE(status->text().isEmpty());
+
+    fileType->setCurrentIndex(0);
+    emit fileType->activated(0);
     QLineEdit* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
     QTest::keyClicks(fileName, QStringLiteral("photo 9999.bmp"));
     QTest::keyClick(fileName, Qt::Key_Return);

@@ -7,9 +7,14 @@
 #include "core/toolrun.h"
 #include "lang/languagefile.h"
 #include "ui/lists/folderlist.h"
+#include "ui/common/classicfont.h"
 #include "ui/output/frmToolOutput.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFile>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,7 +138,8 @@ TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWind
                                                       QStringLiteral("'")));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
         << output()->endLabel->text().toStdString();
-    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0, ")));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: exit code 0"));
+    EXPECT_EQ(output()->runList->item(0)->toolTip(), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
     // The wizard stays where it was, ready for the next job.
     EXPECT_EQ(page(), 1);
@@ -213,6 +219,11 @@ TEST_F(ToolOutputTest, OutputErrorsAndTheEndShow)
 
 TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
 {
+    // In the program's font, set before the windows exist as the program
+    // sets it, so that the rows are measured as they are drawn.
+    const QFont savedFont = QApplication::font();
+    useClassicDialogFont(*qApp);
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(savedFont); });
     start();
     pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
     prepareJob(QStringLiteral("quick"));
@@ -233,7 +244,24 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*second, 10000));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, ended by signal 15 (Terminated), ")))
         << output()->endLabel->text().toStdString();
+    EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: stopped"));
+    EXPECT_EQ(output()->runList->item(1)->toolTip(), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
+
+    // The narrow list shows each row whole in every shipped language; the
+    // full status, longer, is in the line below.
+    for (const char* language : {"mnuLang_1", "mnuLang_2", "mnuLang_0"}) {
+        menuItem(language)->trigger();
+        QListWidget* list = output()->runList;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            const int room = list->visualItemRect(list->item(row)).width();
+            // The style keeps its focus frame's margin and a pixel on each side.
+            const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(text) + margins, qMin(room, list->viewport()->width()))
+                << language << ": " << text.toStdString();
+        }
+    }
 
     // The first run keeps its own command and output.
     output()->runList->setCurrentRow(0);
@@ -324,7 +352,7 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_EQ(output()->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
     EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Abbrechen"));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("Exit-Code 0, ")));
-    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Lauf 1: Exit-Code 0")));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Lauf 1: Exit-Code 0"));
 
     // German cut to its 70 records.
     QFile german(path(QStringLiteral("German.txt")));
