@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    tintwell::chooseFontEngineForWine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tintwell"));
     QApplication::setApplicationVersion(tintwell::versionFull());

@@ -16,19 +16,26 @@ QSettingsStore::QSettingsStore() = default;
 
 QSettingsStore::QSettingsStore(const QString& iniFilePath) : iniFilePath_(iniFilePath) {}
 
+QSettingsStore QSettingsStore::native(const QString& organization, const QString& application)
+{
+    QSettingsStore store;
+    store.organization_ = organization;
+    store.application_ = application;
+    return store;
+}
+
 // A fresh QSettings for every call: its status() keeps the first error it
 // ever met, so a long-lived object would report one refused write forever.
-static std::unique_ptr<QSettings> openSettings(const QString& iniFilePath)
+std::unique_ptr<QSettings> QSettingsStore::open() const
 {
-    if (iniFilePath.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Tintwell"), QStringLiteral("Tintwell"));
-    return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
+    if (iniFilePath_.isEmpty())
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization_, application_);
+    return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
 }
 
 QString QSettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    auto settings = openSettings(iniFilePath_);
+    auto settings = open();
     const QVariant value = settings->value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
@@ -37,7 +44,7 @@ QString QSettingsStore::read(const QString& section, const QString& key, const Q
 
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
-    auto settings = openSettings(iniFilePath_);
+    auto settings = open();
     settings->setValue(keyPath(section, key), text);
     settings->sync();
     switch (settings->status()) {

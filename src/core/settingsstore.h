@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace tintwell {
 
@@ -29,12 +32,19 @@ class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store
     explicit QSettingsStore(const QString& iniFilePath);  // an INI file, for tests
+    // The user's native store for another organization and application
+    // name, so that a test of the real registry works in a key of its own.
+    static QSettingsStore native(const QString& organization, const QString& application);
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
     std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override;
 
 private:
+    std::unique_ptr<QSettings> open() const;
+
     QString iniFilePath_;  // empty: the native user store
+    QString organization_ = QStringLiteral("Tintwell");
+    QString application_ = QStringLiteral("Tintwell");
 };
 
 }  // namespace tintwell

@@ -3,6 +3,7 @@
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
+#include "core/programinfo.h"
 #include "core/settingsstore.h"
 
 #include "testsupport.h"
@@ -19,6 +20,10 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tintwell {
 namespace {
@@ -333,6 +338,124 @@ TEST(SystemProcessLauncher, ToolThatCannotRunIsReportedWithTheSystemError)
         EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
     }
 }
+
+#endif
+
+#ifdef Q_OS_WIN
+
+// The system's text for a Windows error number, as the launcher reports it.
+QString windowsDescription(DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return description;
+}
+
+// Wine gives a console a window only when it has an X display to put it on.
+bool consolesCanHaveWindows() { return !runningUnderWine() || qEnvironmentVariableIsSet("DISPLAY"); }
+
+// The command text reaches the tool exactly as built: runs of blanks, quotes
+// and backslashes included, nothing added around it.
+TEST(SystemProcessLauncher, CommandTextReachesTheWindowsToolUnchangedInAConsoleOfItsOwn)
+{
+    test::TestEnvironment env;
+    const QString folder = env.installFixtureTool(QStringLiteral("tools"));
+    const QString command = folder + QStringLiteral("\\bright.exe   C:\\in put.bmp \"q q\"  a\\\"b -colors 64 -o ");
+    ASSERT_EQ(env.launcher.start(command).status, LaunchResult::Status::Started);
+
+    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(folder).has_value()) << "the tool never ran";
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("cmdline")), command);
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("console")), QStringLiteral("own"));
+    if (consolesCanHaveWindows()) {
+        EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("window")), QStringLiteral("yes"));
+    }
+}
+
+// A single-file job through Go! in Windows style: the tool gets the command
+// that the Windows rules build, opens the input and writes the output.
+TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsTool)
+{
+    test::TestEnvironment env;
+    LauncherState state;
+    state.bPath = env.installFixtureTool(QStringLiteral("tools"));
+    state.loadPath = env.path(QStringLiteral("pictures")) + QLatin1Char('\\');
+    state.savePath = env.path(QStringLiteral("out"));
+    state.kuva = QStringLiteral("tree");
+    state.strExt = QStringLiteral(".bmp");
+    state.fileMode = 1;
+    state.strSwitches = QStringLiteral(" -colors 64");
+    env.writeFile(QStringLiteral("pictures/tree.bmp"), "BM picture");
+    QDir().mkpath(state.savePath);
+    JobChoices choices;
+    choices.outputType = OutputType::Pcx;
+    choices.txtName = QStringLiteral("small");
+    choices.chkOverw = true;
+
+    Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
+    EXPECT_TRUE(env.messages.messages.empty());
+    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(state.bPath).has_value()) << "the tool never ran";
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.bPath, QStringLiteral("cmdline")),
+              state.bPath + QStringLiteral("\\bright.exe ") + state.loadPath + QStringLiteral("tree.bmp ") +
+                  state.savePath + QStringLiteral("\\small.pcx -colors 64 -o"));
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.bPath, QStringLiteral("input")), QStringLiteral("opened"));
+    QFile output(state.savePath + QStringLiteral("\\small.pcx"));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), QByteArray("BM picture"));
+}
+
+struct WindowsStartFailureCase {
+    const char* name;
+    std::function<QString(test::TestEnvironment&)> prepareTool;  // returns the tool's path
+    LaunchResult::Status status;
+    DWORD errorNumber;
+};
+
+void PrintTo(const WindowsStartFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowsStartFailureTest : public ::testing::TestWithParam<WindowsStartFailureCase> {};
+
+// A missing tool or folder is "not found"; a file that is there but cannot
+// run carries the system's number and text.
+TEST_P(WindowsStartFailureTest, IsToldApart)
+{
+    test::TestEnvironment env;
+    const QString tool = GetParam().prepareTool(env);
+    const LaunchResult result = env.launcher.start(tool + QStringLiteral(" ") + env.path(QStringLiteral("in.bmp")));
+    EXPECT_EQ(result.status, GetParam().status);
+    if (GetParam().status == LaunchResult::Status::NotFound) {
+        // Which of the two a missing folder gives differs between Windows
+        // versions (Wine says "file"); both are "not found".
+        EXPECT_TRUE(DWORD(result.errorNumber) == ERROR_FILE_NOT_FOUND || DWORD(result.errorNumber) == ERROR_PATH_NOT_FOUND)
+            << result.errorNumber;
+    } else {
+        EXPECT_EQ(result.errorNumber, int(GetParam().errorNumber));
+        EXPECT_EQ(result.description, windowsDescription(GetParam().errorNumber));
+        EXPECT_FALSE(result.description.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsStartFailureTest,
+    ::testing::Values(
+        WindowsStartFailureCase{"missingFolder",
+                                [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere\\bright.exe")); },
+                                LaunchResult::Status::NotFound, ERROR_PATH_NOT_FOUND},
+        WindowsStartFailureCase{"folderWithoutTool",
+                                [](test::TestEnvironment& e) {
+                                    QDir().mkpath(e.path(QStringLiteral("empty")));
+                                    return e.path(QStringLiteral("empty\\bright.exe"));
+                                },
+                                LaunchResult::Status::NotFound, ERROR_FILE_NOT_FOUND},
+        WindowsStartFailureCase{"notAProgram",
+                                [](test::TestEnvironment& e) {
+                                    e.writeFile(QStringLiteral("garbage/bright.exe"), "neither a script nor a binary");
+                                    return e.path(QStringLiteral("garbage\\bright.exe"));
+                                },
+                                LaunchResult::Status::Failed, ERROR_BAD_EXE_FORMAT}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 

@@ -551,12 +551,18 @@ TEST_F(MainWindowTest, OriginalNameIsUsedInAnotherFolderAndBothBoxesAreStored)
 
 TEST_F(MainWindowTest, PathsWithMarkupShowAsPlainText)
 {
-    QDir(env.folder()).mkpath(QStringLiteral("<b>bold</b>"));
-    store(settingkeys::savePath, path(QStringLiteral("<b>bold</b>")));
+#ifdef Q_OS_WIN
+    // Windows forbids < and > in names; an entity is markup too.
+    const QString name = QStringLiteral("a &amp; b");
+#else
+    const QString name = QStringLiteral("<b>bold</b>");
+#endif
+    QDir(env.folder()).mkpath(name);
+    store(settingkeys::savePath, path(name));
     start();
     EXPECT_EQ(control<QLabel>("lblOPath")->textFormat(), Qt::PlainText);
     EXPECT_EQ(control<QLabel>("lblInput")->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(text("lblOPath").endsWith(QStringLiteral("<b>bold</b>")));
+    EXPECT_TRUE(text("lblOPath").endsWith(name));
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirTableGeometry)
