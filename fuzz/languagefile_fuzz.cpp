@@ -6,7 +6,7 @@
 #include "core/langtext.h"
 #include "lang/languagefile.h"
 #include "lang/languagelist.h"
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -30,9 +30,9 @@ void checkReader(QByteArrayView bytes, bool whole)
 
     tintwell::LangText table;
     const int records = tintwell::parseLanguageText(text, whole, table);
-    require(records >= 0 && records <= tintwell::LangText::Count);
+    require(records >= 0 && records <= table.size());
     qsizetype stored = 0;
-    for (int k = 1; k <= tintwell::LangText::Count; ++k) {
+    for (int k = 1; k <= table.size(); ++k) {
         if (k > records)
             require(table.entry(k).isEmpty());
         stored += table.entry(k).size();

@@ -1,10 +1,11 @@
 #include "core/processlauncher.h"
+#include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
-#include "ui/main/classicfont.h"
+#include "ui/common/classicfont.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
 {
     tintwell::chooseFontEngineForWine();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tintwell"));
+    QApplication::setApplicationName(tintwell::productName());
     QApplication::setApplicationVersion(tintwell::versionFull());
 
     tintwell::useClassicDialogFont(app);

@@ -5,40 +5,36 @@
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
 
+#include <iterator>
 #include <optional>
 
 namespace tintwell {
 
 namespace {
 
-QString outputExtensionUpper(OutputType type)
-{
-    switch (type) {
-    case OutputType::Bmp: return QStringLiteral(".BMP");
-    case OutputType::Tga: return QStringLiteral(".TGA");
-    case OutputType::Pcx: return QStringLiteral(".PCX");
-    }
-    return QStringLiteral(".PCX");
-}
-
-// PCX is the tool's default output, so it gets no switch of its own.
-QString outputTypeSwitch(OutputType type)
-{
-    switch (type) {
-    case OutputType::Bmp: return QStringLiteral(" -bmp");
-    case OutputType::Tga: return QStringLiteral(" -tga");
-    case OutputType::Pcx: return QString();
-    }
-    return QString();
-}
+// In the order of the OutputType values. PCX is the tool's default output,
+// so it gets no switch of its own.
+constexpr OutputTypeInfo outputTypeTable[] = {
+    {OutputType::Bmp, ".bmp", " -bmp"},
+    {OutputType::Tga, ".tga", " -tga"},
+    {OutputType::Pcx, ".pcx", ""},
+};
+static_assert(outputTypeTable[int(OutputType::Bmp)].type == OutputType::Bmp);
+static_assert(outputTypeTable[int(OutputType::Tga)].type == OutputType::Tga);
+static_assert(outputTypeTable[int(OutputType::Pcx)].type == OutputType::Pcx);
+static_assert(std::size(outputTypeTable) == 3);
 
 QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
 
 }  // namespace
 
-QString inputTypeExtension(int optTypeI1Index)
+std::span<const OutputTypeInfo> outputTypes() { return outputTypeTable; }
+
+const OutputTypeInfo& outputTypeInfo(OutputType type) { return outputTypeTable[int(type)]; }
+
+QString inputTypeExtension(int inputType)
 {
-    switch (optTypeI1Index) {
+    switch (inputType) {
     case 0: return QStringLiteral(".bmp");
     case 1: return QStringLiteral(".tga");
     default: return QStringLiteral(".pcx");
@@ -49,31 +45,31 @@ QString chooseOutputName(const LauncherState& state, const JobChoices& choices, 
 {
     const bool sameLocation =
         withTrailingSeparator(state.loadPath, style) == withTrailingSeparator(state.savePath, style);
-    if (!sameLocation && choices.chkName)
-        return state.kuva;
-    return choices.txtName;
+    if (!sameLocation && choices.useOriginalName)
+        return state.imageBaseName;
+    return choices.newName;
 }
 
 QString withOutputExtension(const QString& name, OutputType type)
 {
-    const QString extension = outputExtensionUpper(type);
-    if (name.right(4).toUpper() == extension)
+    const QString extension = QString::fromLatin1(outputTypeInfo(type).extension);
+    if (name.right(4).toUpper() == extension.toUpper())
         return name;
-    return name + extension.toLower();
+    return name + extension;
 }
 
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                      PathStyle style)
 {
-    QString command = ShortPath(state.bPath, style) + QStringLiteral("bright.exe ") + ShortPath(state.loadPath, style);
+    QString command = ShortPath(state.brightPath, style) + QStringLiteral("bright.exe ") + ShortPath(state.loadPath, style);
     if (state.fileMode == 1) {
-        command += state.kuva + state.strExt + QLatin1Char(' ') + ShortPath(state.savePath, style) + outputName;
+        command += state.imageBaseName + state.imageExtension + QLatin1Char(' ') + ShortPath(state.savePath, style) + outputName;
     } else {
-        command += choices.txtContains + QLatin1Char('*') + state.strInType + QLatin1Char(' ') +
+        command += choices.namePrefix + QLatin1Char('*') + state.inputExtension + QLatin1Char(' ') +
                    ShortPath(state.savePath, style);
     }
-    command += outputTypeSwitch(choices.outputType) + state.strSwitches;
-    if (choices.chkOverw)
+    command += QString::fromLatin1(outputTypeInfo(choices.outputType).toolSwitch) + state.switchString;
+    if (choices.overwrite)
         command += QStringLiteral(" -o");
     return command;
 }
@@ -81,11 +77,11 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
 void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
         MessageSink& messages, PathStyle style)
 {
-    state.strInType = inputTypeExtension(choices.optTypeI1);
+    state.inputExtension = inputTypeExtension(choices.inputType);
 
     QString outputName = chooseOutputName(state, choices, style);
     if (outputName.isEmpty() && state.fileMode == 1) {
-        messages.show(MessageLevel::Warning, defaultMessageTitle(), state.langText.entry(langentry::noOutputName));
+        messages.show(MessageLevel::Warning, defaultMessageTitle(), state.languageTexts.entry(langentry::noOutputName));
         return;
     }
     // In multiple-file mode the name plays no part in the command, but it
@@ -98,8 +94,8 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
         QString text;
     } storedRows[] = {
         {settingkeys::savePath, state.savePath},
-        {settingkeys::origName, checkBoxText(choices.chkName)},
-        {settingkeys::overwrite, checkBoxText(choices.chkOverw)},
+        {settingkeys::origName, checkBoxText(choices.useOriginalName)},
+        {settingkeys::overwrite, checkBoxText(choices.overwrite)},
     };
     for (const auto& row : storedRows) {
         if (auto failure = writeSetting(store, row.key, row.text))
@@ -109,8 +105,8 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
     const LaunchResult launched = launcher.start(buildCommand(state, choices, outputName, style));
     if (launched.status == LaunchResult::Status::NotFound) {
         messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      state.langText.entry(langentry::fileNotFound) + QLatin1Char('\r') +
-                          state.langText.entry(langentry::launchFailedSecondLine));
+                      state.languageTexts.entry(langentry::fileNotFound) + QLatin1Char('\r') +
+                          state.languageTexts.entry(langentry::launchFailedSecondLine));
         return;
     }
     if (launched.status == LaunchResult::Status::Failed)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace tintwell {
 
 struct LauncherState;
@@ -13,20 +15,30 @@ class MessageSink;
 
 enum class OutputType { Bmp, Tga, Pcx };
 
+// What an output type means for the command: the extension a new file's
+// name gets, and the tool's switch for it.
+struct OutputTypeInfo {
+    OutputType type;
+    const char* extension;   // lower case, with its dot
+    const char* toolSwitch;  // with its leading blank; empty for the tool's default
+};
+std::span<const OutputTypeInfo> outputTypes();
+const OutputTypeInfo& outputTypeInfo(OutputType type);
+
 // What the main window's controls say when Go! is pressed.
 struct JobChoices {
-    OutputType outputType = OutputType::Bmp;  // optTYpe1, optType2, optType3
-    QString txtName;                          // output name as typed
-    bool chkName = false;                     // use the original name in another location
-    bool chkOverw = false;                    // let the tool overwrite
-    int optTypeI1 = 0;                        // input type: 0 BMP, 1 TGA, 2 PCX
-    QString txtContains;                      // file name prefix in multiple-file mode
+    OutputType outputType = OutputType::Bmp;  // the checked output type option
+    QString newName;                          // name for the new (single) file, as typed
+    bool useOriginalName = false;             // use the original name in another location
+    bool overwrite = false;                   // let the tool overwrite
+    int inputType = 0;                        // input type: 0 BMP, 1 TGA, 2 PCX
+    QString namePrefix;                       // file name prefix in multiple-file mode
 };
 
 // ".bmp", ".tga" or ".pcx" for the input type option index (PCX for any other).
-QString inputTypeExtension(int optTypeI1Index);
+QString inputTypeExtension(int inputType);
 
-// The output name before its extension is checked: kuva or the name box.
+// The output name before its extension is checked: imageBaseName or the name box.
 QString chooseOutputName(const LauncherState& state, const JobChoices& choices,
                          PathStyle style = nativePathStyle());
 

@@ -30,7 +30,7 @@ void loadState(LauncherState& state, const SettingsStore& store, const QString& 
         QString LauncherState::*target;
     };
     static constexpr FolderRow folderRows[] = {
-        {settingkeys::brightPath, &LauncherState::bPath},
+        {settingkeys::brightPath, &LauncherState::brightPath},
         {settingkeys::loadPath, &LauncherState::loadPath},
         {settingkeys::savePath, &LauncherState::savePath},
     };
@@ -39,10 +39,10 @@ void loadState(LauncherState& state, const SettingsStore& store, const QString& 
         state.*row.target = value.isEmpty() ? programFolder : value;
     }
 
-    state.OrigName = storedInteger(readSetting(store, settingkeys::origName, QStringLiteral("0")));
+    state.useOriginalName = storedInteger(readSetting(store, settingkeys::origName, QStringLiteral("0")));
 
     const QString language = readSetting(store, settingkeys::language, defaultLanguage());
-    state.strLanguage = language.isEmpty() ? defaultLanguage() : language;
+    state.currentLanguage = language.isEmpty() ? defaultLanguage() : language;
 }
 
 }  // namespace tintwell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/langtext.h"
+#include "core/product.h"
 #include "core/settingsstore.h"
 
 #include <QString>
@@ -16,20 +17,20 @@ class SettingsStore;
 // window owns the window-level part; the rest lives for the whole run.
 struct LauncherState {
     // Window-level.
-    QString bPath;      // folder of bright.exe, or its full file name once picked from the File menu
-    QString loadPath;   // input folder
-    QString savePath;   // output folder, as the destination folder list reports it
-    qint16 OrigName = 0;  // stored value of the "use original name" check box
-    QString kuva;       // base name of the single input file
-    QString strExt;     // last four characters of its file title, such as ".bmp"
-    QString strInType;  // input extension in multiple-file mode
+    QString brightPath;          // folder of bright.exe, or its full file name once picked from the File menu
+    QString loadPath;            // input folder
+    QString savePath;            // output folder, as the destination folder list reports it
+    qint16 useOriginalName = 0;  // stored value of the "use original name" check box
+    QString imageBaseName;       // base name of the single input file
+    QString imageExtension;      // last four characters of its file title, such as ".bmp"
+    QString inputExtension;      // input extension in multiple-file mode
 
     // Program-wide.
     qint16 fileMode = 0;  // 1 single file, 2 multiple files
-    QString strSwitches;  // advanced switches, each starting with a blank
-    QString strLanguage;  // current language, also its file's base name
-    std::array<QString, 10> langList;
-    LangText langText;
+    QString switchString;     // advanced switches, each starting with a blank
+    QString currentLanguage;  // current language, also its file's base name
+    std::array<QString, maxLanguages> installedLanguages;  // as the Languages menu lists them
+    LangText languageTexts;
 };
 
 // A stored setting's address.
@@ -57,7 +58,7 @@ std::optional<Failure> writeSetting(SettingsStore& store, SettingKey key, const 
 // number a 16-bit integer can hold.
 qint16 storedInteger(const QString& text);
 
-// Fills bPath, loadPath, savePath, OrigName and strLanguage from the store.
+// Fills brightPath, loadPath, savePath, useOriginalName and currentLanguage from the store.
 // Each value is read on its own: a bad one falls back to its default
 // without touching the others.
 void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder);

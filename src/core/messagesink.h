@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/product.h"
+
 #include <QString>
 
 namespace tintwell {
@@ -15,6 +17,6 @@ public:
 };
 
 // Title of every box that does not say otherwise.
-inline QString defaultMessageTitle() { return QStringLiteral("Tintwell"); }
+inline QString defaultMessageTitle() { return productName(); }
 
 }  // namespace tintwell

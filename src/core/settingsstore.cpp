@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "core/product.h"
+
 #include <QSettings>
 
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/product.h"
+
 #include <QString>
 
 #include <memory>
@@ -26,14 +28,14 @@ public:
     virtual std::optional<Failure> write(const QString& section, const QString& key, const QString& text) = 0;
 };
 
-// The store on QSettings, application "Tintwell": the registry on Windows, an
+// The store on QSettings under the organisation and product names: the registry on Windows, an
 // INI file under the user's configuration folder elsewhere.
 class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store
     explicit QSettingsStore(const QString& iniFilePath);  // an INI file, for tests
-    // The user's native store for another organization and application
-    // name, so that a test of the real registry works in a key of its own.
+    // The user's native store under other organisation and product names,
+    // so that a test of the real registry works in a key of its own.
     static QSettingsStore native(const QString& organization, const QString& application);
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
@@ -43,8 +45,8 @@ private:
     std::unique_ptr<QSettings> open() const;
 
     QString iniFilePath_;  // empty: the native user store
-    QString organization_ = QStringLiteral("Tintwell");
-    QString application_ = QStringLiteral("Tintwell");
+    QString organization_ = organisationName();
+    QString application_ = productName();
 };
 
 }  // namespace tintwell

@@ -44,7 +44,7 @@ QString ShortPath(const QString& path, PathStyle style)
         result += ShortName(components[i]) + sep;
     result += ShortName(components.last());
 
-    // bPath may hold the executable's full file name: drop "bright.exe" (or
+    // brightPath may hold the executable's full file name: drop "bright.exe" (or
     // "Bright.exe"; the letter before "right.exe" is dropped whatever it is).
     if (result.endsWith(QLatin1String("right.exe")))
         result.chop(10);

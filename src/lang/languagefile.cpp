@@ -1,6 +1,6 @@
 #include "lang/languagefile.h"
 
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 
@@ -137,7 +137,7 @@ int parseLanguageText(QStringView text, bool textIsWhole, LangText& table)
 {
     FieldReader reader(text);
     int records = 0;
-    while (records < LangText::Count) {
+    while (records < table.size()) {
         const std::optional<FieldReader::Field> label = reader.next();
         if (!label)
             break;
@@ -168,8 +168,12 @@ LanguageReadResult readLanguageFile(const QString& filePath, LangText& table)
     const int records = parseLanguageText(text, file.complete, table);
     if (file.status == TextFileRead::Status::ReadFailed)
         return failure(Status::ReadFailed, file.description, records);
-    if (records == LangText::Count)
+    if (records >= requiredEntries) {
+        // The optional entries this file does not have show their built-in
+        // texts, not those of a language read before.
+        table.clearFrom(records + 1);
         return {Status::Loaded, QString(), records};
+    }
 
     const QString path = QDir::toNativeSeparators(filePath);
     if (file.truncated) {
@@ -179,14 +183,14 @@ LanguageReadResult readLanguageFile(const QString& filePath, LangText& table)
                            .arg(path)
                            .arg(maxLanguageFileBytes)
                            .arg(records)
-                           .arg(LangText::Count),
+                           .arg(requiredEntries),
                        records);
     }
     return failure(Status::EndedEarly,
                    QStringLiteral("%1 ended too early: it holds %2 of the %3 records a language file needs.")
                        .arg(path)
                        .arg(records)
-                       .arg(LangText::Count),
+                       .arg(requiredEntries),
                    records);
 }
 

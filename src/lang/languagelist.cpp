@@ -1,6 +1,6 @@
 #include "lang/languagelist.h"
 
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 

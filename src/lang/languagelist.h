@@ -1,15 +1,14 @@
 #pragma once
 
+#include "core/product.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace tintwell {
 
-// At most this many languages are offered.
-inline constexpr int maxLanguages = 10;
-
 // The installed languages from languages.txt in the program folder: its first
-// ten lines, each whole line (without its CR LF or LF) one name, an empty
+// maxLanguages lines, each whole line (without its CR LF or LF) one name, an empty
 // line an empty name. Names read before a failure are kept; a missing file
 // gives no names.
 QStringList listLanguages(const QString& programFolder);

@@ -49,17 +49,17 @@ const QString tool = QStringLiteral("C:\\Progra~1\\Bright\\bright.exe ");
 void multipleFiles(LauncherState& state, JobChoices& choices)
 {
     state.fileMode = 2;
-    choices.txtContains = QStringLiteral("tr");
-    choices.optTypeI1 = 1;
+    choices.namePrefix = QStringLiteral("tr");
+    choices.inputType = 1;
 }
 
 void pictureFolders(LauncherState& state, const QString& load, const QString& save, JobChoices& choices)
 {
     state.loadPath = load;
     state.savePath = save;
-    choices.chkName = true;  // would pick kuva, but only in another location
-    choices.chkOverw = false;
-    state.strSwitches.clear();
+    choices.useOriginalName = true;  // would pick imageBaseName, but only in another location
+    choices.overwrite = false;
+    state.switchString.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,17 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"multipleFilesEmptyNameAndPrefix",
                     [](LauncherState& state, JobChoices& choices) {
                         state.fileMode = 2;
-                        choices.txtName.clear();
-                        choices.txtContains.clear();
-                        choices.optTypeI1 = 2;
+                        choices.newName.clear();
+                        choices.namePrefix.clear();
+                        choices.inputType = 2;
                         choices.outputType = OutputType::Bmp;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\*.pcx D:\\Out\\ -bmp -colors 64 -o")},
         CommandCase{"multipleFilesPrefixWithBlank",
                     [](LauncherState& state, JobChoices& choices) {
                         multipleFiles(state, choices);
-                        choices.txtContains = QStringLiteral("my tr");
-                        choices.chkOverw = false;
+                        choices.namePrefix = QStringLiteral("my tr");
+                        choices.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\my tr*.tga D:\\Out\\ -colors 64")},
         // Output type: a switch for BMP and TGA, none at all for PCX.
@@ -95,15 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga -colors 64 -o")},
         CommandCase{"pcxOutputNoSwitchesNoOverwrite",
                     [](LauncherState& s, JobChoices& c) {
-                        s.strSwitches.clear();
-                        c.chkOverw = false;
+                        s.switchString.clear();
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.pcx")},
         CommandCase{"multipleFilesPcxOutput",
                     [](LauncherState& s, JobChoices& c) {
                         multipleFiles(s, c);
-                        s.strSwitches.clear();
-                        c.chkOverw = false;
+                        s.switchString.clear();
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tr*.tga D:\\Out\\")},
         // The extension: kept when the last four characters name the type in
@@ -111,53 +111,53 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"extensionInMixedCaseKept",
                     [](LauncherState&, JobChoices& c) {
                         c.outputType = OutputType::Bmp;
-                        c.txtName = QStringLiteral("picture.Bmp");
-                        c.chkOverw = false;
+                        c.newName = QStringLiteral("picture.Bmp");
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\picture.Bmp -bmp -colors 64")},
         CommandCase{"otherExtensionGetsOneAppended",
                     [](LauncherState&, JobChoices& c) {
                         c.outputType = OutputType::Bmp;
-                        c.txtName = QStringLiteral("picture.tga");
-                        c.chkOverw = false;
+                        c.newName = QStringLiteral("picture.tga");
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\picture.tga.bmp -bmp -colors 64")},
         CommandCase{"upperCaseExtensionKept",
                     [](LauncherState&, JobChoices& c) {
-                        c.txtName = QStringLiteral("SMALL.PCX");
-                        c.chkOverw = false;
+                        c.newName = QStringLiteral("SMALL.PCX");
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\SMALL.PCX -colors 64")},
         CommandCase{"extensionWithoutDotIsNoExtension",
                     [](LauncherState&, JobChoices& c) {
                         c.outputType = OutputType::Tga;
-                        c.txtName = QStringLiteral("tga");
-                        c.chkOverw = false;
+                        c.newName = QStringLiteral("tga");
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\tga.tga -tga -colors 64")},
         // Names, their extension and the prefix go in as typed, blanks and all;
         // only folders are shortened.
         CommandCase{"namesWithBlanksAsTyped",
                     [](LauncherState& s, JobChoices& c) {
-                        s.kuva = QStringLiteral("old tree");
-                        s.strExt = QStringLiteral(".BMP");
+                        s.imageBaseName = QStringLiteral("old tree");
+                        s.imageExtension = QStringLiteral(".BMP");
                         s.savePath = QStringLiteral("D:\\Out Folder");
-                        c.txtName = QStringLiteral("small one");
-                        c.chkOverw = false;
-                        s.strSwitches.clear();
+                        c.newName = QStringLiteral("small one");
+                        c.overwrite = false;
+                        s.switchString.clear();
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\old tree.BMP D:\\OutFol~1\\small one.pcx")},
         CommandCase{"bPathHoldsTheExecutable",
                     [](LauncherState& s, JobChoices& c) {
-                        s.bPath = QStringLiteral("C:\\Program Files\\Bright\\bright.exe");
-                        c.chkOverw = false;
+                        s.brightPath = QStringLiteral("C:\\Program Files\\Bright\\bright.exe");
+                        c.overwrite = false;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.pcx -colors 64")},
         // " -o" is the very last piece, after every advanced switch.
         CommandCase{"overwriteAfterAllSwitches",
                     [](LauncherState& s, JobChoices& c) {
                         c.outputType = OutputType::Tga;
-                        s.strSwitches = QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal");
+                        s.switchString = QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal");
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.tga -tga") +
                         QStringLiteral(" -colors 16 -dither -pal C:\\pal.pal -o")},
@@ -198,13 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"otherLocationWithoutOriginalName",
                     [](LauncherState& s, JobChoices& c) {
                         pictureFolders(s, QStringLiteral("C:\\Pics\\"), QStringLiteral("D:\\Out"), c);
-                        c.chkName = false;
+                        c.useOriginalName = false;
                     },
                     tool + QStringLiteral("C:\\Pics\\tree.bmp D:\\Out\\small.pcx")},
         // The same rules with the POSIX separator and root.
         CommandCase{"posixSingleFile",
                     [](LauncherState& s, JobChoices&) {
-                        s.bPath = QStringLiteral("/opt/Bright Tools/bright.exe");
+                        s.brightPath = QStringLiteral("/opt/Bright Tools/bright.exe");
                         s.loadPath = QStringLiteral("/home/me/My Pictures/");
                         s.savePath = QStringLiteral("/srv/out");
                     },
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"posixMultipleFiles",
                     [](LauncherState& s, JobChoices& c) {
                         multipleFiles(s, c);
-                        s.bPath = QStringLiteral("");
+                        s.brightPath = QStringLiteral("");
                         s.loadPath = QStringLiteral("/home/me/My Pictures");
                         s.savePath = QStringLiteral("/");
                     },
@@ -222,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"posixSameFolder",
                     [](LauncherState& s, JobChoices& c) {
                         pictureFolders(s, QStringLiteral("/pics/"), QStringLiteral("/pics"), c);
-                        s.bPath = QStringLiteral("/opt/bright");
+                        s.brightPath = QStringLiteral("/opt/bright");
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics/tree.bmp /pics/small.pcx"), PathStyle::Posix},
         CommandCase{"posixBackslashIsNoSeparator",
                     [](LauncherState& s, JobChoices& c) {
                         pictureFolders(s, QStringLiteral("/pics\\"), QStringLiteral("/pics"), c);
-                        s.bPath = QStringLiteral("/opt/bright");
+                        s.brightPath = QStringLiteral("/opt/bright");
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,14 +10,14 @@ namespace tintwell::test {
 inline LauncherState exampleState()
 {
     LauncherState state;
-    state.bPath = QStringLiteral("C:\\Program Files\\Bright");
+    state.brightPath = QStringLiteral("C:\\Program Files\\Bright");
     state.loadPath = QStringLiteral("C:\\My Pictures\\");
     state.savePath = QStringLiteral("D:\\Out");
-    state.kuva = QStringLiteral("tree");
-    state.strExt = QStringLiteral(".bmp");
-    state.strInType = QStringLiteral(".bmp");
+    state.imageBaseName = QStringLiteral("tree");
+    state.imageExtension = QStringLiteral(".bmp");
+    state.inputExtension = QStringLiteral(".bmp");
     state.fileMode = 1;
-    state.strSwitches = QStringLiteral(" -colors 64");
+    state.switchString = QStringLiteral(" -colors 64");
     return state;
 }
 
@@ -25,10 +25,10 @@ inline JobChoices exampleChoices()
 {
     JobChoices choices;
     choices.outputType = OutputType::Pcx;
-    choices.txtName = QStringLiteral("small");
-    choices.chkName = false;
-    choices.chkOverw = true;
-    choices.optTypeI1 = 0;
+    choices.newName = QStringLiteral("small");
+    choices.useOriginalName = false;
+    choices.overwrite = true;
+    choices.inputType = 0;
     return choices;
 }
 

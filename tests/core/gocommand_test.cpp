@@ -26,7 +26,7 @@ QString storedValue(const SettingsStore& store, SettingKey key)
 void setMessageEntries(LauncherState& state)
 {
     for (int k = 66; k <= 69; ++k)
-        state.langText.setEntry(k, QStringLiteral("entry %1").arg(k));
+        state.languageTexts.setEntry(k, QStringLiteral("entry %1").arg(k));
 }
 
 struct EmptyNameCase {
@@ -51,7 +51,7 @@ TEST_P(EmptyNameTest, SingleFileWarnsAndNeitherStoresNorStarts)
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
-    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].title, productName());
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("entry 67"));
     EXPECT_TRUE(launcher.commands.isEmpty());
     const QSettingsStore reread(env.iniFile());
@@ -62,17 +62,17 @@ TEST_P(EmptyNameTest, SingleFileWarnsAndNeitherStoresNorStarts)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmptyNameTest,
     ::testing::Values(
-        EmptyNameCase{"emptyNameBox", [](LauncherState&, JobChoices& c) { c.txtName.clear(); }},
+        EmptyNameCase{"emptyNameBox", [](LauncherState&, JobChoices& c) { c.newName.clear(); }},
         EmptyNameCase{"originalNameButEmptyKuva",
                       [](LauncherState& s, JobChoices& c) {
-                          c.chkName = true;
-                          s.kuva.clear();
+                          c.useOriginalName = true;
+                          s.imageBaseName.clear();
                       }},
-        // In the same location the name box counts, so kuva cannot fill in.
+        // In the same location the name box counts, so imageBaseName cannot fill in.
         EmptyNameCase{"sameLocationIgnoresOriginalName",
                       [](LauncherState& s, JobChoices& c) {
-                          c.chkName = true;
-                          c.txtName.clear();
+                          c.useOriginalName = true;
+                          c.newName.clear();
                           s.savePath = QStringLiteral("C:\\My Pictures");
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -99,8 +99,8 @@ private:
 TEST(Go, StoresTheThreeSettingsBeforeStarting)
 {
     struct Case {
-        bool chkName;
-        bool chkOverw;
+        bool useOriginalName;
+        bool overwrite;
         qint16 fileMode;
         QStringList expected;
     };
@@ -115,8 +115,8 @@ TEST(Go, StoresTheThreeSettingsBeforeStarting)
         LauncherState state = exampleState();
         state.fileMode = c.fileMode;
         JobChoices choices = exampleChoices();
-        choices.chkName = c.chkName;
-        choices.chkOverw = c.chkOverw;
+        choices.useOriginalName = c.useOriginalName;
+        choices.overwrite = c.overwrite;
         StoreWatchingLauncher launcher(env.iniFile());
         Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
 
@@ -172,7 +172,7 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     }
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(messages.messages[0].title, productName());
     EXPECT_EQ(messages.messages[0].text, *GetParam().expectedText);
 }
 
@@ -209,22 +209,22 @@ TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreak)
 TEST(Go, RefreshesInputTypeEvenWhenItStopsEarly)
 {
     const struct {
-        int optTypeI1;
+        int inputType;
         const char* expected;
     } cases[] = {{0, ".bmp"}, {1, ".tga"}, {2, ".pcx"}, {7, ".pcx"}, {-1, ".pcx"}};
     for (const auto& c : cases) {
         for (const bool emptyName : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "index " << c.optTypeI1 << (emptyName ? ", empty name" : ""));
+            SCOPED_TRACE(testing::Message() << "index " << c.inputType << (emptyName ? ", empty name" : ""));
             LauncherState state = exampleState();
-            state.strInType = QStringLiteral("stale");
+            state.inputExtension = QStringLiteral("stale");
             JobChoices choices = exampleChoices();
-            choices.optTypeI1 = c.optTypeI1;
+            choices.inputType = c.inputType;
             if (emptyName)
-                choices.txtName.clear();
+                choices.newName.clear();
             test::TestEnvironment env;
             test::RecordingLauncher launcher;
             Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
-            EXPECT_EQ(state.strInType, QString::fromLatin1(c.expected));
+            EXPECT_EQ(state.inputExtension, QString::fromLatin1(c.expected));
         }
     }
 }
@@ -240,8 +240,8 @@ TEST(Go, EachPressRebuildsFromTheCurrentState)
     Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
     Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
     state.fileMode = 2;
-    choices.txtContains = QStringLiteral("tr");
-    choices.chkOverw = false;
+    choices.namePrefix = QStringLiteral("tr");
+    choices.overwrite = false;
     Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
 
     ASSERT_EQ(launcher.commands.size(), 3);
@@ -250,12 +250,12 @@ TEST(Go, EachPressRebuildsFromTheCurrentState)
               QStringLiteral("C:\\Progra~1\\Bright\\bright.exe C:\\MyPict~1\\tr*.bmp D:\\Out\\ -colors 64"));
 
     const LauncherState original = exampleState();
-    EXPECT_EQ(state.bPath, original.bPath);
+    EXPECT_EQ(state.brightPath, original.brightPath);
     EXPECT_EQ(state.loadPath, original.loadPath);
     EXPECT_EQ(state.savePath, original.savePath);
-    EXPECT_EQ(state.kuva, original.kuva);
-    EXPECT_EQ(state.strExt, original.strExt);
-    EXPECT_EQ(state.strSwitches, original.strSwitches);
+    EXPECT_EQ(state.imageBaseName, original.imageBaseName);
+    EXPECT_EQ(state.imageExtension, original.imageExtension);
+    EXPECT_EQ(state.switchString, original.switchString);
     EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::overwrite), QStringLiteral("0"));
 }
 

@@ -38,11 +38,11 @@ protected:
 TEST_F(LoadStateTest, FirstRunWithEmptyStore)
 {
     const LauncherState state = load();
-    EXPECT_EQ(state.bPath, programFolderText);
+    EXPECT_EQ(state.brightPath, programFolderText);
     EXPECT_EQ(state.loadPath, programFolderText);
     EXPECT_EQ(state.savePath, programFolderText);
-    EXPECT_EQ(state.OrigName, 0);
-    EXPECT_EQ(state.strLanguage, QStringLiteral("English"));
+    EXPECT_EQ(state.useOriginalName, 0);
+    EXPECT_EQ(state.currentLanguage, QStringLiteral("English"));
 }
 
 TEST_F(LoadStateTest, StoredValuesAreLoaded)
@@ -54,31 +54,31 @@ TEST_F(LoadStateTest, StoredValuesAreLoaded)
     store(settingkeys::language, QStringLiteral("Suomi"));
 
     const LauncherState state = load();
-    EXPECT_EQ(state.bPath, QStringLiteral("C:\\Tools\\bright.exe"));
+    EXPECT_EQ(state.brightPath, QStringLiteral("C:\\Tools\\bright.exe"));
     EXPECT_EQ(state.loadPath, QStringLiteral("C:\\My Pictures\\"));
     EXPECT_EQ(state.savePath, QStringLiteral("D:\\Out"));
-    EXPECT_EQ(state.OrigName, 1);
-    EXPECT_EQ(state.strLanguage, QStringLiteral("Suomi"));
+    EXPECT_EQ(state.useOriginalName, 1);
+    EXPECT_EQ(state.currentLanguage, QStringLiteral("Suomi"));
 }
 
 // Loading fills only its five values; the rest of the state is left alone.
 TEST_F(LoadStateTest, LeavesTheOtherVariablesAlone)
 {
     LauncherState state;
-    state.kuva = QStringLiteral("tree");
-    state.strExt = QStringLiteral(".bmp");
-    state.strInType = QStringLiteral(".tga");
+    state.imageBaseName = QStringLiteral("tree");
+    state.imageExtension = QStringLiteral(".bmp");
+    state.inputExtension = QStringLiteral(".tga");
     state.fileMode = 2;
-    state.strSwitches = QStringLiteral(" -colors 64");
-    state.langText.setEntry(67, QStringLiteral("no name"));
+    state.switchString = QStringLiteral(" -colors 64");
+    state.languageTexts.setEntry(67, QStringLiteral("no name"));
     loadState(state, QSettingsStore(iniFile()), programFolderText);
 
-    EXPECT_EQ(state.kuva, QStringLiteral("tree"));
-    EXPECT_EQ(state.strExt, QStringLiteral(".bmp"));
-    EXPECT_EQ(state.strInType, QStringLiteral(".tga"));
+    EXPECT_EQ(state.imageBaseName, QStringLiteral("tree"));
+    EXPECT_EQ(state.imageExtension, QStringLiteral(".bmp"));
+    EXPECT_EQ(state.inputExtension, QStringLiteral(".tga"));
     EXPECT_EQ(state.fileMode, 2);
-    EXPECT_EQ(state.strSwitches, QStringLiteral(" -colors 64"));
-    EXPECT_EQ(state.langText.entry(67), QStringLiteral("no name"));
+    EXPECT_EQ(state.switchString, QStringLiteral(" -colors 64"));
+    EXPECT_EQ(state.languageTexts.entry(67), QStringLiteral("no name"));
 }
 
 struct StoredTextCase {
@@ -94,7 +94,7 @@ class OrigNameTextTest : public LoadStateTest, public ::testing::WithParamInterf
 TEST_P(OrigNameTextTest, LoadsTheNumberOrZero)
 {
     store(settingkeys::origName, GetParam().stored);
-    EXPECT_EQ(load().OrigName, GetParam().expected);
+    EXPECT_EQ(load().useOriginalName, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stored but empty: each folder and the language fall back on their own,
-// and a bad OrigName costs nothing but itself.
+// and a bad useOriginalName costs nothing but itself.
 TEST_F(LoadStateTest, EachValueFallsBackIndependently)
 {
     struct Case {
@@ -119,10 +119,10 @@ TEST_F(LoadStateTest, EachValueFallsBackIndependently)
         QString fallback;
     };
     const Case cases[] = {
-        {"brightPath", settingkeys::brightPath, &LauncherState::bPath, programFolderText},
+        {"brightPath", settingkeys::brightPath, &LauncherState::brightPath, programFolderText},
         {"loadPath", settingkeys::loadPath, &LauncherState::loadPath, programFolderText},
         {"savePath", settingkeys::savePath, &LauncherState::savePath, programFolderText},
-        {"Language", settingkeys::language, &LauncherState::strLanguage, QStringLiteral("English")},
+        {"Language", settingkeys::language, &LauncherState::currentLanguage, QStringLiteral("English")},
     };
     const QMap<QString, QString> good = {
         {QStringLiteral("brightPath"), QStringLiteral("/stored/bright")},
@@ -144,7 +144,7 @@ TEST_F(LoadStateTest, EachValueFallsBackIndependently)
                 other.target == c.target ? c.fallback : good.value(QString::fromLatin1(other.key.key));
             EXPECT_EQ(state.*other.target, expected) << other.emptied;
         }
-        EXPECT_EQ(state.OrigName, 0);
+        EXPECT_EQ(state.useOriginalName, 0);
     }
 }
 
@@ -159,11 +159,11 @@ TEST_F(LoadStateTest, VeryLongValuesLoadWhole)
     store(settingkeys::origName, QStringLiteral("1"));
 
     const LauncherState state = load();
-    EXPECT_EQ(state.bPath, longFolder + QStringLiteral("/b"));
+    EXPECT_EQ(state.brightPath, longFolder + QStringLiteral("/b"));
     EXPECT_EQ(state.loadPath, longFolder + QStringLiteral("/in"));
     EXPECT_EQ(state.savePath, longFolder + QStringLiteral("/out"));
-    EXPECT_EQ(state.strLanguage, longLanguage);
-    EXPECT_EQ(state.OrigName, 1);
+    EXPECT_EQ(state.currentLanguage, longLanguage);
+    EXPECT_EQ(state.useOriginalName, 1);
 }
 
 }  // namespace

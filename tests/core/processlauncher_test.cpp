@@ -69,18 +69,18 @@ struct FixtureJob {
 
     FixtureJob()
     {
-        state.bPath = toolFolder;
+        state.brightPath = toolFolder;
         state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
         state.savePath = env.path(QStringLiteral("out"));
-        state.kuva = QStringLiteral("tree");
-        state.strExt = QStringLiteral(".bmp");
+        state.imageBaseName = QStringLiteral("tree");
+        state.imageExtension = QStringLiteral(".bmp");
         state.fileMode = 1;
-        state.strSwitches = QStringLiteral(" -colors 64");
+        state.switchString = QStringLiteral(" -colors 64");
         for (int k = 66; k <= 69; ++k)
-            state.langText.setEntry(k, QStringLiteral("entry %1").arg(k));
+            state.languageTexts.setEntry(k, QStringLiteral("entry %1").arg(k));
         choices.outputType = OutputType::Pcx;
-        choices.txtName = QStringLiteral("small");
-        choices.chkOverw = true;
+        choices.newName = QStringLiteral("small");
+        choices.overwrite = true;
     }
 
     QString shortInput() const { return env.folder() + QStringLiteral("/MyPict~1/"); }
@@ -105,11 +105,11 @@ TEST(SystemProcessLauncher, GoStartsTheToolInMultipleFileMode)
 {
     FixtureJob job;
     job.state.fileMode = 2;
-    job.choices.txtName.clear();
-    job.choices.txtContains = QStringLiteral("tr");
-    job.choices.optTypeI1 = 1;
+    job.choices.newName.clear();
+    job.choices.namePrefix = QStringLiteral("tr");
+    job.choices.inputType = 1;
     job.choices.outputType = OutputType::Bmp;
-    job.choices.chkOverw = false;
+    job.choices.overwrite = false;
     job.go();
     EXPECT_TRUE(job.env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LiteralTextTest,
     ::testing::Values(
         LiteralCase{"commandSeparatorsInOutputName",
-                    [](FixtureJob& j) { j.choices.txtName = QStringLiteral("x;touch PWNED"); },
+                    [](FixtureJob& j) { j.choices.newName = QStringLiteral("x;touch PWNED"); },
                     [](const FixtureJob& j) {
                         return QStringList{j.shortInput() + QStringLiteral("tree.bmp"),
                                            j.shortOutput() + QStringLiteral("x;touch"), QStringLiteral("PWNED.pcx"),
@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"substitutionsInInputName",
                     [](FixtureJob& j) {
-                        j.state.kuva = QStringLiteral("$(touch PWNED)`touch PWNED`");
-                        j.choices.chkOverw = false;
-                        j.state.strSwitches.clear();
+                        j.state.imageBaseName = QStringLiteral("$(touch PWNED)`touch PWNED`");
+                        j.choices.overwrite = false;
+                        j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.shortInput() + QStringLiteral("$(touch"),
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"quotesPipesAndVariablesInSwitches",
                     [](FixtureJob& j) {
-                        j.state.strSwitches =
+                        j.state.switchString =
                             QStringLiteral(" -pal 'my pal.pal' \"q q\" |touch PWNED $HOME ${IFS} a&&touch PWNED \\");
                     },
                     [](const FixtureJob& j) {
@@ -192,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"shellTextInPrefix",
                     [](FixtureJob& j) {
                         j.state.fileMode = 2;
-                        j.choices.txtContains = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
-                        j.choices.chkOverw = false;
-                        j.state.strSwitches.clear();
+                        j.choices.namePrefix = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
+                        j.choices.overwrite = false;
+                        j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.shortInput() + QStringLiteral("a"), QStringLiteral("b;touch"),
@@ -205,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FixtureJob& j) {
                         j.state.loadPath = j.env.path(QStringLiteral("Übersicht Grüße")) + QLatin1Char('/');
                         j.state.savePath = j.env.path(QStringLiteral("Ausgabe"));
-                        j.state.kuva = QStringLiteral("Bäume ñ");
-                        j.choices.txtName = QStringLiteral("Ölgemälde 日本 \U0001F4F7");
-                        j.state.strSwitches = QStringLiteral(" -titel Straße");
-                        j.choices.chkOverw = false;
+                        j.state.imageBaseName = QStringLiteral("Bäume ñ");
+                        j.choices.newName = QStringLiteral("Ölgemälde 日本 \U0001F4F7");
+                        j.state.switchString = QStringLiteral(" -titel Straße");
+                        j.choices.overwrite = false;
                     },
                     [](const FixtureJob& j) {
                         return QStringList{j.env.folder() + QStringLiteral("/Übersi~1/Bäume"),
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Starts that cannot work, asked of the launcher directly.
 struct StartFailureCase {
     const char* name;
-    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns bPath
+    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns brightPath
     LaunchResult::Status status;
     int errorNumber;
 };
@@ -293,13 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SystemProcessLauncher, MissingToolIsReportedAsNotFoundAndSettingsStayStored)
 {
     FixtureJob job;
-    job.state.bPath = job.env.path(QStringLiteral("nowhere"));
-    job.choices.chkName = true;
+    job.state.brightPath = job.env.path(QStringLiteral("nowhere"));
+    job.choices.useOriginalName = true;
     job.go();
 
     ASSERT_EQ(job.env.messages.messages.size(), 1u);
     EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(job.env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(job.env.messages.messages[0].title, productName());
     EXPECT_EQ(job.env.messages.messages[0].text, QStringLiteral("entry 68\rentry 69"));
     const QSettingsStore reread(job.env.iniFile());
     EXPECT_EQ(readSetting(reread, settingkeys::savePath, {}), job.state.savePath);

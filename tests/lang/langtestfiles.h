@@ -25,10 +25,10 @@ inline QByteArray fillerRecords(int first, int last)
 inline QString fillerText(int k) { return QStringLiteral("T%1").arg(k); }
 
 // A table whose every entry says it was never written.
-inline LangText untouchedTable()
+inline LangText untouchedTable(int size = entryCount)
 {
-    LangText table;
-    for (int k = 1; k <= LangText::Count; ++k)
+    LangText table(size);
+    for (int k = 1; k <= table.size(); ++k)
         table.setEntry(k, QStringLiteral("untouched %1").arg(k));
     return table;
 }

@@ -50,7 +50,7 @@ class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(FieldRules, ReadsTheEntries)
 {
     const FieldCase& c = GetParam();
-    const auto [result, table] = readBytes(c.head + fillerRecords(c.headRecords + 1, LangText::Count));
+    const auto [result, table] = readBytes(c.head + fillerRecords(c.headRecords + 1, requiredEntries));
     EXPECT_EQ(result.status, Status::Loaded) << result.description.toStdString();
     EXPECT_EQ(result.recordsRead, 70);
     for (const auto& [entry, text] : c.expected)
@@ -97,14 +97,63 @@ const FieldCase fieldCases[] = {
 INSTANTIATE_TEST_SUITE_P(LanguageFile, FieldRules, ::testing::ValuesIn(fieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LanguageFile, WhatFollowsTheSeventiethRecordIsIgnored)
+TEST(LanguageFile, WhatFollowsTheLastKnownEntryIsIgnored)
 {
-    const auto [result, table] =
-        readBytes(fillerRecords(1, 70) + "L71,\"never read\r\n\xFF\xFE garbage,,,\"\"\r\n" + fillerRecords(72, 5000));
+    const QByteArray next = QByteArray::number(entryCount + 1);
+    const auto [result, table] = readBytes(fillerRecords(1, entryCount) + "L" + next +
+                                           ",\"never read\r\n\xFF\xFE garbage,,,\"\"\r\n" +
+                                           fillerRecords(entryCount + 2, 5000));
     EXPECT_EQ(result.status, Status::Loaded);
-    EXPECT_EQ(result.recordsRead, 70);
-    for (int k = 1; k <= 70; ++k)
+    EXPECT_EQ(result.recordsRead, entryCount);
+    for (int k = 1; k <= entryCount; ++k)
         EXPECT_EQ(table.entry(k), fillerText(k));
+}
+
+// A table longer than the 70 records every file holds, as the program's is
+// once it knows entries after 70: a file of 70 records still loads, and the
+// entries it lacks hold nothing, so their controls keep their built-in texts.
+TEST(LanguageFile, EntriesAfterTheSeventiethAreOptional)
+{
+    const int longer = requiredEntries + 2;
+    const auto [seventy, fromSeventy] = readBytes(fillerRecords(1, requiredEntries), untouchedTable(longer));
+    EXPECT_EQ(seventy.status, Status::Loaded);
+    EXPECT_EQ(seventy.recordsRead, requiredEntries);
+    EXPECT_EQ(fromSeventy.entry(requiredEntries), fillerText(requiredEntries));
+    EXPECT_FALSE(fromSeventy.has(requiredEntries + 1));
+    EXPECT_FALSE(fromSeventy.has(requiredEntries + 2));
+
+    const auto [seventyOne, fromSeventyOne] =
+        readBytes(fillerRecords(1, requiredEntries + 1), untouchedTable(longer));
+    EXPECT_EQ(seventyOne.status, Status::Loaded);
+    EXPECT_EQ(seventyOne.recordsRead, requiredEntries + 1);
+    EXPECT_EQ(fromSeventyOne.entry(requiredEntries + 1), fillerText(requiredEntries + 1));
+    EXPECT_FALSE(fromSeventyOne.has(requiredEntries + 2));
+
+    // Every record of a longer file is read, none past the table's end.
+    const auto [all, fromAll] = readBytes(fillerRecords(1, longer + 5), untouchedTable(longer));
+    EXPECT_EQ(all.status, Status::Loaded);
+    EXPECT_EQ(all.recordsRead, longer);
+    EXPECT_EQ(fromAll.entry(longer), fillerText(longer));
+
+    // A file of 69 records is still short, whatever the table's length.
+    const auto [short69, fromShort] = readBytes(fillerRecords(1, requiredEntries - 1), untouchedTable(longer));
+    EXPECT_EQ(short69.status, Status::EndedEarly);
+    EXPECT_TRUE(short69.description.contains(QStringLiteral("69 of the 70 records"))) << short69.description.toStdString();
+    EXPECT_EQ(fromShort.entry(requiredEntries + 1), untouchedTable(longer).entry(requiredEntries + 1));
+}
+
+// A language read after one that had an optional entry does not inherit it.
+TEST(LanguageFile, AShorterFileDropsTheOptionalEntriesOfTheLanguageBefore)
+{
+    LangText table(requiredEntries + 1);
+    TestEnvironment env;
+    env.writeFile(QStringLiteral("Long.txt"), fillerRecords(1, requiredEntries + 1));
+    env.writeFile(QStringLiteral("Short.txt"), "a,\"other\"\r\n" + fillerRecords(2, requiredEntries));
+    ASSERT_EQ(readLanguageFile(env.path(QStringLiteral("Long.txt")), table).status, Status::Loaded);
+    ASSERT_TRUE(table.has(requiredEntries + 1));
+    ASSERT_EQ(readLanguageFile(env.path(QStringLiteral("Short.txt")), table).status, Status::Loaded);
+    EXPECT_EQ(table.entry(1), "other");
+    EXPECT_FALSE(table.has(requiredEntries + 1));
 }
 
 TEST(LanguageFile, LastRecordWithoutLineEndIsRead)
@@ -244,16 +293,22 @@ TEST(LanguageFile, CorpusReplays)
         LangText table = untouchedTable();
         const LanguageReadResult result = readLanguageFile(path, table);
         ASSERT_GE(result.recordsRead, 0);
-        ASSERT_LE(result.recordsRead, 70);
-        EXPECT_EQ(result.status == Status::Loaded, result.recordsRead == 70);
+        ASSERT_LE(result.recordsRead, entryCount);
+        EXPECT_EQ(result.status == Status::Loaded, result.recordsRead >= requiredEntries);
         EXPECT_NE(result.status, Status::NotFound);
         EXPECT_NE(result.status, Status::CannotOpen);
         qsizetype stored = 0;
         for (int k = 1; k <= result.recordsRead; ++k)
             stored += table.entry(k).size();
         EXPECT_LE(stored, QFileInfo(path).size());
-        for (int k = result.recordsRead + 1; k <= 70; ++k)
-            EXPECT_EQ(table.entry(k), untouchedTable().entry(k)) << "entry " << k;
+        // A whole file empties the optional entries it lacks; a failed read
+        // leaves every entry it did not reach as it was.
+        for (int k = result.recordsRead + 1; k <= entryCount; ++k) {
+            if (result.status == Status::Loaded)
+                EXPECT_FALSE(table.has(k)) << "entry " << k;
+            else
+                EXPECT_EQ(table.entry(k), untouchedTable().entry(k)) << "entry " << k;
+        }
     }
 }
 

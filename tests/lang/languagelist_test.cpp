@@ -28,20 +28,27 @@ TEST_P(ListLanguages, ReadsTheNames)
     EXPECT_EQ(listLanguages(env.folder()), c.expected);
 }
 
-QByteArray elevenLines()
+// One line more than the menu offers, and the names that are kept of it.
+QByteArray oneLineTooMany()
 {
     QByteArray bytes;
-    for (int k = 1; k <= 11; ++k)
+    for (int k = 1; k <= maxLanguages + 1; ++k)
         bytes += "Lang" + QByteArray::number(k) + "\r\n";
     return bytes;
+}
+QStringList firstLanguagesOfTheCap()
+{
+    QStringList names;
+    for (int k = 1; k <= maxLanguages; ++k)
+        names << QStringLiteral("Lang%1").arg(k);
+    return names;
 }
 
 const ListCase listCases[] = {
     {"TwoLinesCrLf", "English\r\nFinnish\r\n", {"English", "Finnish"}},
     {"TwoLinesLf", "English\nFinnish\n", {"English", "Finnish"}},
     {"LastLineWithoutLineEnd", "English\r\nFinnish", {"English", "Finnish"}},
-    {"ElevenLinesGiveTen", elevenLines(),
-     {"Lang1", "Lang2", "Lang3", "Lang4", "Lang5", "Lang6", "Lang7", "Lang8", "Lang9", "Lang10"}},
+    {"LinesBeyondTheCapAreIgnored", oneLineTooMany(), firstLanguagesOfTheCap()},
     {"EmptyLineIsAnEmptyName", "English\r\n\r\nGerman\r\n", {"English", "", "German"}},
     // A name is the whole line, blanks and letter case included.
     {"WholeLineIsTheName", " English \r\nfinnish\r\n", {" English ", "finnish"}},

@@ -9,7 +9,7 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
-#include "ui/main/classicfont.h"
+#include "ui/common/classicfont.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,9 @@
 #include "ui/help/frmAbout.h"
 
+#include "core/product.h"
 #include "core/programinfo.h"
 #include "ui/common/twips.h"
-#include "ui/help/outersize.h"
+#include "ui/common/outersize.h"
 
 #include <QFont>
 #include <QFrame>
@@ -26,18 +27,9 @@ enum class Weight { Normal, Bold };
 struct LabelRow {
     const char* name;
     int left, top, width, height;
-    const char* text;
+    QString text;
     double pointSize;  // 0: the window's own font
     Weight weight;
-};
-constexpr LabelRow labelRows[] = {
-    {"Label1", 840, 240, 0, 0, "Tintwell", 15.75, Weight::Bold},
-    {"lblVersion", 840, 600, 0, 0, "", 9.75, Weight::Bold},  // filled when the window is made
-    {"Label6", 840, 840, 0, 0, "Multilingual release", 9.75, Weight::Bold},
-    {"Label2", 480, 1200, 0, 0, "Launcher for Bright palette conversion tool by its author", 9.75, Weight::Normal},
-    {"Label5", 480, 1560, 0, 0, "Translations by the volunteers who wrote the language files", 0, Weight::Normal},
-    {"Label4", 120, 2520, 5895, 735, "", 0, Weight::Normal},
-    {"Label3", 120, 3240, 5775, 735, "Tintwell is written by the Tintwell authors.", 0, Weight::Normal},
 };
 
 // The etched separator: a shadow line with a light line just below it.
@@ -60,16 +52,29 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Tintwell"));
+    const QString title = QStringLiteral("About %1").arg(productName());
+    setWindowTitle(title);
+    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {6});
     setWindowIcon(icon);
 
-    auto* Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twipsRect(120, 360, 480, 480));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("Image1"));
+    iconLabel->setGeometry(twipsRect(120, 360, 480, 480));
+    iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!icon.isNull())
-        Image1->setPixmap(icon.pixmap(Image1->size()));
+        iconLabel->setPixmap(icon.pixmap(iconLabel->size()));
 
+    const LabelRow labelRows[] = {
+        {"Label1", 840, 240, 0, 0, productName(), 15.75, Weight::Bold},
+        {"lblVersion", 840, 600, 0, 0, QStringLiteral("Version ") + versionFull(), 9.75, Weight::Bold},
+        {"Label6", 840, 840, 0, 0, "Multilingual release", 9.75, Weight::Bold},
+        {"Label2", 480, 1200, 0, 0, "Launcher for Bright palette conversion tool by its author", 9.75, Weight::Normal},
+        {"Label5", 480, 1560, 0, 0, "Translations by the volunteers who wrote the language files", 0,
+         Weight::Normal},
+        {"Label4", 120, 2520, 5895, 735, "", 0, Weight::Normal},
+        {"Label3", 120, 3240, 5775, 735, QStringLiteral("%1 is written by the %1 authors.").arg(productName()), 0,
+         Weight::Normal},
+    };
     for (const LabelRow& row : labelRows) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(row.name));
@@ -77,7 +82,7 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
         // background.
         label->setTextFormat(Qt::PlainText);
         label->setAutoFillBackground(false);
-        label->setText(QString::fromLatin1(row.text));
+        label->setText(row.text);
         if (row.pointSize > 0 || row.weight == Weight::Bold) {
             QFont font = label->font();
             if (row.pointSize > 0)
@@ -94,19 +99,17 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
         }
     }
 
-    auto* Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
-    QFont titleFont = Label1->font();
+    auto* productLabel = findChild<QLabel*>(QStringLiteral("Label1"));
+    QFont titleFont = productLabel->font();
     titleFont.setFamily(QStringLiteral("Arial"));
     titleFont.setStyleHint(QFont::SansSerif);
-    Label1->setFont(titleFont);
-    QPalette titlePalette = Label1->palette();
+    productLabel->setFont(titleFont);
+    QPalette titlePalette = productLabel->palette();
     titlePalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    Label1->setPalette(titlePalette);
-
-    findChild<QLabel*>(QStringLiteral("lblVersion"))->setText(QStringLiteral("Version ") + versionFull());
+    productLabel->setPalette(titlePalette);
 
     for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (label != Image1 && !label->wordWrap())
+        if (label != iconLabel && !label->wordWrap())
             label->adjustSize();
     }
 
@@ -119,11 +122,11 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
         line->setAutoFillBackground(true);
     }
 
-    auto* cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(twipsRect(480, 1920, 2055, 375));
-    cmdOk->setDefault(true);
-    connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
+    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOk"));
+    okButton->setGeometry(twipsRect(480, 1920, 2055, 375));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &frmAbout::okClicked);
 
     // The native window is made now so that the platform's frame is known and
     // the outer size can be met before Qt centres the window on its parent.
@@ -131,7 +134,7 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
     applyOuterSize();
 }
 
-void frmAbout::cmdOk_Click() { accept(); }
+void frmAbout::okClicked() { accept(); }
 
 void frmAbout::applyOuterSize() { setFixedSize(clientSizeForOuter(this, twipsSize(outerWidth, outerHeight))); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/windowtexts.h"
+
 #include <QDialog>
 
 class QIcon;
@@ -13,15 +15,20 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(const QIcon& icon, QWidget* parent = nullptr);
 
+    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    const WindowTexts& texts() const { return texts_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
-    void cmdOk_Click();
+    void okClicked();
 
 private:
     void applyOuterSize();
     void centreOnParent();
+
+    WindowTexts texts_;  // the title only: the window's contents are never translated
 };
 
 }  // namespace tintwell

@@ -2,7 +2,7 @@
 
 #include "ui/common/twips.h"
 #include "ui/help/helpfiles.h"
-#include "ui/help/outersize.h"
+#include "ui/common/outersize.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -50,33 +50,35 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Tintwell - How to use?"));
+    const QString title = productName() + QStringLiteral(" - How to use?");
+    setWindowTitle(title);
+    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {5});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 
-    txtHelp = new QPlainTextEdit(this);
-    txtHelp->setObjectName(QStringLiteral("txtHelp"));
-    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textBox_ = new QPlainTextEdit(this);
+    textBox_->setObjectName(QStringLiteral("txtHelp"));
+    textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Wrap at blanks only: breaking a long run without blanks anywhere costs
     // time that grows with the square of its length, and a binary or
     // minified file would freeze the window for minutes.
-    txtHelp->setWordWrapMode(QTextOption::WordWrap);
+    textBox_->setWordWrapMode(QTextOption::WordWrap);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(12);
-    txtHelp->setFont(font);
-    txtHelp->move(0, 0);
+    textBox_->setFont(font);
+    textBox_->move(0, 0);
 
     // The native window is made now so that the platform's frame is known and
     // the outer size can be met before the window first shows.
     winId();
     resize(clientSizeForOuter(this, twipsSize(openingWidth, openingHeight)));
 
-    Form_Load(programFolder, texts, messages);
+    showFiles(programFolder, texts, messages);
 }
 
-void frmHelp::Form_Load(const QString& programFolder, const LangText& texts, MessageSink& messages)
+void frmHelp::showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages)
 {
     QString text;
     std::optional<Report> latestFailure;
@@ -102,7 +104,7 @@ void frmHelp::Form_Load(const QString& programFolder, const LangText& texts, Mes
     // One box at most: when both files fail, the later failure is the one told.
     if (latestFailure)
         messages.show(latestFailure->level, defaultMessageTitle(), latestFailure->text);
-    txtHelp->setPlainText(text);
+    textBox_->setPlainText(text);
 }
 
 void frmHelp::showEvent(QShowEvent* event)
@@ -129,17 +131,17 @@ void frmHelp::keyPressEvent(QKeyEvent* event)
 void frmHelp::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    Form_Resize();
+    fitTextToWindow();
 }
 
-void frmHelp::Form_Resize()
+void frmHelp::fitTextToWindow()
 {
     // A window made smaller than the allowance leaves that side of the text
     // box as it was.
     const QSize outer = outerSize(this);
     const int width = outer.width() - twips(textWidthAllowance);
     const int height = outer.height() - twips(textHeightAllowance);
-    txtHelp->resize(width >= 0 ? width : txtHelp->width(), height >= 0 ? height : txtHelp->height());
+    textBox_->resize(width >= 0 ? width : textBox_->width(), height >= 0 ? height : textBox_->height());
 }
 
 }  // namespace tintwell

@@ -2,6 +2,7 @@
 
 #include "core/langtext.h"
 #include "core/messagesink.h"
+#include "ui/common/windowtexts.h"
 
 #include <QDialog>
 
@@ -22,16 +23,20 @@ public:
     frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
             QWidget* parent = nullptr);
 
+    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    const WindowTexts& texts() const { return texts_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Form_Load(const QString& programFolder, const LangText& texts, MessageSink& messages);
-    void Form_Resize();
+    void showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages);
+    void fitTextToWindow();
 
-    QPlainTextEdit* txtHelp = nullptr;
+    WindowTexts texts_;  // the title only
+    QPlainTextEdit* textBox_ = nullptr;
     bool sizedForFrame_ = false;
 };
 

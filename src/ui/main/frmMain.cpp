@@ -2,22 +2,25 @@
 
 #include "core/gocommand.h"
 #include "core/messagesink.h"
+#include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/shortpath.h"
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
-#include "ui/common/applylanguage.h"
+#include "ui/common/appicon.h"
+#include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
-#include "ui/common/wrappingbutton.h"
-#include "ui/help/appicon.h"
 #include "ui/help/frmAbout.h"
 #include "ui/help/frmHelp.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
+#include "ui/main/destinationpage.h"
+#include "ui/main/mainmenu.h"
+#include "ui/main/sourcepage.h"
 #include "ui/switches/frmSwitches.h"
 
 #include <QAction>
@@ -31,14 +34,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-
-#include <type_traits>
 
 namespace tintwell {
 
@@ -46,36 +45,7 @@ namespace {
 
 const QString sourceFilter = QStringLiteral(
     "Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx");
-const QString brightFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
-
-// Creates a control with its control name, caption and place in twips.
-template <typename Widget>
-Widget* makeControl(QWidget* parent, const char* name, const QString& text, const QRect& rect)
-{
-    auto* control = new Widget(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    if constexpr (std::is_base_of_v<QGroupBox, Widget>)
-        control->setTitle(text);
-    else if constexpr (!std::is_base_of_v<QLineEdit, Widget>)
-        control->setText(text);
-    control->setGeometry(rect);
-    return control;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect)
-{
-    QLabel* label = makeControl<QLabel>(parent, name, text, rect);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A label that sizes itself to its text, keeping its top left corner.
-QLabel* makeAutoSizeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    QLabel* label = makeLabel(parent, name, text, twipsRect(left, top, 0, 0));
-    label->adjustSize();
-    return label;
-}
+const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
 void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
 {
@@ -84,11 +54,15 @@ void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
     writeSetting(store, key, text);
 }
 
-// One of the file types the tool converts, by extension.
-bool isConvertibleImage(const QString& fileName)
+// A file dialog whose title a language may replace.
+FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QString& title, const QString& filter,
+                               Translation translation, QObject* parent, WindowTexts& texts)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
+    auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
+    dialog->DialogTitle = title;
+    dialog->Filter = filter;
+    texts.add([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    return dialog;
 }
 
 }  // namespace
@@ -98,7 +72,8 @@ frmMain::frmMain(Services& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
-    Form_Load();
+    connectControls();
+    startUp();
 }
 
 void frmMain::buildWindow()
@@ -115,235 +90,105 @@ void frmMain::buildWindow()
     central->setFixedSize(twipsSize(8655, 5175));
     setCentralWidget(central);
 
-    SSTab1 = new TabControl(central);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(twipsRect(0, 0, 8655, 5175));
-    SSTab1->addTab(new QWidget, QStringLiteral("Input (source)"));
-    SSTab1->addTab(new QWidget, QStringLiteral("Output (destination)"));
+    pages_ = new TabControl(central);
+    pages_->setObjectName(QStringLiteral("SSTab1"));
+    pages_->setGeometry(twipsRect(0, 0, 8655, 5175));
+    source_ = new SourcePage(pages_);
+    destination_ = new DestinationPage(pages_);
 
-    buildSourcePage();
-    buildDestinationPage();
+    const ControlRow rows[] = {
+        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "Exit", {3}},
+    };
+    buildControls(rows, central, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
+    exitButton_->raise();
 
-    cmdExit = makeControl<QPushButton>(central, "cmdExit", QStringLiteral("Exit"), twipsRect(7260, 4680, 1275, 375));
-    cmdExit->raise();
+    menu_ = new MainMenu(menuBar());
 
-    buildMenus();
-
-    dlgOpen = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgOpen"), this);
-    dlgOpen->DialogTitle = QStringLiteral("Select file");
-    dlgOpen->Filter = sourceFilter;
-    dlgBright = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);
-    dlgBright->DialogTitle = QStringLiteral("Path for Bright.exe");
-    dlgBright->Filter = brightFilter;
-
-    connect(SSTab1, &TabControl::Click, this, &frmMain::SSTab1_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), sourceFilter,
+                                       {20}, this, texts_);
+    toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
+                                     toolFilter, {2}, this, texts_);
 
     setFixedSize(sizeHint());
 }
 
-void frmMain::buildSourcePage()
+void frmMain::connectControls()
 {
-    QWidget* page = SSTab1->widget(0);
-    auto placed = [&](QWidget* control, const QRect& rect) { SSTab1->place(0, control, rect); };
-
-    optFileS = makeControl<QRadioButton>(page, "optFileS", QStringLiteral("Work with single file"), {});
-    placed(optFileS, twipsRect(240, 600, 2895, 255));
-    optFileS->setChecked(true);
-    optFileM = makeControl<QRadioButton>(page, "optFileM", QStringLiteral("Work with multiple files"), {});
-    placed(optFileM, twipsRect(3120, 600, 4095, 255));
-
-    frameSourceS = makeControl<QGroupBox>(page, "frameSourceS", QStringLiteral("Source for single file"), {});
-    placed(frameSourceS, twipsRect(120, 960, 7095, 1095));
-    txtSource = makeControl<QLineEdit>(frameSourceS, "txtSource", {}, twipsRect(120, 480, 5655, 285));
-    cmdSource = makeControl<QPushButton>(frameSourceS, "cmdSource", QStringLiteral("Browse..."),
-                                         twipsRect(5880, 480, 885, 285));
-
-    frameSourceM = makeControl<QGroupBox>(page, "frameSourceM", QStringLiteral("Source for multiple files"), {});
-    placed(frameSourceM, twipsRect(120, 2160, 5415, 2895));
-    Drive2 = new DriveList(frameSourceM);
-    Drive2->setObjectName(QStringLiteral("Drive2"));
-    Drive2->setGeometry(twipsRect(240, 360, 2535, 315));
-    Dir2 = new FolderList(frameSourceM);
-    Dir2->setObjectName(QStringLiteral("Dir2"));
-    Dir2->setGeometry(twipsRect(240, 720, 2535, 1890));
-    lblStart = makeLabel(frameSourceM, "lblStart", QStringLiteral("Input filenames start with (leave empty for all)"),
-                         twipsRect(2880, 240, 2175, 555));
-    lblStart->setWordWrap(true);
-    txtContains = makeControl<QLineEdit>(frameSourceM, "txtContains", {}, twipsRect(2880, 720, 2295, 285));
-    lblFType = makeAutoSizeLabel(frameSourceM, "lblFType", QStringLiteral("Filetype"), 2880, 1080);
-    static const struct {
-        const char* name;
-        const char* caption;
-        int left;
-    } inputTypes[] = {{"optTypeI1_0", "BMP", 2880}, {"optTypeI1_1", "TGA", 3720}, {"optTypeI1_2", "PCX", 4560}};
-    for (int index = 0; index < 3; ++index) {
-        optTypeI1[index] = makeControl<QRadioButton>(frameSourceM, inputTypes[index].name,
-                                                     QString::fromLatin1(inputTypes[index].caption),
-                                                     twipsRect(inputTypes[index].left, 1320, 735, 255));
-    }
-    optTypeI1[0]->setChecked(true);
-    File1 = new FileList(frameSourceM);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(twipsRect(2880, 1680, 2295, 870));
-    File1->setPattern(QStringLiteral("*.bmp"));
-    File1->setEnabled(false);  // shows what the folder holds; nothing to pick
-
-    cmdNext = makeControl<QPushButton>(page, "cmdNext", QStringLiteral("&Next >"), {});
-    placed(cmdNext, twipsRect(5760, 2400, 1455, 375));
-    cmdNext->setEnabled(false);
-
-    connect(optFileS, &QRadioButton::toggled, this, [this](bool checked) {
+    SourcePage* s = source_;
+    connect(s->singleFileOption, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            optFileS_Click();
+            useSingleFile();
     });
-    connect(optFileM, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(s->multipleFilesOption, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            optFileM_Click();
+            useMultipleFiles();
     });
-    for (int index = 0; index < 3; ++index) {
-        connect(optTypeI1[index], &QRadioButton::toggled, this, [this, index](bool checked) {
-            if (checked)
-                optTypeI1_Click(index);
-        });
-    }
-    connect(txtSource, &QLineEdit::textChanged, this, &frmMain::txtSource_Change);
-    connect(cmdSource, &QPushButton::clicked, this, &frmMain::cmdSource_Click);
-    connect(Drive2, &DriveList::Change, this, &frmMain::Drive2_Change);
-    connect(Dir2, &FolderList::Change, this, &frmMain::Dir2_Change);
-    connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
+    connect(s, &SourcePage::inputTypeChosen, this, &frmMain::inputTypeChosen);
+    connect(s->sourceFileBox, &QLineEdit::textChanged, this, &frmMain::sourceFileEdited);
+    connect(s->browseButton, &QPushButton::clicked, this, &frmMain::browseForSourceFile);
+    connect(s->sourceDrives, &DriveList::Change, this, &frmMain::sourceDriveChanged);
+    connect(s->sourceFolders, &FolderList::Change, this, &frmMain::sourceFolderChanged);
+    connect(s->nextButton, &QPushButton::clicked, this, &frmMain::goToDestination);
+
+    DestinationPage* d = destination_;
+    connect(d->destinationDrives, &DriveList::Change, this, &frmMain::destinationDriveChanged);
+    connect(d->destinationFolders, &FolderList::Change, this, &frmMain::destinationFolderChanged);
+    connect(d->previousButton, &QPushButton::clicked, this, &frmMain::backToSource);
+    connect(d->advancedButton, &QPushButton::clicked, this, &frmMain::openAdvancedSwitches);
+    connect(d->goButton, &QPushButton::clicked, this, &frmMain::startConversion);
+
+    connect(pages_, &TabControl::Click, this, &frmMain::pageChanged);
+    connect(exitButton_, &QPushButton::clicked, this, &frmMain::endProgram);
+
+    connect(menu_->setPathItem, &QAction::triggered, this, &frmMain::setToolPath);
+    connect(menu_->exitItem, &QAction::triggered, this, &frmMain::endProgram);
+    connect(menu_->howToUseItem, &QAction::triggered, this, &frmMain::openHelp);
+    connect(menu_->aboutItem, &QAction::triggered, this, &frmMain::openAbout);
+    connect(menu_, &MainMenu::languageChosen, this, &frmMain::chooseLanguage);
 }
 
-void frmMain::buildDestinationPage()
+void frmMain::startUp()
 {
-    QWidget* page = SSTab1->widget(1);
-    frameDestination = makeControl<QGroupBox>(page, "frameDestination", QStringLiteral("Destination"), {});
-    SSTab1->place(1, frameDestination, twipsRect(120, 480, 7095, 4575));
-    QWidget* frame = frameDestination;
-
-    Drive1 = new DriveList(frame);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(twipsRect(120, 360, 2775, 315));
-    Dir1 = new FolderList(frame);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(twipsRect(120, 720, 2775, 2115));
-    lblNewName = makeAutoSizeLabel(frame, "lblNewName", QStringLiteral("Name for new (single) file"), 3000, 360);
-    txtName = makeControl<QLineEdit>(frame, "txtName", {}, twipsRect(3000, 600, 3735, 285));
-    // Two lines high in the layout, so its long caption wraps.
-    chkName = makeControl<WrappingCheckBox>(frame, "chkName",
-                                     QStringLiteral("Use original name when saving in different location"),
-                                     twipsRect(3000, 960, 3975, 495));
-    chkOverw = makeControl<QCheckBox>(frame, "chkOverw", QStringLiteral("Overwrite files without warning"),
-                                      twipsRect(3000, 1320, 2655, 375));
-    lblOut = makeAutoSizeLabel(frame, "lblOut", QStringLiteral("Output type:"), 3000, 1800);
-    optTYpe1 = makeControl<QRadioButton>(frame, "optTYpe1", QStringLiteral("BMP"), twipsRect(3000, 2040, 735, 255));
-    optType2 = makeControl<QRadioButton>(frame, "optType2", QStringLiteral("TGA"), twipsRect(3000, 2280, 735, 255));
-    optType3 = makeControl<QRadioButton>(frame, "optType3", QStringLiteral("PCX"), twipsRect(3000, 2520, 735, 255));
-    optTYpe1->setChecked(true);
-    cmdSwitches = makeControl<QPushButton>(frame, "cmdSwitches", QStringLiteral("Advanced..."),
-                                           twipsRect(4080, 2040, 1335, 375));
-    cmdPrev = makeControl<QPushButton>(frame, "cmdPrev", QStringLiteral("< &Previous"),
-                                       twipsRect(5520, 2040, 1215, 375));
-    cmdReduce = makeControl<QPushButton>(frame, "cmdReduce", QStringLiteral("&Go!"), twipsRect(4080, 2520, 2655, 495));
-    QFont goFont = cmdReduce->font();
-    goFont.setFamilies({QStringLiteral("MS Sans Serif"), goFont.family()});
-    goFont.setPointSize(12);
-    goFont.setBold(true);
-    cmdReduce->setFont(goFont);
-    lblCapInput = makeAutoSizeLabel(frame, "lblCapInput", QStringLiteral("Input:"), 120, 2880);
-    lblInput = makeLabel(frame, "lblInput", {}, twipsRect(120, 3120, 6855, 495));
-    lblCapOutput = makeAutoSizeLabel(frame, "lblCapOutput", QStringLiteral("Output path:"), 120, 3720);
-    lblOPath = makeLabel(frame, "lblOPath", {}, twipsRect(120, 3960, 6855, 495));
-    for (QLabel* bordered : {lblInput, lblOPath}) {
-        bordered->setFrameShape(QFrame::Box);
-        bordered->setFrameShadow(QFrame::Plain);
-        bordered->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        bordered->setWordWrap(true);
-    }
-
-    connect(Drive1, &DriveList::Change, this, &frmMain::Drive1_Change);
-    connect(Dir1, &FolderList::Change, this, &frmMain::Dir1_Change);
-    connect(cmdPrev, &QPushButton::clicked, this, &frmMain::cmdPrev_Click);
-    connect(cmdSwitches, &QPushButton::clicked, this, &frmMain::cmdSwitches_Click);
-    connect(cmdReduce, &QPushButton::clicked, this, &frmMain::cmdReduce_Click);
-}
-
-void frmMain::buildMenus()
-{
-    auto action = [this](QMenu* menu, const char* name, const QString& text) {
-        QAction* item = menu->addAction(text);
-        item->setObjectName(QString::fromLatin1(name));
-        return item;
-    };
-    auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QString::fromLatin1(name)); };
-
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    QAction* mnuPath = action(mnuFile, "mnuPath", QStringLiteral("Set &path for Bright.exe..."));
-    mnuLangSel = mnuFile->addMenu(QStringLiteral("&Languages"));
-    mnuLangSel->setObjectName(QStringLiteral("mnuLangSel"));
-    for (int index = 0; index < int(mnuLang.size()); ++index) {
-        QAction* item = mnuLangSel->addAction(index == 0 ? QStringLiteral("English") : QString());
-        item->setObjectName(QStringLiteral("mnuLang_%1").arg(index));
-        item->setCheckable(true);
-        item->setVisible(index == 0);
-        connect(item, &QAction::triggered, this, [this, index] { mnuLang_Click(index); });
-        mnuLang[index] = item;
-    }
-    separator(mnuFile, "mnuEmpty");
-    QAction* mnuExit = action(mnuFile, "mnuExit", QStringLiteral("Exit"));
-
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* mnuHow = action(mnuHelp, "mnuHow", QStringLiteral("How to &use?..."));
-    mnuHow->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuHow->setShortcutContext(Qt::WindowShortcut);
-    separator(mnuHelp, "mnuEmpty2");
-    QAction* mnuAbout = action(mnuHelp, "mnuAbout", QStringLiteral("&About Tintwell..."));
-
-    connect(mnuPath, &QAction::triggered, this, &frmMain::mnuPath_Click);
-    connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
-    connect(mnuHow, &QAction::triggered, this, &frmMain::mnuHow_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
-}
-
-void frmMain::Form_Load()
-{
-    setWindowTitle(QStringLiteral("Tintwell ") + versionMajorMinor());
+    setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
     loadState(state_, services_.store, services_.programFolder);
 
-    chkName->setChecked(state_.OrigName == 1);
-    chkOverw->setChecked(storedInteger(readSetting(services_.store, settingkeys::overwrite, QStringLiteral("0"))) == 1);
+    destination_->originalNameBox->setChecked(state_.useOriginalName == 1);
+    destination_->overwriteBox->setChecked(
+        storedInteger(readSetting(services_.store, settingkeys::overwrite, QStringLiteral("0"))) == 1);
 
     // The drive list follows the stored folder without moving the folder
     // list itself, so savePath keeps the stored folder even when it lies on
     // another drive. A folder that no longer exists stays in savePath while
     // the lists keep showing where they were.
-    Drive1->setDriveOf(state_.savePath);
-    if (!Dir1->setPath(state_.savePath))
-        Drive1->setDriveOf(Dir1->path());
+    DriveList* outputDrives = destination_->destinationDrives;
+    FolderList* outputFolders = destination_->destinationFolders;
+    outputDrives->setDriveOf(state_.savePath);
+    if (!outputFolders->setPath(state_.savePath))
+        outputDrives->setDriveOf(outputFolders->path());
 
-    Drive2->setDriveOf(state_.loadPath);
-    if (!Dir2->setPath(state_.loadPath))
-        Drive2->setDriveOf(Dir2->path());
-    // Dir2's change rule has shown its folder in File1 already, unless the
-    // list stayed where it was.
-    if (File1->path() != Dir2->path())
-        File1->setPath(Dir2->path());
+    DriveList* inputDrives = source_->sourceDrives;
+    FolderList* inputFolders = source_->sourceFolders;
+    inputDrives->setDriveOf(state_.loadPath);
+    if (!inputFolders->setPath(state_.loadPath))
+        inputDrives->setDriveOf(inputFolders->path());
+    // The folder list's change has shown its folder in the file list already,
+    // unless the list stayed where it was.
+    if (source_->sourceFiles->path() != inputFolders->path())
+        source_->sourceFiles->setPath(inputFolders->path());
 
-    lblOPath->setText(state_.savePath);
+    destination_->outputPathLabel->setText(state_.savePath);
 
-    frameSourceM->setEnabled(false);
+    source_->multipleSourceFrame->setEnabled(false);
     state_.fileMode = 1;
     selectPage(0);
-    cmdNext->setEnabled(false);
-    state_.strInType = QStringLiteral(".bmp");
+    source_->nextButton->setEnabled(false);
+    state_.inputExtension = QStringLiteral(".bmp");
 
-    dlgBright->InitDir = state_.bPath;
+    toolFileDialog_->InitDir = state_.brightPath;
 
-    ListLanguages();
-    LoadLanguage(state_.strLanguage);
+    listLanguages();
+    loadLanguage(state_.currentLanguage);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -351,43 +196,43 @@ void frmMain::Form_Load()
 
 // --- Source page -------------------------------------------------------
 
-void frmMain::optFileS_Click()
+void frmMain::useSingleFile()
 {
     state_.fileMode = 1;
-    frameSourceM->setEnabled(false);
-    frameSourceS->setEnabled(true);
-    txtName->setEnabled(true);
-    chkName->setEnabled(true);
+    source_->multipleSourceFrame->setEnabled(false);
+    source_->singleSourceFrame->setEnabled(true);
+    destination_->newNameBox->setEnabled(true);
+    destination_->originalNameBox->setEnabled(true);
 }
 
-void frmMain::optFileM_Click()
+void frmMain::useMultipleFiles()
 {
     state_.fileMode = 2;
-    frameSourceS->setEnabled(false);
-    frameSourceM->setEnabled(true);
-    txtName->setEnabled(false);
-    chkName->setEnabled(false);
-    cmdNext->setEnabled(true);
+    source_->singleSourceFrame->setEnabled(false);
+    source_->multipleSourceFrame->setEnabled(true);
+    destination_->newNameBox->setEnabled(false);
+    destination_->originalNameBox->setEnabled(false);
+    source_->nextButton->setEnabled(true);
 }
 
-void frmMain::txtSource_Change()
+void frmMain::sourceFileEdited()
 {
     // Emptying the box again never disables Next.
-    if (!txtSource->text().isEmpty())
-        cmdNext->setEnabled(true);
+    if (!source_->sourceFileBox->text().isEmpty())
+        source_->nextButton->setEnabled(true);
 }
 
-void frmMain::cmdSource_Click()
+void frmMain::browseForSourceFile()
 {
-    dlgOpen->InitDir = state_.loadPath;
-    switch (dlgOpen->ShowOpen(this)) {
+    sourceFileDialog_->InitDir = state_.loadPath;
+    switch (sourceFileDialog_->ShowOpen(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), dlgOpen->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), sourceFileDialog_->ErrorDescription());
         return;
     case DialogResult::Picked:
-        useSourceFile(dlgOpen->FileName(), dlgOpen->FileTitle());
+        useSourceFile(sourceFileDialog_->FileName(), sourceFileDialog_->FileTitle());
         return;
     }
 }
@@ -403,50 +248,50 @@ void frmMain::useSourceFile(const QString& fileName, const QString& fileTitle)
                                     .arg(fileTitle));
         return;
     }
-    state_.kuva = fileTitle.left(fileTitle.size() - 4);
-    state_.strExt = fileTitle.right(4);
-    state_.loadPath = fileName.left(fileName.size() - (state_.kuva.size() + 4));
+    state_.imageBaseName = fileTitle.left(fileTitle.size() - 4);
+    state_.imageExtension = fileTitle.right(4);
+    state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
     storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
-    txtSource->setText(state_.loadPath + state_.kuva + state_.strExt);
+    source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
-void frmMain::Dir2_Change()
+void frmMain::sourceFolderChanged()
 {
-    state_.loadPath = Dir2->path();
-    File1->setPath(state_.loadPath);
+    state_.loadPath = source_->sourceFolders->path();
+    source_->sourceFiles->setPath(state_.loadPath);
     storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
 }
 
-void frmMain::Drive2_Change() { moveFolderListToDrive(Dir2, Drive2); }
+void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
 
-void frmMain::optTypeI1_Click(int index)
+void frmMain::inputTypeChosen(int index)
 {
-    state_.strInType = inputTypeExtension(index);
-    File1->setPattern(QLatin1Char('*') + state_.strInType);
+    state_.inputExtension = inputTypeExtension(index);
+    source_->sourceFiles->setPattern(QLatin1Char('*') + state_.inputExtension);
 }
 
 void frmMain::refreshInputSummary()
 {
     QString summary = withTrailingSeparator(state_.loadPath);
     if (state_.fileMode == 1)
-        summary += state_.kuva + state_.strExt;
+        summary += state_.imageBaseName + state_.imageExtension;
     else
-        summary += txtContains->text() + QLatin1Char('*') + state_.strInType;
-    lblInput->setText(summary);
+        summary += source_->namePrefixBox->text() + QLatin1Char('*') + state_.inputExtension;
+    destination_->inputSummary->setText(summary);
 }
 
-void frmMain::selectPage(int page) { SSTab1->setTab(page); }
+void frmMain::selectPage(int page) { pages_->setTab(page); }
 
 void frmMain::warnNoSingleSource()
 {
     services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
-                            state_.langText.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
-                                txtSource->text() + QStringLiteral(" >"));
+                            state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                source_->sourceFileBox->text() + QStringLiteral(" >"));
 }
 
-void frmMain::cmdNext_Click()
+void frmMain::goToDestination()
 {
-    if (state_.fileMode == 1 && txtSource->text().isEmpty()) {
+    if (state_.fileMode == 1 && source_->sourceFileBox->text().isEmpty()) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -455,9 +300,9 @@ void frmMain::cmdNext_Click()
     selectPage(1);
 }
 
-void frmMain::SSTab1_Click()
+void frmMain::pageChanged()
 {
-    if (SSTab1->Tab() == 1 && txtSource->text().isEmpty() && state_.fileMode == 1) {
+    if (pages_->Tab() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == 1) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -480,35 +325,37 @@ bool frmMain::moveFolderListToDrive(FolderList* folders, DriveList* drives)
     return false;
 }
 
-void frmMain::Drive1_Change() { moveFolderListToDrive(Dir1, Drive1); }
-
-void frmMain::Dir1_Change()
+void frmMain::destinationDriveChanged()
 {
-    state_.savePath = Dir1->path();
-    lblOPath->setText(state_.savePath);
+    moveFolderListToDrive(destination_->destinationFolders, destination_->destinationDrives);
 }
 
-void frmMain::cmdPrev_Click() { selectPage(0); }
-
-void frmMain::cmdSwitches_Click()
+void frmMain::destinationFolderChanged()
 {
-    auto* dialog = new frmSwitches(services_.filePicker, services_.messages, state_.strSwitches, this);
+    state_.savePath = destination_->destinationFolders->path();
+    destination_->outputPathLabel->setText(state_.savePath);
+}
+
+void frmMain::backToSource() { selectPage(0); }
+
+void frmMain::openAdvancedSwitches()
+{
+    auto* dialog = new frmSwitches(services_.filePicker, services_.messages, state_.switchString, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    applyLanguageTo(dialog);
+    if (appliedTexts_)
+        dialog->applyLanguage(*appliedTexts_);
     dialog->open();
 }
 
-void frmMain::cmdReduce_Click()
+void frmMain::startConversion()
 {
     JobChoices choices;
-    choices.outputType = optTYpe1->isChecked()   ? OutputType::Bmp
-                         : optType2->isChecked() ? OutputType::Tga
-                                                 : OutputType::Pcx;
-    choices.txtName = txtName->text();
-    choices.chkName = chkName->isChecked();
-    choices.chkOverw = chkOverw->isChecked();
-    choices.optTypeI1 = optTypeI1[1]->isChecked() ? 1 : optTypeI1[2]->isChecked() ? 2 : 0;
-    choices.txtContains = txtContains->text();
+    choices.outputType = destination_->outputType();
+    choices.newName = destination_->newNameBox->text();
+    choices.useOriginalName = destination_->originalNameBox->isChecked();
+    choices.overwrite = destination_->overwriteBox->isChecked();
+    choices.inputType = source_->inputType();
+    choices.namePrefix = source_->namePrefixBox->text();
     Go(state_, choices, services_.store, services_.launcher, services_.messages);
 }
 
@@ -521,82 +368,66 @@ void frmMain::endProgram()
     close();
 }
 
-void frmMain::cmdExit_Click() { endProgram(); }
-
-void frmMain::mnuExit_Click() { endProgram(); }
-
 void frmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
     endProgram();
 }
 
-void frmMain::mnuPath_Click()
+// --- Menu commands -------------------------------------------------------
+
+void frmMain::setToolPath()
 {
-    switch (dlgBright->ShowOpen(this)) {
+    switch (toolFileDialog_->ShowOpen(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), dlgBright->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->ErrorDescription());
         return;
     case DialogResult::Picked:
-        state_.bPath = dlgBright->FileName();
-        storeSetting(services_.store, settingkeys::brightPath, state_.bPath);
+        state_.brightPath = toolFileDialog_->FileName();
+        storeSetting(services_.store, settingkeys::brightPath, state_.brightPath);
         return;
     }
 }
 
-void frmMain::mnuHow_Click()
+void frmMain::openHelp()
 {
-    auto* help = new frmHelp(services_.programFolder, state_.langText, services_.messages, icon_, this);
+    auto* help = new frmHelp(services_.programFolder, state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
-    applyLanguageTo(help);
+    if (appliedTexts_)
+        help->applyLanguage(*appliedTexts_);
     help->open();
 }
 
-void frmMain::mnuAbout_Click()
+void frmMain::openAbout()
 {
     auto* about = new frmAbout(icon_, this);
     about->setAttribute(Qt::WA_DeleteOnClose);
-    applyLanguageTo(about);
+    if (appliedTexts_)
+        about->applyLanguage(*appliedTexts_);
     about->open();
 }
 
 // --- Drag and drop -------------------------------------------------------
-
-namespace {
-
-// The single local image file a drop carries, or an empty string.
-QString droppedImageFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
-        return {};
-    const QString fileName = data->urls().first().toLocalFile();
-    const QFileInfo info(fileName);
-    if (!info.isFile() || !isConvertibleImage(fileName))
-        return {};
-    return fileName;
-}
-
-}  // namespace
 
 bool frmMain::acceptsDroppedFile() const
 {
     // A drop stands in for Browse, so it counts only where Browse can be
     // pressed: in single-file mode on the source page. Elsewhere it would
     // change the input behind the folder list or the summary shown.
-    return state_.fileMode == 1 && SSTab1->Tab() == 0;
+    return state_.fileMode == 1 && pages_->Tab() == 0;
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptsDroppedFile() && !droppedImageFile(event->mimeData()).isEmpty())
+    if (acceptsDroppedFile() && !SourcePage::droppedImageFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
-    const QString fileName = droppedImageFile(event->mimeData());
+    const QString fileName = SourcePage::droppedImageFile(event->mimeData());
     if (!acceptsDroppedFile() || fileName.isEmpty())
         return;
     event->acceptProposedAction();
@@ -606,56 +437,50 @@ void frmMain::dropEvent(QDropEvent* event)
 
 // --- Languages -----------------------------------------------------------
 
-void frmMain::ListLanguages()
+void frmMain::listLanguages()
 {
-    const QStringList names = listLanguages(services_.programFolder);
-    for (int index = 0; index < names.size() && index < int(mnuLang.size()); ++index) {
-        state_.langList[index] = names[index];
-        AddLanguage(names[index], index);
-    }
+    const QStringList names = tintwell::listLanguages(services_.programFolder);
+    for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
+        state_.installedLanguages[index] = names[index];
+    menu_->showLanguages(names, state_.currentLanguage);
 }
 
-void frmMain::AddLanguage(const QString& name, int index)
+void frmMain::loadLanguage(const QString& name)
 {
-    mnuLang[index]->setText(name);
-    mnuLang[index]->setVisible(true);
-    if (name == state_.strLanguage)
-        mnuLang[index]->setChecked(true);
-}
-
-void frmMain::LoadLanguage(const QString& name)
-{
-    const LanguageLoad load = loadLanguage(services_.programFolder, name, state_.langText);
+    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.languageTexts);
     if (load.apply)
-        ApplyLanguage();
+        applyLanguage(state_.languageTexts);
     else
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
 
-void frmMain::ApplyLanguage()
+void frmMain::applyLanguage(const LangText& texts)
 {
-    appliedTexts_ = state_.langText;
-    applyLanguage(this, *appliedTexts_);
-    for (QLabel* label : {lblFType, lblNewName, lblOut, lblCapInput, lblCapOutput})
-        label->adjustSize();
+    appliedTexts_ = texts;
+    menu_->applyLanguage(texts);
+    texts_.apply(texts);
+    source_->applyLanguage(texts);
+    destination_->applyLanguage(texts);
 }
 
-void frmMain::applyLanguageTo(QWidget* window) const
+std::vector<int> frmMain::languageEntries() const
 {
-    if (appliedTexts_)
-        applyLanguage(window, *appliedTexts_);
+    std::vector<int> entries;
+    for (const WindowTexts* part : {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts()}) {
+        const std::vector<int> more = part->entries();
+        entries.insert(entries.end(), more.begin(), more.end());
+    }
+    return entries;
 }
 
-void frmMain::mnuLang_Click(int index)
+void frmMain::chooseLanguage(int index)
 {
     // The check mark and the stored choice follow the click even when the
     // file could not be read, so the next start tries that language again.
-    const QString caption = mnuLang[index]->text();
-    LoadLanguage(caption);
-    for (QAction* item : mnuLang)
-        item->setChecked(false);
-    mnuLang[index]->setChecked(true);
-    state_.strLanguage = caption;
+    const QString caption = menu_->languageName(index);
+    loadLanguage(caption);
+    menu_->checkLanguage(index);
+    state_.currentLanguage = caption;
     storeSetting(services_.store, settingkeys::language, caption);
 }
 

@@ -2,32 +2,29 @@
 
 #include "core/launcherstate.h"
 #include "ui/common/services.h"
+#include "ui/common/windowtexts.h"
 
 #include <QIcon>
 #include <QMainWindow>
 
-#include <array>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 
 namespace tintwell {
 
+class DestinationPage;
 class DriveList;
-class FileList;
 class FileOpenDialog;
 class FolderList;
+class MainMenu;
+class SourcePage;
 class TabControl;
 
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
+// The pages and the menu bar build their own controls; this window wires them
+// to the launcher state and opens the other windows.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,6 +32,12 @@ public:
 
     LauncherState& state() { return state_; }
     const LauncherState& state() const { return state_; }
+
+    // Puts `texts` on this window, its pages and its menus, and remembers
+    // them for the windows it opens later.
+    void applyLanguage(const LangText& texts);
+    // The entries this window, its pages and its menus show.
+    std::vector<int> languageEntries() const;
 
 signals:
     // Exit button, Exit menu item or the window closed: the program ends.
@@ -46,34 +49,30 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void optFileS_Click();
-    void optFileM_Click();
-    void txtSource_Change();
-    void cmdSource_Click();
-    void Dir2_Change();
-    void Drive2_Change();
-    void optTypeI1_Click(int index);
-    void cmdNext_Click();
-    void SSTab1_Click();
+    void useSingleFile();
+    void useMultipleFiles();
+    void sourceFileEdited();
+    void browseForSourceFile();
+    void sourceFolderChanged();
+    void sourceDriveChanged();
+    void inputTypeChosen(int index);
+    void goToDestination();
+    void pageChanged();
 
-    void Drive1_Change();
-    void Dir1_Change();
-    void cmdPrev_Click();
-    void cmdSwitches_Click();
-    void cmdReduce_Click();
-    void cmdExit_Click();
-    void mnuPath_Click();
-    void mnuExit_Click();
-    void mnuHow_Click();
-    void mnuAbout_Click();
-    void mnuLang_Click(int index);
+    void destinationDriveChanged();
+    void destinationFolderChanged();
+    void backToSource();
+    void openAdvancedSwitches();
+    void startConversion();
+    void setToolPath();
+    void openHelp();
+    void openAbout();
+    void chooseLanguage(int index);
 
 private:
     void buildWindow();
-    void buildSourcePage();
-    void buildDestinationPage();
-    void buildMenus();
-    void Form_Load();
+    void connectControls();
+    void startUp();
 
     void refreshInputSummary();
     void selectPage(int page);
@@ -83,11 +82,8 @@ private:
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
 
-    void ListLanguages();
-    void AddLanguage(const QString& name, int index);
-    void LoadLanguage(const QString& name);
-    void ApplyLanguage();
-    void applyLanguageTo(QWidget* window) const;
+    void listLanguages();
+    void loadLanguage(const QString& name);
 
     Services& services_;
     LauncherState state_;
@@ -96,50 +92,14 @@ private:
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
 
-    TabControl* SSTab1 = nullptr;
-    QPushButton* cmdExit = nullptr;
-
-    QRadioButton* optFileS = nullptr;
-    QRadioButton* optFileM = nullptr;
-    QGroupBox* frameSourceS = nullptr;
-    QLineEdit* txtSource = nullptr;
-    QPushButton* cmdSource = nullptr;
-    QGroupBox* frameSourceM = nullptr;
-    DriveList* Drive2 = nullptr;
-    FolderList* Dir2 = nullptr;
-    QLabel* lblStart = nullptr;
-    QLineEdit* txtContains = nullptr;
-    QLabel* lblFType = nullptr;
-    std::array<QRadioButton*, 3> optTypeI1{};
-    FileList* File1 = nullptr;
-    QPushButton* cmdNext = nullptr;
-
-    QGroupBox* frameDestination = nullptr;
-    DriveList* Drive1 = nullptr;
-    FolderList* Dir1 = nullptr;
-    QLabel* lblNewName = nullptr;
-    QLineEdit* txtName = nullptr;
-    QCheckBox* chkName = nullptr;
-    QCheckBox* chkOverw = nullptr;
-    QLabel* lblOut = nullptr;
-    QRadioButton* optTYpe1 = nullptr;
-    QRadioButton* optType2 = nullptr;
-    QRadioButton* optType3 = nullptr;
-    QPushButton* cmdSwitches = nullptr;
-    QPushButton* cmdPrev = nullptr;
-    QPushButton* cmdReduce = nullptr;
-    QLabel* lblCapInput = nullptr;
-    QLabel* lblInput = nullptr;
-    QLabel* lblCapOutput = nullptr;
-    QLabel* lblOPath = nullptr;
-
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuLangSel = nullptr;
-    QMenu* mnuHelp = nullptr;
-    std::array<QAction*, 10> mnuLang{};
-
-    FileOpenDialog* dlgOpen = nullptr;
-    FileOpenDialog* dlgBright = nullptr;
+    WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
+    TabControl* pages_ = nullptr;
+    SourcePage* source_ = nullptr;
+    DestinationPage* destination_ = nullptr;
+    MainMenu* menu_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    FileOpenDialog* sourceFileDialog_ = nullptr;
+    FileOpenDialog* toolFileDialog_ = nullptr;
 };
 
 }  // namespace tintwell

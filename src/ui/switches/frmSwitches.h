@@ -1,17 +1,18 @@
 #pragma once
 
+#include "ui/common/windowtexts.h"
+#include "ui/switches/switchcontrols.h"
 #include "ui/switches/switchtable.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <span>
 #include <vector>
 
-class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace tintwell {
 
@@ -19,46 +20,52 @@ class FileOpenDialog;
 class FilePicker;
 class MessageSink;
 class TabControl;
-struct SwitchControl;
 
 // The "Advanced Switches" dialog: gathers the tool's optional switches on four
-// pages and, on OK, writes the switch string they make into strSwitches.
+// pages and, on OK, writes the switch string they make into `switchString`.
 class frmSwitches : public QDialog {
     Q_OBJECT
 public:
-    // Opens fresh: every control in its initial state, strSwitches cleared,
-    // page 0 shown and the masking sub-options disabled. OK writes the built
-    // string into strSwitches and accepts; Cancel and the title-bar close
-    // leave it empty. The caller owns the dialog and shows it (exec or open).
-    frmSwitches(FilePicker& picker, MessageSink& messages, QString& strSwitches, QWidget* parent = nullptr);
+    // Opens fresh: every control in its initial state, the switch string
+    // cleared, page 0 shown and the masking sub-options disabled. OK writes the
+    // built string into it and accepts; Cancel and the title-bar close leave
+    // it empty. The caller owns the dialog and shows it (exec or open).
+    frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString, QWidget* parent = nullptr);
+    // The same with another control table than switchControls().
+    frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString,
+                std::span<const SwitchControl> rows, QWidget* parent = nullptr);
 
     SwitchChoices choices() const;  // what the controls say now
+
+    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    const WindowTexts& texts() const { return texts_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
-    void chkMasking_Click();
-    void cmdBrowse_Click();
-    void cmdOk_Click();
-    void cmdCancel_Click();
+    void maskingToggled();
+    void browseForPalette();
+    void okClicked();
+    void cancelClicked();
 
 private:
     struct BuiltControl {
-        const SwitchControl* row;
+        SwitchControl row;
         QWidget* widget;
     };
 
-    void buildPages();
+    void buildPages(std::span<const SwitchControl> rows);
     void buildBottomRow();
 
     MessageSink& messages_;
-    QString& strSwitches_;
-    TabControl* SSTab1_ = nullptr;
+    QString& switchString_;
+    WindowTexts texts_;
+    TabControl* tabs_ = nullptr;
     QButtonGroup* maskingOptions_ = nullptr;
-    FileOpenDialog* dlgPalette_ = nullptr;
-    QCheckBox* chkMasking_ = nullptr;
-    QLineEdit* txtPalette_ = nullptr;
+    FileOpenDialog* paletteDialog_ = nullptr;
+    QCheckBox* maskingBox_ = nullptr;
+    QLineEdit* paletteBox_ = nullptr;
     std::vector<BuiltControl> controls_;
 };
 

@@ -104,7 +104,7 @@ TEST(frmHelp, JoinsBothFilesAndReportsTheLatestFailure)
         ASSERT_EQ(env.messages.messages.size(), 1u);
         const auto& box = env.messages.messages.front();
         EXPECT_EQ(box.level, c.box->level);
-        EXPECT_EQ(box.title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(box.title, productName());
         if (c.box->level == MessageLevel::Warning)
             EXPECT_EQ(box.text, c.box->textOrPart);
         else

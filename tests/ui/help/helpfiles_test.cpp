@@ -1,6 +1,6 @@
 #include "ui/help/helpfiles.h"
 
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include "testsupport.h"
 

@@ -17,7 +17,7 @@ namespace {
 
 QAction* languageItem(frmMain& window, const QString& caption)
 {
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         if (item && item->isVisible() && item->text() == caption)
             return item;
@@ -28,7 +28,7 @@ QAction* languageItem(frmMain& window, const QString& caption)
 QStringList visibleLanguages(frmMain& window)
 {
     QStringList captions;
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         if (item && item->isVisible())
             captions << item->text() + (item->isChecked() ? QStringLiteral(" [x]") : QString());
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
     EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
     EXPECT_EQ(text("cmdPrev"), QStringLiteral("< &Previous"));
     EXPECT_EQ(text("cmdSource"), QStringLiteral("Browse..."));
-    EXPECT_EQ(window->state().langList[1], QStringLiteral("Finnish"));
+    EXPECT_EQ(window->state().installedLanguages[1], QStringLiteral("Finnish"));
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     ASSERT_NE(finnish, nullptr);
     finnish->trigger();
 
-    const LangText& texts = window->state().langText;
+    const LangText& texts = window->state().languageTexts;
     EXPECT_EQ(texts.entry(14), QStringLiteral("Käsittele yhtä tiedostoa"));
     EXPECT_EQ(text("optFileS"), texts.entry(14));
     EXPECT_EQ(text("cmdNext"), texts.entry(9) + QStringLiteral(" >"));
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     EXPECT_EQ(control<TabControl>("SSTab1")->TabCaption(1), texts.entry(19));
     EXPECT_EQ(visibleLanguages(*window),
               (QStringList{QStringLiteral("English"), QStringLiteral("Finnish [x]"), QStringLiteral("German")}));
-    EXPECT_EQ(window->state().strLanguage, QStringLiteral("Finnish"));
+    EXPECT_EQ(window->state().currentLanguage, QStringLiteral("Finnish"));
     EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Finnish"));
 
     // A switches dialog opened afterwards shows the same language.
@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, MissingLanguageFileKeepsTheOldTextsButIsStillChosen)
     env.writeFile(QStringLiteral("languages.txt"), "English\r\nKlingon\r\n");
     start();
     const QString nextBefore = text("cmdNext");
-    const QString notFound = window->state().langText.entry(68);
+    const QString notFound = window->state().languageTexts.entry(68);
     languageItem(*window, QStringLiteral("Klingon"))->trigger();
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
@@ -137,13 +137,13 @@ TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
 TEST_F(MainWindowTest, MoreThanTenLanguagesShowTheFirstTen)
 {
     QByteArray list;
-    for (int index = 0; index < 12; ++index)
+    for (int index = 0; index < maxLanguages + 2; ++index)
         list += "Language" + QByteArray::number(index) + "\r\n";
     env.writeFile(QStringLiteral("languages.txt"), list);
     start();
     const QStringList items = visibleLanguages(*window);
-    ASSERT_EQ(items.size(), 10);
-    EXPECT_EQ(items.last(), QStringLiteral("Language9"));
+    ASSERT_EQ(items.size(), maxLanguages);
+    EXPECT_EQ(items.last(), QStringLiteral("Language%1").arg(maxLanguages - 1));
 }
 
 TEST_F(MainWindowTest, UnreadableStoredLanguageOpensWithBuiltInTexts)
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
     env.writeFile(QStringLiteral("Bright183Public.txt"), "tool text");
     store(settingkeys::language, QStringLiteral("German"));
     start();
-    const LangText& texts = window->state().langText;
+    const LangText& texts = window->state().languageTexts;
 
     menuItem("mnuHow")->trigger();
     auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
     dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
-    EXPECT_TRUE(window->state().strSwitches.isEmpty());
+    EXPECT_TRUE(window->state().switchString.isEmpty());
     click("cmdReduce");
     arguments = TestEnvironment::waitForToolArguments(toolFolder);
     ASSERT_TRUE(arguments);

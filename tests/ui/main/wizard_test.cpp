@@ -4,6 +4,8 @@
 
 #include "mainwindowtest.h"
 
+#include "core/product.h"
+#include "core/programinfo.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
@@ -65,7 +67,7 @@ void openSubfolder(FolderList* folders, const QString& name)
 TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
 {
     start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tintwell 2.2"));
+    EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
     EXPECT_EQ(page(), 0);
     EXPECT_TRUE(control<QRadioButton>("optFileS")->isChecked());
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
@@ -75,7 +77,7 @@ TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
     EXPECT_FALSE(control<FileList>("File1")->isEnabled());
     EXPECT_EQ(control<FileList>("File1")->Pattern(), QStringLiteral("*.bmp"));
     EXPECT_EQ(window->state().fileMode, 1);
-    EXPECT_EQ(window->state().strInType, QStringLiteral(".bmp"));
+    EXPECT_EQ(window->state().inputExtension, QStringLiteral(".bmp"));
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
@@ -84,8 +86,8 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
     start();
     env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
     click("cmdSource");
-    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
-    EXPECT_EQ(window->state().strExt, QStringLiteral(".bmp"));
+    EXPECT_EQ(window->state().imageBaseName, QStringLiteral("tree"));
+    EXPECT_EQ(window->state().imageExtension, QStringLiteral(".bmp"));
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
     EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
     EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
@@ -111,7 +113,7 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
     colours->selectAll();
     QTest::keyClicks(colours, QStringLiteral("64"));
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    EXPECT_EQ(window->state().strSwitches, QStringLiteral(" -colors 64 -ycc"));
+    EXPECT_EQ(window->state().switchString, QStringLiteral(" -colors 64 -ycc"));
 
     click("cmdReduce");
     const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
@@ -188,13 +190,13 @@ TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
 TEST_F(MainWindowTest, FirstRunUsesTheProgramFolderEverywhere)
 {
     start();
-    EXPECT_EQ(window->state().bPath, toolFolder);  // stored by the fixture
+    EXPECT_EQ(window->state().brightPath, toolFolder);  // stored by the fixture
     EXPECT_EQ(window->state().savePath, env.folder());
     EXPECT_EQ(text("lblOPath"), env.folder());
     EXPECT_EQ(window->state().loadPath, env.folder());
     EXPECT_FALSE(control<QCheckBox>("chkName")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("chkOverw")->isChecked());
-    EXPECT_EQ(window->state().strLanguage, QStringLiteral("English"));
+    EXPECT_EQ(window->state().currentLanguage, QStringLiteral("English"));
 }
 
 TEST_F(MainWindowTest, StoredFoldersThatNoLongerExistStayInTheStateButNotInTheLists)
@@ -225,7 +227,7 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     click("cmdSource");
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_EQ(env.messages.messages[0].title, productName());
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("The dialog could not open"));
 
     // A title too short to hold an extension has no base name.
@@ -235,13 +237,13 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     EXPECT_EQ(env.messages.messages[1].level, MessageLevel::Error);
 
     EXPECT_EQ(window->state().loadPath, before.loadPath);
-    EXPECT_EQ(window->state().kuva, before.kuva);
+    EXPECT_EQ(window->state().imageBaseName, before.imageBaseName);
     EXPECT_EQ(text("txtSource"), QString());
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
     ASSERT_EQ(env.picker.requests.size(), 3u);
     EXPECT_EQ(env.picker.requests[0].initDir, before.loadPath);
     // English gives the dialog its title from the frame caption's entry.
-    EXPECT_EQ(env.picker.requests[0].title, window->state().langText.entry(20));
+    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(20));
     EXPECT_EQ(env.picker.requests[0].filter,
               QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
 }
@@ -251,8 +253,8 @@ TEST_F(MainWindowTest, FourLetterExtensionKeepsTheDotInTheBaseName)
     start();
     env.picker.willPick(path(QStringLiteral("pics/photo.jpeg")));
     click("cmdSource");
-    EXPECT_EQ(window->state().kuva, QStringLiteral("photo."));
-    EXPECT_EQ(window->state().strExt, QStringLiteral("jpeg"));
+    EXPECT_EQ(window->state().imageBaseName, QStringLiteral("photo."));
+    EXPECT_EQ(window->state().imageExtension, QStringLiteral("jpeg"));
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
 }
 
@@ -290,10 +292,10 @@ TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
     ASSERT_EQ(env.messages.messages.size(), 2u);
     for (const auto& message : env.messages.messages) {
         EXPECT_EQ(message.level, MessageLevel::Warning);
-        EXPECT_EQ(message.title, QStringLiteral("Tintwell"));
-        EXPECT_EQ(message.text, window->state().langText.entry(66) + QStringLiteral("\r<  >"));
+        EXPECT_EQ(message.title, productName());
+        EXPECT_EQ(message.text, window->state().languageTexts.entry(66) + QStringLiteral("\r<  >"));
     }
-    EXPECT_FALSE(window->state().langText.entry(66).isEmpty());
+    EXPECT_FALSE(window->state().languageTexts.entry(66).isEmpty());
 }
 
 TEST_F(MainWindowTest, MultipleFileModeIsNeverStoppedAtTheTabs)
@@ -337,7 +339,7 @@ TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
     click("cmdReduce");
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
-    EXPECT_EQ(env.messages.messages[0].text, window->state().langText.entry(67));
+    EXPECT_EQ(env.messages.messages[0].text, window->state().languageTexts.entry(67));
     EXPECT_TRUE(recordingStore.writes.isEmpty());
     EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder, 500).has_value());
 }
@@ -378,11 +380,11 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     start();
     env.picker.willPick(otherTool + sep() + QStringLiteral("bright.exe"));
     menuItem("mnuPath")->trigger();
-    EXPECT_EQ(window->state().bPath, otherTool + sep() + QStringLiteral("bright.exe"));
+    EXPECT_EQ(window->state().brightPath, otherTool + sep() + QStringLiteral("bright.exe"));
     EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.picker.requests.size(), 1u);
     EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
-    EXPECT_EQ(env.picker.requests[0].title, window->state().langText.entry(2));
+    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(2));
     EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
 
     click("optFileM");
@@ -397,7 +399,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     EXPECT_EQ(env.picker.requests.back().initDir, toolFolder);
     env.picker.willFail(QStringLiteral("broken"));
     menuItem("mnuPath")->trigger();
-    EXPECT_EQ(window->state().bPath, otherTool + sep() + QStringLiteral("bright.exe"));
+    EXPECT_EQ(window->state().brightPath, otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("broken"));
 }
@@ -413,7 +415,7 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
     EXPECT_EQ(env.messages.messages[0].text,
-              window->state().langText.entry(68) + QLatin1Char('\r') + window->state().langText.entry(69));
+              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_EQ(page(), 1);
 }
@@ -469,7 +471,7 @@ TEST_F(MainWindowTest, MenusStartInTheirBuiltInState)
     EXPECT_TRUE(menuItem("mnuLang_0")->isVisible());
     EXPECT_FALSE(menuItem("mnuLang_0")->isChecked());
     EXPECT_TRUE(env.messages.messages.empty());
-    for (int index = 1; index < 10; ++index) {
+    for (int index = 1; index < maxLanguages; ++index) {
         auto* item = window->findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->isVisible());
@@ -501,11 +503,11 @@ TEST_F(MainWindowTest, DroppingOneImageActsAsBrowse)
                        QUrl::fromLocalFile(path(QStringLiteral("pics/notes.txt")))}));
     EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/tree.bmp"))}));
     EXPECT_TRUE(text("txtSource").isEmpty());
-    EXPECT_TRUE(window->state().kuva.isEmpty());
+    EXPECT_TRUE(window->state().imageBaseName.isEmpty());
 
     EXPECT_TRUE(drop({QUrl::fromLocalFile(path(QStringLiteral("pics/tree.bmp")))}));
     EXPECT_EQ(text("txtSource"), path(QStringLiteral("pics/tree.bmp")));
-    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
+    EXPECT_EQ(window->state().imageBaseName, QStringLiteral("tree"));
     EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
 }
 
@@ -529,7 +531,7 @@ TEST_F(MainWindowTest, DropsCountOnlyWhereBrowseCanBePressed)
     EXPECT_FALSE(dropAccepted(path(QStringLiteral("out/rock.bmp"))));
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
     EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
-    EXPECT_EQ(window->state().kuva, QStringLiteral("tree"));
+    EXPECT_EQ(window->state().imageBaseName, QStringLiteral("tree"));
 }
 
 TEST_F(MainWindowTest, OriginalNameIsUsedInAnotherFolderAndBothBoxesAreStored)

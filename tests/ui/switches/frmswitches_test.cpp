@@ -34,8 +34,8 @@ protected:
     {
         parent.setGeometry(40, 30, 780, 540);
         parent.show();
-        strSwitches = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
-        dialog = new frmSwitches(picker, messages, strSwitches, &parent);
+        switchString = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
+        dialog = new frmSwitches(picker, messages, switchString, &parent);
         dialog->open();  // modal, as the main window opens it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         tabs = child<TabControl>("SSTab1");
@@ -100,7 +100,7 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    QString strSwitches;
+    QString switchString;
     QWidget parent;
     frmSwitches* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 {
-    EXPECT_TRUE(strSwitches.isEmpty()) << "the opening clears what an earlier OK left";
+    EXPECT_TRUE(switchString.isEmpty()) << "the opening clears what an earlier OK left";
     EXPECT_EQ(tabs->Tab(), 0);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSwitches"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced Switches"));
@@ -374,7 +374,7 @@ TEST_F(SwitchesDialogTest, OkWithoutTouchingAnythingGivesTheDefaultColourSpace)
 {
     QSignalSpy finished(dialog, &QDialog::finished);
     clickPushButton("cmdOk");
-    EXPECT_EQ(strSwitches, QStringLiteral(" -ycc"));
+    EXPECT_EQ(switchString, QStringLiteral(" -ycc"));
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Accepted);
@@ -393,7 +393,7 @@ TEST_F(SwitchesDialogTest, OkBuildsTheStringFromWhatWasTypedAndClicked)
     clickBox("chkOutmask");
     clickBox("chkBest");
     clickPushButton("cmdOk");
-    EXPECT_EQ(strSwitches, QStringLiteral(" -best -colmask 255 0 255 -outmask"));
+    EXPECT_EQ(switchString, QStringLiteral(" -best -colmask 255 0 255 -outmask"));
 }
 
 TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
@@ -404,7 +404,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     clickBox("chkMasking");
     clickBox("chkSizebias");
     clickPushButton("cmdOk");
-    EXPECT_EQ(strSwitches, QStringLiteral(" -sizebias -ycc"));
+    EXPECT_EQ(switchString, QStringLiteral(" -sizebias -ycc"));
 }
 
 TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
@@ -421,7 +421,7 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(strSwitches, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+    EXPECT_EQ(switchString, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
                                    : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
 }
 
@@ -459,11 +459,11 @@ TEST_P(BrowseOutcome, ChangesOnlyWhatItShould)
     ASSERT_EQ(messages.messages.size(), c.errorShown ? 1u : 0u);
     if (c.errorShown) {
         EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
-        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tintwell"));
+        EXPECT_EQ(messages.messages[0].title, productName());
         EXPECT_EQ(messages.messages[0].text, QStringLiteral("Drive not ready <b>now</b>"));
     }
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_TRUE(switchString.isEmpty());
 }
 
 const BrowseCase browseCases[] = {
@@ -482,7 +482,7 @@ TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
     clickBox("chkFast");
     clickBox("chkRgb");
     clickPushButton("cmdCancel");
-    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_TRUE(switchString.isEmpty());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Rejected);
@@ -494,7 +494,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     QCloseEvent closeRequest;
     QApplication::sendEvent(dialog, &closeRequest);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_TRUE(switchString.isEmpty());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
     // QWidget::close, as the window system asks, closes it the same way.
@@ -502,7 +502,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(dialog->close());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_TRUE(switchString.isEmpty());
 }
 
 TEST_F(SwitchesDialogTest, EnterAndEscapePressNeitherButtonNorClose)
@@ -531,7 +531,7 @@ TEST_F(SwitchesDialogTest, EnterAndEscapePressNeitherButtonNorClose)
     EXPECT_EQ(cancelClicks.size(), 0);
     EXPECT_EQ(finished.size(), 0);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(strSwitches.isEmpty());
+    EXPECT_TRUE(switchString.isEmpty());
 }
 
 }  // namespace

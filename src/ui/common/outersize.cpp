@@ -1,4 +1,4 @@
-#include "ui/help/outersize.h"
+#include "ui/common/outersize.h"
 
 #include <QMargins>
 #include <QWidget>

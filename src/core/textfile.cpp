@@ -1,4 +1,4 @@
-#include "lang/textfile.h"
+#include "core/textfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/help/appicon.h"
+#include "ui/common/appicon.h"
 
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/classicfont.h"
+#include "ui/common/classicfont.h"
 
 #include <QApplication>
 #include <QFont>

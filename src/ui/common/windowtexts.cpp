@@ -1,0 +1,57 @@
+#include "ui/common/windowtexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+namespace tintwell {
+
+void setCaption(QObject* control, const QString& caption)
+{
+    if (auto* menu = qobject_cast<QMenu*>(control)) {
+        menu->setTitle(caption);
+    } else if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setText(caption);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(caption);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(caption);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        frame->setTitle(caption);
+    }
+}
+
+void WindowTexts::add(QObject* control, const QString& builtIn, Translation translation)
+{
+    add([control](const QString& text) { setCaption(control, text); }, builtIn, translation);
+}
+
+void WindowTexts::add(Show show, const QString& builtIn, Translation translation)
+{
+    if (translation.entry > 0)
+        texts_.push_back({std::move(show), builtIn, translation});
+}
+
+void WindowTexts::apply(const LangText& texts) const
+{
+    for (const Text& text : texts_) {
+        const Translation& t = text.translation;
+        if (texts.has(t.entry))
+            text.show(QString::fromUtf8(t.prefix) + texts.entry(t.entry) + QString::fromUtf8(t.suffix));
+        else
+            text.show(text.builtIn);
+    }
+}
+
+std::vector<int> WindowTexts::entries() const
+{
+    std::vector<int> entries;
+    for (const Text& text : texts_)
+        entries.push_back(text.translation.entry);
+    return entries;
+}
+
+}  // namespace tintwell

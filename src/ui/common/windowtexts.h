@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/langtext.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QObject;
+
+namespace tintwell {
+
+// The language entry a text comes from, with the fixed text the program adds
+// around it ("..." after Browse, "< " before Previous). Entry 0: the text is
+// never translated.
+struct Translation {
+    int entry = 0;
+    const char* prefix = "";
+    const char* suffix = "";
+};
+
+// Shows `caption` on a button, check box, option button, label, frame, menu
+// or menu item. Labels always take it as plain text, so markup in a language
+// file shows as typed. Other objects are left alone.
+void setCaption(QObject* control, const QString& caption);
+
+// The texts of one window that a language replaces, each with its built-in
+// text and its entry. A window fills this while it builds itself from its
+// table; a language is then handed over by entry number, and the window never
+// needs to be searched from outside.
+class WindowTexts {
+public:
+    using Show = std::function<void(const QString&)>;
+
+    // A control's caption, shown with setCaption.
+    void add(QObject* control, const QString& builtIn, Translation translation);
+    // Any other text of the window: a page caption, a dialog's title, the
+    // window title.
+    void add(Show show, const QString& builtIn, Translation translation);
+
+    // Every text with an entry: an entry the table holds shows as prefix +
+    // text + suffix; one it does not hold (an optional entry the language file
+    // lacks) shows the built-in text.
+    void apply(const LangText& texts) const;
+
+    // The entries these texts come from, in the order they were added.
+    std::vector<int> entries() const;
+
+private:
+    struct Text {
+        Show show;
+        QString builtIn;
+        Translation translation;
+    };
+    std::vector<Text> texts_;
+};
+
+}  // namespace tintwell

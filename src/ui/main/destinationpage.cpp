@@ -1,0 +1,104 @@
+#include "ui/main/destinationpage.h"
+
+#include "ui/common/controltable.h"
+#include "ui/common/tabcontrol.h"
+#include "ui/common/wrappingbutton.h"
+#include "ui/lists/drivelist.h"
+#include "ui/lists/folderlist.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <iterator>
+
+namespace tintwell {
+
+namespace {
+
+// The output type options, top to bottom; what each type means for the
+// command is in outputTypes().
+struct OutputTypeOption {
+    OutputType type;
+    const char* name;
+    const char* caption;
+    int top;
+};
+constexpr OutputTypeOption outputTypeOptions[] = {
+    {OutputType::Bmp, "optTYpe1", "BMP", 2040},
+    {OutputType::Tga, "optType2", "TGA", 2280},
+    {OutputType::Pcx, "optType3", "PCX", 2520},
+};
+
+}  // namespace
+
+DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
+{
+    static_assert(std::size(outputTypeOptions) == std::tuple_size_v<decltype(outputTypeButtons)>);
+    setObjectName(QStringLiteral("destinationPage"));
+    const QString caption = QStringLiteral("Output (destination)");
+    const int page = tabs->addTab(this, caption);
+    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {19});
+
+    auto outputOption = [this](int index) -> ControlRow {
+        const OutputTypeOption& option = outputTypeOptions[index];
+        return {outputTypeButtons[index], option.name, "frameDestination", {3000, option.top, 735, 255},
+                QString::fromLatin1(option.caption)};
+    };
+    // The frame's rectangle is measured from the tab control's corner, the
+    // others from the frame's.
+    const ControlRow rows[] = {
+        {destinationFrame, "frameDestination", "", {120, 480, 7095, 4575}, "Destination", {24}},
+        {destinationDrives, "Drive1", "frameDestination", {120, 360, 2775, 315}},
+        {destinationFolders, "Dir1", "frameDestination", {120, 720, 2775, 2115}},
+        {newNameLabel, "lblNewName", "frameDestination", {3000, 360, 0, 0}, "Name for new (single) file", {25}},
+        {newNameBox, "txtName", "frameDestination", {3000, 600, 3735, 285}},
+        // Two lines high, so its long caption wraps.
+        {originalNameBox, "chkName", "frameDestination", {3000, 960, 3975, 495},
+         "Use original name when saving in different location", {16}},
+        {overwriteBox, "chkOverw", "frameDestination", {3000, 1320, 2655, 375}, "Overwrite files without warning",
+         {17}},
+        {outputTypeLabel, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:", {26}},
+        outputOption(0),
+        outputOption(1),
+        outputOption(2),
+        {advancedButton, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Advanced...", {10, "", "..."}},
+        {previousButton, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous", {11, "< ", ""}},
+        {goButton, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {12}},
+        {inputCaptionLabel, "lblCapInput", "frameDestination", {120, 2880, 0, 0}, "Input:", {27}},
+        {inputSummary, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
+        {outputCaptionLabel, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:", {28}},
+        {outputPathLabel, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
+    };
+    buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
+                  texts_);
+
+    outputTypeButtons[0]->setChecked(true);
+    QFont goFont = goButton->font();
+    goFont.setFamilies({QStringLiteral("MS Sans Serif"), goFont.family()});
+    goFont.setPointSize(12);
+    goFont.setBold(true);
+    goButton->setFont(goFont);
+    for (QLabel* bordered : {inputSummary, outputPathLabel}) {
+        bordered->setFrameShape(QFrame::Box);
+        bordered->setFrameShadow(QFrame::Plain);
+        bordered->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        bordered->setWordWrap(true);
+    }
+}
+
+OutputType DestinationPage::outputType() const
+{
+    // The options are exclusive and one of them is checked from the start,
+    // so the loop always finds one.
+    for (int index = 0; index < int(outputTypeButtons.size()); ++index) {
+        if (outputTypeButtons[index]->isChecked())
+            return outputTypeOptions[index].type;
+    }
+    return outputTypeOptions[0].type;
+}
+
+}  // namespace tintwell

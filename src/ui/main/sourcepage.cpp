@@ -1,0 +1,90 @@
+#include "ui/main/sourcepage.h"
+
+#include "ui/common/controltable.h"
+#include "ui/common/tabcontrol.h"
+#include "ui/lists/drivelist.h"
+#include "ui/lists/filelist.h"
+#include "ui/lists/folderlist.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tintwell {
+
+SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
+{
+    setObjectName(QStringLiteral("sourcePage"));
+    const QString caption = QStringLiteral("Input (source)");
+    const int page = tabs->addTab(this, caption);
+    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {18});
+
+    // Rectangles of the rows without a parent are measured from the tab
+    // control's corner, the others from their frame's.
+    const ControlRow rows[] = {
+        {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with single file", {14}},
+        {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with multiple files", {15}},
+        {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "Source for single file", {20}},
+        {sourceFileBox, "txtSource", "frameSourceS", {120, 480, 5655, 285}},
+        {browseButton, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "Browse...", {8, "", "..."}},
+        {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for multiple files", {21}},
+        {sourceDrives, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
+        {sourceFolders, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
+        {namePrefixLabel, "lblStart", "frameSourceM", {2880, 240, 2175, 555},
+         "Input filenames start with (leave empty for all)", {22}},
+        {namePrefixBox, "txtContains", "frameSourceM", {2880, 720, 2295, 285}},
+        {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
+        {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "BMP"},
+        {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TGA"},
+        {inputTypeButtons[2], "optTypeI1_2", "frameSourceM", {4560, 1320, 735, 255}, "PCX"},
+        {sourceFiles, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
+        {nextButton, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {9, "", " >"}},
+    };
+    buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
+                  texts_);
+
+    singleFileOption->setChecked(true);
+    namePrefixLabel->setWordWrap(true);
+    inputTypeButtons[0]->setChecked(true);
+    sourceFiles->setPattern(QStringLiteral("*.bmp"));
+    sourceFiles->setEnabled(false);  // shows what the folder holds; nothing to pick
+    nextButton->setEnabled(false);
+
+    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+        connect(inputTypeButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+            if (checked)
+                emit inputTypeChosen(index);
+        });
+    }
+}
+
+int SourcePage::inputType() const
+{
+    // The options are exclusive and one of them is checked from the start,
+    // so the loop always finds one.
+    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+        if (inputTypeButtons[index]->isChecked())
+            return index;
+    }
+    return 0;
+}
+
+QString SourcePage::droppedImageFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString fileName = data->urls().first().toLocalFile();
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    const bool convertible =
+        suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
+    if (!info.isFile() || !convertible)
+        return {};
+    return fileName;
+}
+
+}  // namespace tintwell
