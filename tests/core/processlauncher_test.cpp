@@ -380,27 +380,27 @@ TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsTool)
 {
     test::TestEnvironment env;
     LauncherState state;
-    state.bPath = env.installFixtureTool(QStringLiteral("tools"));
+    state.brightPath = env.installFixtureTool(QStringLiteral("tools"));
     state.loadPath = env.path(QStringLiteral("pictures")) + QLatin1Char('\\');
     state.savePath = env.path(QStringLiteral("out"));
-    state.kuva = QStringLiteral("tree");
-    state.strExt = QStringLiteral(".bmp");
+    state.imageBaseName = QStringLiteral("tree");
+    state.imageExtension = QStringLiteral(".bmp");
     state.fileMode = 1;
-    state.strSwitches = QStringLiteral(" -colors 64");
+    state.switchString = QStringLiteral(" -colors 64");
     env.writeFile(QStringLiteral("pictures/tree.bmp"), "BM picture");
     QDir().mkpath(state.savePath);
     JobChoices choices;
     choices.outputType = OutputType::Pcx;
-    choices.txtName = QStringLiteral("small");
-    choices.chkOverw = true;
+    choices.newName = QStringLiteral("small");
+    choices.overwrite = true;
 
     Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
     EXPECT_TRUE(env.messages.messages.empty());
-    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(state.bPath).has_value()) << "the tool never ran";
-    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.bPath, QStringLiteral("cmdline")),
-              state.bPath + QStringLiteral("\\bright.exe ") + state.loadPath + QStringLiteral("tree.bmp ") +
+    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(state.brightPath).has_value()) << "the tool never ran";
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("cmdline")),
+              state.brightPath + QStringLiteral("\\bright.exe ") + state.loadPath + QStringLiteral("tree.bmp ") +
                   state.savePath + QStringLiteral("\\small.pcx -colors 64 -o"));
-    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.bPath, QStringLiteral("input")), QStringLiteral("opened"));
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("input")), QStringLiteral("opened"));
     QFile output(state.savePath + QStringLiteral("\\small.pcx"));
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), QByteArray("BM picture"));
