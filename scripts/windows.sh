@@ -4,13 +4,13 @@
 # GoogleTest cross-built beside it, then Tintwell with its tests, run under
 # Wine headless in a private Wine prefix.
 #
-#   scripts/windows.sh            everything: Qt (when not cached), build, tests
+#   scripts/windows.sh            everything: "test", then "package"
 #   scripts/windows.sh qt         only make sure the cached Qt is there
-#   scripts/windows.sh build      Qt when needed, then build Tintwell, no tests
+#   scripts/windows.sh build      Qt when needed, then build Tintwell with its tests
 #   scripts/windows.sh test       as "build", then the tests under Wine
-#   scripts/windows.sh package    a Release build without tests, then the zip of
-#                                 the program folder, unpacked and started under
-#                                 Wine (scripts/windows-package.sh runs this)
+#   scripts/windows.sh package    as "build", then the zip of the program folder,
+#                                 unpacked, started under Wine and driven through
+#                                 one job (scripts/windows-package.sh runs this)
 #   scripts/windows.sh qt-status  print whether the Qt cache for this machine
 #                                 is present (exit 0) or not (exit 1)
 #
@@ -319,9 +319,12 @@ make_program_folder() {
   find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$mingw_target-strip" --strip-unneeded {} +
 
   local file dll missing=()
+  local system_dlls
+  # One line with single blanks, so that " name " finds each entry.
+  system_dlls=" $(echo $WINDOWS_SYSTEM_DLLS) "
   while IFS= read -r -d '' file; do
     while IFS= read -r dll; do
-      case "$WINDOWS_SYSTEM_DLLS" in *" $dll "*) continue ;; esac
+      case "$system_dlls" in *" $dll "*) continue ;; esac
       case "$dll" in api-ms-win-*) continue ;; esac
       [ -n "$(find "$folder" -maxdepth 1 -iname "$dll" -print -quit)" ] || missing+=("${file#"$folder"/} needs $dll")
     done < <(imported_dlls "$file")
@@ -411,7 +414,14 @@ start_and_close() {
   fi
   sleep 2
   [ -z "$screenshot" ] || import -window root "$screenshot"
-  xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
+  close_and_wait "$window" "$program" || return 1
+  echo "The unpacked program started and showed \"$title\""
+}
+
+# Closes the window as a user would (Alt+F4) and waits for its program.
+close_and_wait() {
+  local window="$1" program="$2"
+  xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   local deadline=$((SECONDS + 30))
   while kill -0 "$program" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
   if kill -0 "$program" 2>/dev/null; then
@@ -419,7 +429,85 @@ start_and_close() {
     kill "$program" 2>/dev/null || true
     return 1
   fi
-  echo "The unpacked program started and showed \"$title\""
+}
+
+# One single-file job through the real window, typed and clicked as a user
+# would: Browse picks a picture in the file dialog, Next, a name for the new
+# file, overwrite on, PCX, Go!. The stand-in tool beside tintwell.exe records
+# the command it was started with and copies its input to its output.
+run_job_in_x() {
+  start_wine_session
+  local status=0
+  drive_one_job "$@" || status=$?
+  wineserver -k || true
+  return "$status"
+}
+
+drive_one_job() {
+  local program_folder="$1" input="$2" screenshot="$3"
+  local title="Tintwell $(project_version | cut -d. -f1-2)"
+  wine reg delete 'HKCU\Software\Tintwell' /f </dev/null >/dev/null 2>&1 || true
+  rm -f "$program_folder/bright.record" "$program_folder/small.pcx"
+  (cd "$program_folder" && exec wine ./tintwell.exe) >/dev/null 2>&1 &
+  local program=$!
+  local window dialog
+  window="$(wait_for_window "$title" 60)" || { echo "no main window" >&2; kill "$program"; return 1; }
+  sleep 1
+  # Focus starts on the page tabs; three Tabs reach Browse.
+  xdotool windowactivate --sync "$window" key Tab Tab Tab space
+  dialog="$(wait_for_window "Source for single file" 30)" || { echo "Browse opened no file dialog" >&2; kill "$program"; return 1; }
+  sleep 1
+  local input_windows
+  input_windows="$(winepath -w "$input" 2>/dev/null)"
+  xdotool windowactivate --sync "$dialog" type --delay 20 "$input_windows"
+  xdotool key Return
+  sleep 1
+  # Next; the drive list has the focus on the destination page. Its list
+  # is opened for the screenshot, which shows the drive letters.
+  xdotool windowactivate --sync "$window" key alt+n
+  sleep 1
+  xdotool key alt+Down
+  sleep 1
+  [ -z "$screenshot" ] || import -window root "$screenshot"
+  xdotool key Escape Tab Tab
+  xdotool type --delay 20 small
+  xdotool key Tab Tab space Tab Down Down alt+g
+  local record="$program_folder/bright.record"
+  local deadline=$((SECONDS + 30))
+  while [ ! -f "$record" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  sleep 1
+  close_and_wait "$window" "$program" || return 1
+  if [ ! -f "$record" ]; then
+    echo "Go! did not start the stand-in tool" >&2
+    return 1
+  fi
+  local folder_windows expected
+  folder_windows="$(winepath -w "$program_folder" 2>/dev/null)"
+  expected="cmdline=$folder_windows\bright.exe $input_windows $folder_windows\small.pcx -o"
+  if ! grep -qxF "$expected" "$record" || ! grep -qx 'console=own' "$record" \
+    || ! cmp -s "$input" "$program_folder/small.pcx"; then
+    echo "The job did not reach the tool as expected; wanted \"$expected\", a console of its own and the output; the tool recorded:" >&2
+    cat "$record" >&2
+    return 1
+  fi
+  echo "Go! started the tool with: ${expected#cmdline=}"
+}
+
+# The program folder of the zip with the stand-in tool beside tintwell.exe,
+# a picture to convert, one job driven through the window.
+check_one_job() {
+  local unpacked_program="$1" build_dir="$2" screenshot="$3"
+  local work="$build_dir/job"
+  rm -rf "$work"
+  mkdir -p "$work/pictures"
+  cp -r "$unpacked_program" "$work/program"
+  cp "$build_dir/windows-tool/bright.exe" "$work/program/"
+  printf 'BM a picture' >"$work/pictures/tree.bmp"
+  (
+    wine_environment "$build_dir/wine"
+    unset WINEPATH
+    run_under_x run_job_in_x "$work/program" "$work/pictures/tree.bmp" "$screenshot"
+  )
 }
 
 project_version() {
@@ -444,6 +532,10 @@ package() {
   (cd "$unpacked" && unzip -q "$zip")
   check_program_start "$unpacked/$name" "$build_dir/start-under-wine.png" "$build_dir/wine"
   stage_done "Start of the unpacked zip under Wine"
+
+  stage "One job through the window of the unpacked program"
+  check_one_job "$unpacked/$name" "$build_dir" "$build_dir/job-under-wine.png"
+  stage_done "One job through the window of the unpacked program"
   echo "$zip ($(du -k "$zip" | cut -f1) KB; the folder unpacked: $(du -sk "$folder" | cut -f1) KB)"
 }
 
@@ -451,6 +543,9 @@ package() {
 lock_cache() {
   exec 9>"$cache/lock"
   flock 9
+}
+unlock_cache() {
+  exec 9>&-
 }
 
 main() {
@@ -464,15 +559,11 @@ main() {
       echo "absent: $(qt_prefix)"; exit 1 ;;
     qt)
       lock_cache; ensure_qt ;;
-    build | test | all)
-      lock_cache; ensure_qt; ensure_gtest
+    build | test | package | all)
+      lock_cache; ensure_qt; ensure_gtest; unlock_cache
       build_tintwell "$build_dir" RelWithDebInfo ON
-      [ "$action" = build ] || run_tests "$build_dir" ;;
-    package)
-      lock_cache; ensure_qt
-      local package_build="${TINTWELL_WINDOWS_PACKAGE_BUILD_DIR:-$TINTWELL_ROOT/build-windows-package}"
-      build_tintwell "$package_build" Release OFF
-      package "$package_build" ;;
+      case "$action" in test | all) run_tests "$build_dir" ;; esac
+      case "$action" in package | all) package "$build_dir" ;; esac ;;
     *)
       echo "usage: $0 [all|qt|build|test|package|qt-status]" >&2; exit 2 ;;
   esac
