@@ -413,9 +413,16 @@ start_and_close() {
     return 1
   fi
   sleep 2
-  [ -z "$screenshot" ] || import -window root "$screenshot"
+  [ -z "$screenshot" ] || take_screenshot "$screenshot"
   close_and_wait "$window" "$program" || return 1
   echo "The unpacked program started and showed \"$title\""
+}
+
+# The screen with the black around the windows cut away.
+take_screenshot() {
+  import -window root "$1.full.png"
+  convert "$1.full.png" -trim +repage "$1"
+  rm -f "$1.full.png"
 }
 
 # Closes the window as a user would (Alt+F4) and waits for its program.
@@ -468,7 +475,7 @@ drive_one_job() {
   sleep 1
   xdotool key alt+Down
   sleep 1
-  [ -z "$screenshot" ] || import -window root "$screenshot"
+  [ -z "$screenshot" ] || take_screenshot "$screenshot"
   xdotool key Escape Tab Tab
   xdotool type --delay 20 small
   xdotool key Tab Tab space Tab Down Down alt+g
@@ -536,6 +543,7 @@ package() {
   stage "One job through the window of the unpacked program"
   check_one_job "$unpacked/$name" "$build_dir" "$build_dir/job-under-wine.png"
   stage_done "One job through the window of the unpacked program"
+  echo "Screenshots under Wine: $build_dir/start-under-wine.png, $build_dir/job-under-wine.png"
   echo "$zip ($(du -k "$zip" | cut -f1) KB; the folder unpacked: $(du -sk "$folder" | cut -f1) KB)"
 }
 
@@ -549,14 +557,21 @@ unlock_cache() {
 }
 
 main() {
+  if [ "$action" = qt-status ]; then
+    # Asks, installs nothing: without the cross compiler there is no cache.
+    local prefix
+    if prefix="$(qt_prefix 2>/dev/null)" && [ -f "$prefix/.complete" ]; then
+      echo "present: $prefix"
+      exit 0
+    fi
+    echo "absent: ${prefix:-no mingw-w64 cross compiler installed}"
+    exit 1
+  fi
   tintwell_install_packages "${TINTWELL_WINDOWS_PACKAGES[@]}"
   mkdir -p "$cache"
   local build_dir="${TINTWELL_WINDOWS_BUILD_DIR:-$TINTWELL_ROOT/build-windows}"
   local total_start=$SECONDS
   case "$action" in
-    qt-status)
-      if [ -f "$(qt_prefix)/.complete" ]; then echo "present: $(qt_prefix)"; exit 0; fi
-      echo "absent: $(qt_prefix)"; exit 1 ;;
     qt)
       lock_cache; ensure_qt ;;
     build | test | package | all)
