@@ -265,11 +265,7 @@ start_wine_session() {
 }
 
 run_ctest() {
-  start_wine_session
-  local status=0
-  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 300) || status=$?
-  wineserver -k || true
-  return "$status"
+  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
 }
 
 run_tests() {
@@ -285,7 +281,7 @@ run_tests() {
   # Qt draws offscreen; the X server is for Wine, which gives a console
   # window to a tool started with a console of its own only when its session
   # started with a display.
-  run_under_x run_ctest "$build_dir" || status=$?
+  run_under_x in_wine_session run_ctest "$build_dir" || status=$?
   stage_done "Tests under Wine"
   return "$status"
 }
@@ -343,7 +339,7 @@ check_program_start() {
   (
     wine_environment "$wine_prefix"
     unset WINEPATH
-    run_under_x check_start_in_x "$folder" "$screenshot"
+    run_under_x in_wine_session start_and_close "$folder" "$screenshot"
   )
 }
 
@@ -393,10 +389,12 @@ wait_for_window() {
   return 1
 }
 
-check_start_in_x() {
+# in_wine_session <function> <arguments...>: runs the function with the
+# prefix's session started (under the X server it was given) and ended after.
+in_wine_session() {
   start_wine_session
   local status=0
-  start_and_close "$@" || status=$?
+  "$@" || status=$?
   wineserver -k || true
   return "$status"
 }
@@ -442,14 +440,6 @@ close_and_wait() {
 # would: Browse picks a picture in the file dialog, Next, a name for the new
 # file, overwrite on, PCX, Go!. The stand-in tool beside tintwell.exe records
 # the command it was started with and copies its input to its output.
-run_job_in_x() {
-  start_wine_session
-  local status=0
-  drive_one_job "$@" || status=$?
-  wineserver -k || true
-  return "$status"
-}
-
 drive_one_job() {
   local program_folder="$1" input="$2" screenshot="$3"
   local title="Tintwell $(project_version | cut -d. -f1-2)"
@@ -513,7 +503,7 @@ check_one_job() {
   (
     wine_environment "$build_dir/wine"
     unset WINEPATH
-    run_under_x run_job_in_x "$work/program" "$work/pictures/tree.bmp" "$screenshot"
+    run_under_x in_wine_session drive_one_job "$work/program" "$work/pictures/tree.bmp" "$screenshot"
   )
 }
 

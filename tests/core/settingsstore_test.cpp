@@ -74,9 +74,9 @@ TEST_F(QSettingsStoreTest, SectionsAndKeysAreSeparateAddresses)
     EXPECT_EQ(reader.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), {}), QStringLiteral("three"));
 }
 
-TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
+// An absent key gives the default; a stored empty text is a value.
+void expectAbsentKeysGiveTheDefault(SettingsStore& store)
 {
-    QSettingsStore store(iniFile());
     EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
               QStringLiteral("fallback"));
 
@@ -86,6 +86,12 @@ TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
               QStringLiteral("fallback"));
     EXPECT_EQ(store.read(QStringLiteral("Lang"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
               QStringLiteral("fallback"));
+}
+
+TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
+{
+    QSettingsStore store(iniFile());
+    expectAbsentKeysGiveTheDefault(store);
 }
 
 // Root may write anywhere chmod allows nothing, so the refused write is a
@@ -182,12 +188,7 @@ TEST_F(RegistryStoreTest, WrittenTextReadsBackThroughAFreshStore)
 TEST_F(RegistryStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
 {
     QSettingsStore store = QSettingsStore::native(organization, QStringLiteral("Tintwell"));
-    EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
-              QStringLiteral("fallback"));
-    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QString()));
-    EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("fallback")), QString());
-    EXPECT_EQ(store.read(QStringLiteral("Lang"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
-              QStringLiteral("fallback"));
+    expectAbsentKeysGiveTheDefault(store);
 }
 
 #endif
