@@ -399,9 +399,15 @@ in_wine_session() {
   return "$status"
 }
 
+# Each check starts as a first run: no settings from the one before.
+forget_settings() {
+  wine reg delete 'HKCU\Software\Tintwell' /f </dev/null >/dev/null 2>&1 || true
+}
+
 start_and_close() {
   local folder="$1" screenshot="$2"
   local title="Tintwell $(project_version | cut -d. -f1-2)"
+  forget_settings
   (cd "$folder" && exec wine ./tintwell.exe) >/dev/null 2>&1 &
   local program=$!
   local window
@@ -443,7 +449,7 @@ close_and_wait() {
 drive_one_job() {
   local program_folder="$1" input="$2" screenshot="$3"
   local title="Tintwell $(project_version | cut -d. -f1-2)"
-  wine reg delete 'HKCU\Software\Tintwell' /f </dev/null >/dev/null 2>&1 || true
+  forget_settings
   rm -f "$program_folder/bright.record" "$program_folder/small.pcx"
   (cd "$program_folder" && exec wine ./tintwell.exe) >/dev/null 2>&1 &
   local program=$!
