@@ -271,17 +271,21 @@ run_ctest() {
 run_tests() {
   local build_dir="$1"
   stage "Tests under Wine"
-  wine_environment "$build_dir/wine"
-  # Wine hands Unix variables that start with QT_ to Windows programs only
-  # under a WINE prefix. The offscreen platform of a Windows build reads its
-  # fonts from one folder: the family the Linux run uses.
-  export WINEQT_QPA_PLATFORM="offscreen"
-  export WINEQT_QPA_FONTDIR="Z:\\usr\\share\\fonts\\truetype\\dejavu"
   local status=0
-  # Qt draws offscreen; the X server is for Wine, which gives a console
-  # window to a tool started with a console of its own only when its session
-  # started with a display.
-  run_under_x in_wine_session run_ctest "$build_dir" || status=$?
+  # A subshell, so that the offscreen platform chosen here stays out of the
+  # package checks after it, which need real windows.
+  (
+    wine_environment "$build_dir/wine"
+    # Wine hands Unix variables that start with QT_ to Windows programs only
+    # under a WINE prefix. The offscreen platform of a Windows build reads its
+    # fonts from one folder: the family the Linux run uses.
+    export WINEQT_QPA_PLATFORM="offscreen"
+    export WINEQT_QPA_FONTDIR="Z:\\usr\\share\\fonts\\truetype\\dejavu"
+    # Qt draws offscreen; the X server is for Wine, which gives a console
+    # window to a tool started with a console of its own only when its session
+    # started with a display.
+    run_under_x in_wine_session run_ctest "$build_dir"
+  ) || status=$?
   stage_done "Tests under Wine"
   return "$status"
 }
