@@ -32,9 +32,70 @@ if(UNIX AND NOT APPLE)
   install(FILES "${PROJECT_SOURCE_DIR}/data/tintwell.png" DESTINATION share/icons/hicolor/32x32/apps)
 endif()
 
-# Debian package: cpack -G DEB in a build folder (scripts/package.sh does it all).
-set(TINTWELL_PACKAGE_MAINTAINER "Tintwell maintainers <tintwell@localhost>"
+# The maintainer goes into the package, its changelog and its copyright file.
+# The default lies in the reserved .invalid domain, which can never receive
+# mail: whoever publishes a package sets their own (scripts/package.sh takes
+# DEBFULLNAME and DEBEMAIL, as Debian's own tools do).
+set(tintwell_default_maintainer "Tintwell contributors <maintainers@tintwell.invalid>")
+set(TINTWELL_PACKAGE_MAINTAINER "${tintwell_default_maintainer}"
   CACHE STRING "Maintainer named in the Debian package")
+# Build folders configured before kept an older default on localhost, which
+# Debian rejects as an address.
+if(TINTWELL_PACKAGE_MAINTAINER STREQUAL "Tintwell maintainers <tintwell@localhost>")
+  set_property(CACHE TINTWELL_PACKAGE_MAINTAINER PROPERTY VALUE "${tintwell_default_maintainer}")
+endif()
+
+# The licence. On Linux it is installed once, as the machine-readable
+# copyright file that Debian asks for, whose licence paragraph is LICENSE's
+# permission text; elsewhere LICENSE goes into the program folder as it is.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+if(UNIX AND NOT APPLE)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" license_lines)
+  set(TINTWELL_COPYRIGHT "")
+  set(TINTWELL_LICENSE_TEXT "")
+  set(in_permission OFF)
+  foreach(line IN LISTS license_lines)
+    if(line MATCHES "^Copyright \\(c\\) (.+)$")
+      set(TINTWELL_COPYRIGHT "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^Permission is hereby granted")
+      set(in_permission ON)
+    endif()
+    if(in_permission)
+      # A copyright file's licence text is indented by one blank, and an
+      # empty line in it is written as a lone dot.
+      if(line STREQUAL "")
+        string(APPEND TINTWELL_LICENSE_TEXT " .\n")
+      else()
+        string(APPEND TINTWELL_LICENSE_TEXT " ${line}\n")
+      endif()
+    endif()
+  endforeach()
+  if(TINTWELL_COPYRIGHT STREQUAL "" OR TINTWELL_LICENSE_TEXT STREQUAL "")
+    message(FATAL_ERROR "LICENSE lacks its Copyright line or its permission text")
+  endif()
+  string(REGEX REPLACE "\n$" "" TINTWELL_LICENSE_TEXT "${TINTWELL_LICENSE_TEXT}")
+  set(doc_dir "${CMAKE_BINARY_DIR}/install-doc")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${doc_dir}/copyright" @ONLY)
+  install(FILES "${doc_dir}/copyright" DESTINATION share/doc/tintwell)
+
+  # Debian wants the changelog and the manual page compressed, at the highest
+  # level and without a time stamp, so that a rebuild gives the same bytes.
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in" "${doc_dir}/changelog" @ONLY)
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/tintwell.1.in" "${doc_dir}/tintwell.1" @ONLY)
+  find_program(TINTWELL_GZIP gzip REQUIRED)
+  foreach(name changelog tintwell.1)
+    add_custom_command(OUTPUT "${doc_dir}/${name}.gz"
+      COMMAND "${TINTWELL_GZIP}" -9 -n -f -k "${doc_dir}/${name}"
+      DEPENDS "${doc_dir}/${name}" VERBATIM)
+  endforeach()
+  add_custom_target(tintwell_install_doc ALL DEPENDS "${doc_dir}/changelog.gz" "${doc_dir}/tintwell.1.gz")
+  install(FILES "${doc_dir}/changelog.gz" DESTINATION share/doc/tintwell)
+  install(FILES "${doc_dir}/tintwell.1.gz" DESTINATION share/man/man1)
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${TINTWELL_INSTALL_PROGRAM_DIR}")
+endif()
+
+# Debian package: cpack -G DEB in a build folder (scripts/package.sh does it all).
 
 set(CPACK_PACKAGE_NAME "tintwell")
 set(CPACK_PACKAGE_VENDOR "Tintwell")
@@ -62,11 +123,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries the executable links come from dpkg-shlibdeps. Qt's platform
 # plugins are loaded at start-up, not linked; on Debian the X11 (xcb) plugin
-# and its X libraries come with libqt6gui6, named here so that the package
-# pulls it in even if the executable stopped linking Qt Gui directly.
+# and its X libraries come with libqt6gui6, which the executable links (Qt
+# Widgets needs Qt Gui), so dpkg-shlibdeps names it already.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4)")
-# The tool runs in a terminal window when one is installed.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+# The tool is a Windows program as a rule, and Wine runs it on Linux.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 
 include(CPack)

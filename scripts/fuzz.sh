@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Builds the language file fuzzer with clang++ in a build folder of its own and
-# runs it for a bounded time: scripts/fuzz.sh [seconds] (default 600).
-# It starts from the checked-in corpus (tests/lang/corpus) and the shipped
-# language files; new inputs go to fuzz-work/corpus, crashes to
-# fuzz-work/artifacts. Copy an input worth keeping into tests/lang/corpus,
-# where the normal tests replay it.
+# Builds a libFuzzer target with clang++ in a build folder of its own and runs
+# it for a bounded time on one core: scripts/fuzz.sh [seconds] [target]
+# (default 600 seconds, target languagefile). The targets:
+#   languagefile  the language file reader and the language list's line rule
+#   settings      the settings file as the start-up reads it (loadState)
+#   helpfile      the help file reader and what the help window shows of it
+# Each starts from its checked-in corpus, which the normal tests replay
+# (tests/lang/corpus, tests/core/corpus, tests/ui/help/corpus); new inputs go
+# to fuzz-work/<target>/corpus, crashes to fuzz-work/<target>/artifacts. Copy
+# an input worth keeping into the checked-in corpus.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
+target="${2:-languagefile}"
 build_dir="${TINTWELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-work_dir="${TINTWELL_FUZZ_WORK_DIR:-$root/fuzz-work}"
+work_dir="${TINTWELL_FUZZ_WORK_DIR:-$root/fuzz-work/$target}"
+jobs="${TINTWELL_FUZZ_BUILD_JOBS:-$(nproc)}"
+
+# -max_len covers a whole input of the kind with room to spare; -timeout
+# makes a slow input a finding, not a wait.
+case "$target" in
+  languagefile) corpus="$root/tests/lang/corpus"; max_len=16384 ;;
+  settings) corpus="$root/tests/core/corpus"; max_len=4096 ;;
+  helpfile) corpus="$root/tests/ui/help/corpus"; max_len=65536 ;;
+  *) echo "unknown fuzz target '$target' (languagefile, settings or helpfile)" >&2; exit 2 ;;
+esac
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ is needed for the fuzz build (Debian: clang and libclang-rt-dev)." >&2
@@ -19,19 +34,36 @@ fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTINTWELL_BUILD_FUZZERS=ON -DTINTWELL_BUILD_TESTS=OFF
-cmake --build "$build_dir" --target tintwell_fuzz_languagefile --parallel "$(nproc)"
+cmake --build "$build_dir" --target "tintwell_fuzz_$target" --parallel "$jobs"
 
 mkdir -p "$work_dir/corpus" "$work_dir/artifacts"
 seeds="$work_dir/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
-cp "$root"/tests/lang/corpus/* "$seeds"/
-for file in "$root"/data/*.txt; do
-  case "$(basename "$file")" in CMakeLists.txt | help.txt) ;; *) cp "$file" "$seeds"/ ;; esac
-done
+cp "$corpus"/* "$seeds"/
+if [ "$target" = languagefile ]; then
+  for file in "$root"/data/*.txt; do
+    case "$(basename "$file")" in CMakeLists.txt | help.txt) ;; *) cp "$file" "$seeds"/ ;; esac
+  done
+elif [ "$target" = helpfile ]; then
+  cp "$root"/data/help.txt "$seeds"/
+fi
 
-# -max_len covers a whole language file with room to spare; -timeout makes a
-# slow input a finding, not a wait.
-exec "$build_dir/fuzz/tintwell_fuzz_languagefile" \
-  -max_total_time="$seconds" -max_len=16384 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work_dir/artifacts/" "$work_dir/corpus" "$seeds"
+# The settings target writes a small file per run: a memory-backed temporary
+# folder keeps that from being the bottleneck. The store's parser believes
+# the length a hand-written "@Variant(...)" value claims and asks for that
+# much memory, coping when it is refused; a failed allocation answers null
+# here too, as in the program itself, instead of ending the run.
+if [ "$target" = settings ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+  fi
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1"
+  extra=(-malloc_limit_mb=1048576)
+else
+  extra=()
+fi
+
+exec "$build_dir/fuzz/tintwell_fuzz_$target" \
+  -max_total_time="$seconds" -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  "${extra[@]}" -artifact_prefix="$work_dir/artifacts/" "$work_dir/corpus" "$seeds"

@@ -1,12 +1,55 @@
 #!/usr/bin/env bash
-# Builds the screenshot tool and takes a picture of every window and page
-# under Xvfb, into docs/ (or the folder given).
+# Takes a picture of every window and page into docs/ (or the folder given),
+# from a small staged job: pictures in a folder whose name has a blank and an
+# output folder, laid out in $TMPDIR/tintwell-demo (/tmp/tintwell-demo). The
+# windows run under Xvfb with the openbox window manager, so each picture
+# shows the window's frame and title bar as a desktop would.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth
+
+# Inner mode, run inside xvfb-run: start openbox, wait until it manages the
+# screen, take the pictures, stop openbox.
+if [ "${1:-}" = "--under-window-manager" ]; then
+  tool="$2"
+  out="$3"
+  staged="$4"
+  openbox --sm-disable &
+  wm=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  status=0
+  "$tool" "$out" "$staged" || status=$?
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
+  exit "$status"
+fi
+
+tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick
 build_dir="${TINTWELL_TOOLS_BUILD_DIR:-$TINTWELL_ROOT/build-tools}"
 cmake -S "$TINTWELL_ROOT" -B "$build_dir" -DTINTWELL_BUILD_TESTS=OFF -DTINTWELL_BUILD_TOOLS=ON
-cmake --build "$build_dir" --parallel "$(nproc)" --target tintwell_screenshots
-out="${1:-$TINTWELL_ROOT/docs}"
+cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tintwell_screenshots
+out="$(realpath -m "${1:-$TINTWELL_ROOT/docs}")"
 mkdir -p "$out"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/program/tintwell_screenshots" "$out"
+
+# The staged job. A folder of that name that this script did not make is left
+# alone.
+staged="${TMPDIR:-/tmp}/tintwell-demo"
+if [ -e "$staged" ] && [ ! -e "$staged/.made-by-tintwell-screenshots" ]; then
+  echo "$staged exists and was not made by this script; move it away and run this again." >&2
+  exit 1
+fi
+rm -rf "$staged"
+mkdir -p "$staged/My Pictures/Old scans" "$staged/Converted"
+touch "$staged/.made-by-tintwell-screenshots"
+pictures="$staged/My Pictures"
+convert -size 64x64 gradient:'#2e7d32-#8d6e63' "BMP3:$pictures/tree.bmp"
+convert -size 64x64 gradient:'#1565c0-#e3f2fd' "BMP3:$pictures/lake.bmp"
+convert -size 64x64 plasma:fractal -seed 7 "BMP3:$pictures/forest.bmp"
+convert -size 64x64 gradient:'#ff7043-#5d4037' "$pictures/sunset.tga"
+convert -size 32x32 xc:'#c62828' "$pictures/logo.pcx"
+
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  bash "$0" --under-window-manager "$build_dir/program/tintwell_screenshots" "$out" "$staged"
+echo "pictures in $out"

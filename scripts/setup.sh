@@ -42,5 +42,6 @@ tintwell_build() {
   local build_dir="$1"
   shift
   cmake -S "$TINTWELL_ROOT" -B "$build_dir" "$@"
-  cmake --build "$build_dir" --parallel "$(nproc)"
+  # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the jobs on a shared machine.
+  cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }

@@ -4,12 +4,18 @@
 // lists are complete, and the peak memory. Prints its figures; asserts
 // nothing.
 //
+// Then, in a fresh process for each folder, what listing it adds to the
+// peak and to the resident memory, and how long closing the window takes
+// with the names listed.
+//
 //   bench_lists [--files N] [--folders N] [--runs N]
 
+#include "benchsupport.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,70 +25,37 @@
 #include <QTimer>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
+using tintwell::bench::median;
+using tintwell::bench::msSince;
+using tintwell::bench::peakRssMegabytes;
+using tintwell::bench::runEventLoopFor;
+using tintwell::bench::StallProbe;
+
 using tintwell::FileList;
 using tintwell::FolderList;
 
-double peakRssMegabytes()
+// A "VmHWM:"/"VmRSS:" line of /proc/self/status, in MiB. These belong to
+// this program alone; the peak that getrusage reports carries over from the
+// process that started it.
+double statusMegabytes(const char* field)
 {
-#ifdef Q_OS_UNIX
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return double(line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
     return 0.0;
-#endif
 }
 
-// Ticks every 5 ms and keeps the longest gap between two ticks since the
-// last reset: the longest the event loop was kept from running.
-class StallProbe : public QObject {
-public:
-    StallProbe()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    void reset()
-    {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    // Counts the time since the last tick too, so a stall still going on
-    // when the measurement ends is not missed.
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+double ownPeakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 struct Figures {
     double setPathMs = 0;    // both setPath calls, until they return to the event loop
@@ -175,13 +148,6 @@ private:
     StallProbe probe_;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 void report(const char* title, const std::vector<Figures>& runs)
 {
     std::printf("%s\n", title);
@@ -208,15 +174,10 @@ void report(const char* title, const std::vector<Figures>& runs)
 
 bool makeFiles(const QString& folder, int count)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        // Mixed letter case and numbers, so that the collator has work to do.
-        QFile file(folder + QString::fromLatin1(i % 2 ? "/Photo %1.bmp" : "/photo_%1.BMP").arg(i));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-    }
-    return true;
+    // Mixed letter case and numbers, so that the collator has work to do.
+    return tintwell::bench::makeEmptyFiles(folder, count, [](qsizetype i) {
+        return QString::fromLatin1(i % 2 ? "Photo %1.bmp" : "photo_%1.BMP").arg(i);
+    });
 }
 
 bool makeFolders(const QString& folder, int count)
@@ -228,6 +189,49 @@ bool makeFolders(const QString& folder, int count)
         if (!dir.mkdir(folder + QString::fromLatin1(i % 2 ? "/Folder %1" : "/folder_%1").arg(i)))
             return false;
     return true;
+}
+
+// In a process of its own: a shown folder list and file list on `empty`,
+// then on `folder`; prints what the listing added to the peak and to the
+// resident memory, and how long closing the window then takes.
+int measureMemory(const QString& folder, const QString& empty)
+{
+    auto* window = new QWidget;
+    auto* layout = new QHBoxLayout(window);
+    auto* folders = new FolderList(window);
+    auto* files = new FileList(window);
+    files->setPattern(QStringLiteral("*.bmp"));
+    files->setEnabled(false);
+    layout->addWidget(folders);
+    layout->addWidget(files);
+    window->resize(640, 400);
+    window->show();
+    const auto listAt = [&](const QString& path) {
+        folders->setPath(path);
+        files->setPath(folders->path());
+        QElapsedTimer clock;
+        clock.start();
+        while ((folders->isListing() || files->isListing()) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        runEventLoopFor(500);  // freeing of what came before, layout and paint
+    };
+    listAt(empty);
+    const double peakBefore = ownPeakMegabytes();
+    const double residentBefore = residentMegabytes();
+    listAt(folder);
+    const double peakAfter = ownPeakMegabytes();
+    const double residentAfter = residentMegabytes();
+    const qsizetype listed = folders->subfolderNames().size() + files->fileNames().size();
+    QElapsedTimer closing;
+    closing.start();
+    delete window;
+    const double closeMs = msSince(closing);
+    std::printf("%lld names listed: peak RSS %.1f -> %.1f MiB (+%.1f), resident %.1f -> %.1f MiB (+%.1f);"
+                " closing the window took %.1f ms\n",
+                (long long)listed, peakBefore, peakAfter, peakAfter - peakBefore, residentBefore, residentAfter,
+                residentAfter - residentBefore, closeMs);
+    std::fflush(stdout);
+    return 0;
 }
 
 int argument(const QStringList& arguments, const QString& name, int fallback)
@@ -244,6 +248,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--measure-memory")); at >= 0 && at + 2 < arguments.size())
+        return measureMemory(arguments.at(at + 1), arguments.at(at + 2));
     const int fileCount = argument(arguments, QStringLiteral("--files"), 100000);
     const int folderCount = argument(arguments, QStringLiteral("--folders"), 100000);
     const int runs = std::max(1, argument(arguments, QStringLiteral("--runs"), 5));
@@ -268,7 +274,7 @@ int main(int argc, char* argv[])
     std::printf("each run moves a shown FolderList and a FileList (\"*.bmp\") to the folder, then back to an empty one\n");
 
     Bench bench(empty);
-    std::printf("idle event loop: longest gap %.1f ms, peak RSS %.1f MB\n", bench.idleFloorMs(), peakRssMegabytes());
+    std::printf("idle event loop: longest gap %.1f ms, peak RSS %.1f MB\n", bench.idleFloorMs(), ownPeakMegabytes());
 
     std::vector<Figures> filesRuns;
     for (int i = 0; i < runs; ++i)
@@ -283,5 +289,15 @@ int main(int argc, char* argv[])
     report(qPrintable(QStringLiteral("folder of %1 subfolders (FolderList fills, FileList finds no file):")
                           .arg(folderCount)),
            folderRuns);
+
+    for (const QString& folder : {manyFiles, manyFolders}) {
+        QProcess measure;
+        measure.setProcessChannelMode(QProcess::ForwardedChannels);
+        std::printf("memory, in a fresh process, %s: ", folder == manyFiles ? "files" : "subfolders");
+        std::fflush(stdout);
+        measure.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-memory"), folder, empty});
+        measure.waitForFinished(120000);
+        std::fflush(stdout);
+    }
     return 0;
 }

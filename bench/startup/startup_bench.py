@@ -1,40 +1,108 @@
 #!/usr/bin/env python3
-"""Start-up of the real main window against a bare QMainWindow built the same
-way (and against a bare one showing one label, which also loads the font
-database): time from process start to the first painted frame, and peak
-memory. Runs the programs in turn and prints medians and their ratios."""
+"""Start-up of the real `tintwell` against two reference windows built the
+same way: Tintwell's own shape without logic, and a plain tab window of about
+thirty widgets. Each program runs with TINTWELL_STARTUP_PROBE set, so it
+reports when its event loop is first idle after the first frame and then
+closes its window; the time from process start to that moment is the start-up,
+the time from the closing until the process is gone is the exit. The programs run in
+turn, round by round (the order rotating), and the medians, the medians of the
+per-round ratios and the peak memory are printed.
+
+  startup_bench.py PROGRAM_DIR [--rounds N] [--listed FOLDER] [--close-after MS]
+
+--listed makes Tintwell's stored input folder FOLDER, so its lists read and
+sort that folder while it starts and while it exits; --close-after MS closes
+the windows MS milliseconds after the idle moment, so that the exit falls
+into that work. The exit is timed from the moment the probe closes the
+windows until the process is gone."""
+import argparse
 import os
 import statistics
 import subprocess
-import sys
+import tempfile
 import time
 
+PROGRAMS = ("tintwell", "shape", "tabs")
 
-def run_once(program):
-    started = time.time_ns()
-    output = subprocess.run([program], capture_output=True, text=True, timeout=60, check=True).stdout
-    fields = dict(part.split("=") for part in output.split())
-    return (int(fields["shown_ns"]) - started) / 1e6, int(fields["maxrss_kb"]) / 1024
+
+def write_store(config_home, input_folder, output_folder):
+    folder = os.path.join(config_home, "Tintwell")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Tintwell.conf"), "w", encoding="utf-8") as store:
+        store.write("[Lang]\nLanguage=English\n\n[Paths]\n"
+                    f"OrigName=0\nOverwrite=0\nbrightPath={output_folder}\n"
+                    f"loadPath={input_folder}\nsavePath={output_folder}\n")
+
+
+def run_once(program, environment, working_folder):
+    started = time.monotonic_ns()
+    child = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                             env=environment, cwd=working_folder)
+    fields = dict(part.split("=") for part in child.stdout.readline().split())
+    fields.update(part.split("=") for part in child.stdout.readline().split())
+    child.wait(timeout=120)
+    gone = time.monotonic_ns()
+    return {"start": (int(fields["idle_ns"]) - started) / 1e6, "exit": (gone - int(fields["close_ns"])) / 1e6,
+            "rss": int(fields["maxrss_kb"]) / 1024}
 
 
 def main():
-    program_dir = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    programs = {name: os.path.join(program_dir, "bench_startup_" + name) for name in ("bare", "label", "tintwell")}
-    results = {name: [] for name in programs}
-    run_once(programs["tintwell"])  # warm the file cache
-    for _ in range(runs):
-        for name, program in programs.items():
-            results[name].append(run_once(program))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program_dir")
+    parser.add_argument("--rounds", type=int, default=40)
+    parser.add_argument("--listed", help="a folder Tintwell lists as its stored input folder")
+    parser.add_argument("--close-after", type=int, default=0, metavar="MS",
+                        help="close each window this long after its first idle moment")
+    arguments = parser.parse_args()
+
+    program_dir = os.path.abspath(arguments.program_dir)
+    paths = {"tintwell": os.path.join(program_dir, "tintwell")}
+    for name in PROGRAMS[1:]:
+        paths[name] = os.path.join(program_dir, "bench_startup_" + name)
+
+    with tempfile.TemporaryDirectory(prefix="tintwell-startup-") as scratch:
+        # A user's store that has been used: stored folders that exist, a few
+        # images in the input folder. The real user's settings are never read.
+        config_home = os.path.join(scratch, "config")
+        input_folder = arguments.listed or os.path.join(scratch, "pictures")
+        output_folder = os.path.join(scratch, "converted")
+        working_folder = os.path.join(scratch, "cwd")
+        for folder in (output_folder, working_folder):
+            os.makedirs(folder)
+        if not arguments.listed:
+            os.makedirs(input_folder)
+            for index in range(20):
+                open(os.path.join(input_folder, f"picture {index}.bmp"), "wb").close()
+        write_store(config_home, input_folder, output_folder)
+        environment = dict(os.environ, TINTWELL_STARTUP_PROBE="1", XDG_CONFIG_HOME=config_home,
+                           TINTWELL_STARTUP_PROBE_CLOSE_MS=str(arguments.close_after))
+
+        for name in PROGRAMS:  # warm the file cache
+            run_once(paths[name], environment, working_folder)
+        results = {name: [] for name in PROGRAMS}
+        for round_number in range(arguments.rounds):
+            shift = round_number % len(PROGRAMS)
+            for name in PROGRAMS[shift:] + PROGRAMS[:shift]:
+                results[name].append(run_once(paths[name], environment, working_folder))
+
+    platform = os.environ.get("QT_QPA_PLATFORM", "(default)")
+    print(f"platform {platform}, {arguments.rounds} rounds, medians"
+          + (f", Tintwell listing {arguments.listed}" if arguments.listed else "")
+          + (f", windows closed {arguments.close_after} ms after the idle moment" if arguments.close_after else ""))
     medians = {}
-    for name, samples in results.items():
-        ms = statistics.median(sample[0] for sample in samples)
-        mb = statistics.median(sample[1] for sample in samples)
-        medians[name] = (ms, mb)
-        print(f"{name:9} start to shown {ms:7.1f} ms   peak RSS {mb:6.1f} MB   ({runs} runs, median)")
-    for reference in ("bare", "label"):
-        print(f"tintwell / {reference:5}  start-up {medians['tintwell'][0] / medians[reference][0]:.2f}x   "
-              f"memory {medians['tintwell'][1] / medians[reference][1]:.2f}x")
+    for name in PROGRAMS:
+        samples = results[name]
+        medians[name] = {key: statistics.median(sample[key] for sample in samples) for key in ("start", "exit", "rss")}
+        spread = sorted(sample["start"] for sample in samples)
+        quartiles = (spread[len(spread) // 4], spread[(3 * len(spread)) // 4])
+        print(f"  {name:9} start to idle {medians[name]['start']:6.1f} ms (quartiles {quartiles[0]:.1f}-"
+              f"{quartiles[1]:.1f})   exit {medians[name]['exit']:6.1f} ms (worst "
+              f"{max(sample['exit'] for sample in samples):.1f})   peak RSS {medians[name]['rss']:5.1f} MiB")
+    for reference in PROGRAMS[1:]:
+        paired = statistics.median(t["start"] / r["start"] for t, r in zip(results["tintwell"], results[reference]))
+        print(f"  tintwell / {reference:5}  start-up {paired:.2f}x (median of paired rounds; "
+              f"{medians['tintwell']['start'] / medians[reference]['start']:.2f}x of medians)   "
+              f"peak RSS {medians['tintwell']['rss'] / medians[reference]['rss']:.2f}x")
 
 
 if __name__ == "__main__":

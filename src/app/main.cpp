@@ -2,11 +2,13 @@
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
-#include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
 #include "ui/main/frmMain.h"
+#include "programexit.h"
+#include "startupprobe.h"
 
 #include <QApplication>
 
@@ -18,16 +20,26 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(tintwell::versionFull());
 
     tintwell::useClassicDialogFont(app);
-    tintwell::QSettingsStore store;
-    tintwell::SystemProcessLauncher launcher;
-    tintwell::QMessageBoxSink messages;
-    tintwell::QtFilePicker filePicker;
-    tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
+    int code = 0;
+    {
+        tintwell::QSettingsStore store;
+        tintwell::SystemProcessLauncher launcher;
+        tintwell::QMessageBoxSink messages;
+        tintwell::DesktopFilePicker filePicker;
+        tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
 
-    tintwell::frmMain window(services);
-    // Ending the program closes every window and stops at once; nothing is
-    // saved at that moment, since each command stored its own settings.
-    QObject::connect(&window, &tintwell::frmMain::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
-    window.show();
-    return app.exec();
+        tintwell::frmMain window(services);
+        // Ending the program closes every window and stops at once; nothing
+        // is saved at that moment, since each command stored its own
+        // settings.
+        QObject::connect(&window, &tintwell::frmMain::programEnded, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
+        tintwell::armStartupProbe();
+        window.show();
+        code = app.exec();
+    }
+    // The windows and services are gone, each as its owner decided; what
+    // is left (the application object, static objects, a listing thread
+    // still sorting a big folder) is ended with the process, unwaited for.
+    tintwell::endProgramProcess(code);
 }

@@ -58,20 +58,30 @@ QString withOutputExtension(const QString& name, OutputType type)
     return name + extension;
 }
 
+ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                 PathStyle style)
+{
+    ToolJob job;
+    job.style = style;
+    job.toolSetting = state.brightPath;
+    job.inputFolder = state.loadPath;
+    job.outputFolder = state.savePath;
+    if (state.fileMode == 1) {
+        job.inputName = state.imageBaseName + state.imageExtension;
+        job.outputName = outputName;
+    } else {
+        job.inputName = choices.namePrefix + QLatin1Char('*') + state.inputExtension;
+    }
+    job.typeSwitch = QString::fromLatin1(outputTypeInfo(choices.outputType).toolSwitch);
+    job.switches = state.switchString;
+    job.overwrite = choices.overwrite;
+    return job;
+}
+
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                      PathStyle style)
 {
-    QString command = ShortPath(state.brightPath, style) + QStringLiteral("bright.exe ") + ShortPath(state.loadPath, style);
-    if (state.fileMode == 1) {
-        command += state.imageBaseName + state.imageExtension + QLatin1Char(' ') + ShortPath(state.savePath, style) + outputName;
-    } else {
-        command += choices.namePrefix + QLatin1Char('*') + state.inputExtension + QLatin1Char(' ') +
-                   ShortPath(state.savePath, style);
-    }
-    command += QString::fromLatin1(outputTypeInfo(choices.outputType).toolSwitch) + state.switchString;
-    if (choices.overwrite)
-        command += QStringLiteral(" -o");
-    return command;
+    return buildJob(state, choices, outputName, style).commandText();
 }
 
 void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
@@ -102,11 +112,19 @@ void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, P
             latestFailure = failure;
     }
 
-    const LaunchResult launched = launcher.start(buildCommand(state, choices, outputName, style));
+    const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
     if (launched.status == LaunchResult::Status::NotFound) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      state.languageTexts.entry(langentry::fileNotFound) + QLatin1Char('\r') +
-                          state.languageTexts.entry(langentry::launchFailedSecondLine));
+        // The third line names the file, so that a tool moved since Set
+        // path, or a folder without it, shows where the program looked.
+        QString text = state.languageTexts.entry(langentry::fileNotFound) + QLatin1Char('\r') +
+                       state.languageTexts.entry(langentry::launchFailedSecondLine);
+        if (!launched.lookedFor.isEmpty())
+            text += QLatin1Char('\r') + launched.lookedFor;
+        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+        return;
+    }
+    if (launched.status == LaunchResult::Status::Refused) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
         return;
     }
     if (launched.status == LaunchResult::Status::Failed)

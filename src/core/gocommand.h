@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shortpath.h"
+#include "core/tooljob.h"
 
 #include <QString>
 
@@ -45,6 +46,10 @@ QString chooseOutputName(const LauncherState& state, const JobChoices& choices,
 // The name with the output extension appended, lower case, unless its last
 // four characters already name the type in any letter case.
 QString withOutputExtension(const QString& name, OutputType type);
+
+// The job Go! starts for the current mode.
+ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                 PathStyle style = nativePathStyle());
 
 // The whole command line for the current mode, " -o" included.
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,

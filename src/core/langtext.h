@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 70;
+inline constexpr int entryCount = 83;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -65,6 +65,22 @@ inline constexpr int fileNotFound = 68;
 inline constexpr int launchFailedSecondLine = 69;
 // Entry 70 is the language's own name, read but never shown.
 inline constexpr int languageName = 70;
+
+// The tool's output window: its title and captions, then the words it
+// builds each run's status from, and its one message.
+inline constexpr int toolOutputTitle = 71;
+inline constexpr int toolOutputRuns = 72;
+inline constexpr int toolOutputCommand = 73;
+inline constexpr int toolOutputOutput = 74;
+inline constexpr int toolOutputStop = 75;
+inline constexpr int toolOutputOpenFolder = 76;
+inline constexpr int toolOutputClose = 77;
+inline constexpr int runWord = 78;        // "Run" in "Run 2: exit code 0, 1.3 s"
+inline constexpr int runRunning = 79;
+inline constexpr int runExitCode = 80;
+inline constexpr int runSignal = 81;
+inline constexpr int runStopped = 82;
+inline constexpr int folderNotOpened = 83;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -3,6 +3,7 @@
 #include "core/langtext.h"
 #include "core/product.h"
 #include "core/settingsstore.h"
+#include "core/tooljob.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ struct LauncherState {
 
     // Program-wide.
     qint16 fileMode = 0;  // 1 single file, 2 multiple files
-    QString switchString;     // advanced switches, each starting with a blank
+    SwitchString switchString;  // advanced switches: the text, each switch with a leading blank, and its arguments
     QString currentLanguage;  // current language, also its file's base name
     std::array<QString, maxLanguages> installedLanguages;  // as the Languages menu lists them
     LangText languageTexts;

@@ -3,36 +3,28 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <QFile>
-#include <QStandardPaths>
+#include "core/launchplan.h"
+#include "core/toolrun.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 #endif
 
 namespace tintwell {
 
-QStringList splitCommandLine(const QString& commandLine)
-{
-    return commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs) : runs_(runs) {}
 
-SystemProcessLauncher::SystemProcessLauncher(Terminal terminal) : terminal_(terminal) {}
+SystemProcessLauncher::~SystemProcessLauncher() = default;
 
 #ifdef Q_OS_WIN
 
-LaunchResult SystemProcessLauncher::start(const QString& commandLine)
+LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
     // CreateProcessW may write into the command buffer, so it gets a copy.
-    std::wstring buffer = commandLine.toStdWString();
+    std::wstring buffer = job.commandText().toStdWString();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -46,7 +38,7 @@ LaunchResult SystemProcessLauncher::start(const QString& commandLine)
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return {LaunchResult::Status::NotFound, int(error), QString()};
+        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
@@ -57,64 +49,41 @@ LaunchResult SystemProcessLauncher::start(const QString& commandLine)
 
 #else
 
-namespace {
-
-// ENOTDIR is a part of the program's folder that is a file, not a folder:
-// the program is just as missing as with ENOENT, and Windows reports the
-// same case as a path that was not found.
-LaunchResult failure(int error)
+LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
-    if (error == ENOENT || error == ENOTDIR)
-        return {LaunchResult::Status::NotFound, error, QString::fromLocal8Bit(std::strerror(error))};
-    return {LaunchResult::Status::Failed, error, QString::fromLocal8Bit(std::strerror(error))};
-}
-
-}  // namespace
-
-LaunchResult SystemProcessLauncher::start(const QString& commandLine)
-{
-    QStringList arguments = splitCommandLine(commandLine);
-    if (arguments.isEmpty())
-        return failure(ENOENT);
-
-    // Tell a missing program apart from one that cannot run before handing
-    // it to a terminal, which would start fine either way.
-    const QByteArray program = QFile::encodeName(arguments.first());
-    struct stat info {};
-    if (::stat(program.constData(), &info) != 0)
-        return failure(errno);
-    if (S_ISDIR(info.st_mode))
-        return failure(EISDIR);
-    if (::access(program.constData(), X_OK) != 0)
-        return failure(errno);
-
-    if (terminal_ == Terminal::WhenInstalled) {
-        const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
-        if (!terminal.isEmpty())
-            arguments = QStringList{terminal, QStringLiteral("-e")} + arguments;
+    const WineSetup wine = WineSetup::find();
+    const LaunchPlan plan = planPosixLaunch(job, wine);
+    switch (plan.outcome) {
+    case LaunchPlan::Outcome::NotFound:
+        return {LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
+                QDir::toNativeSeparators(plan.toolFile)};
+    case LaunchPlan::Outcome::Refused:
+        return {LaunchResult::Status::Refused, 0, plan.refusal, {}};
+    case LaunchPlan::Outcome::Run:
+        break;
     }
 
-    std::vector<QByteArray> encoded;
-    encoded.reserve(size_t(arguments.size()));
-    for (const QString& argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ);
-    if (error != 0)
-        return failure(error);
-
-    // The launcher never waits for the tool, but someone must collect its
-    // exit status so that it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
+    if (plan.program == wine.wine) {
+        // Wine's debug channels would bury the tool's own words; whoever
+        // set WINEDEBUG keeps it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("WINEDEBUG")))
+            environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        run->setEnvironment(environment);
+    }
+    if (const auto failure = run->start()) {
+        delete run;
+        // The tool file is there, so what is missing now is something it
+        // needs, such as a script's interpreter: no "not found" for that.
+        return {LaunchResult::Status::Failed, failure->number, failure->description, {}};
+    }
+    if (runs_) {
+        run->setParent(nullptr);
+        runs_->adoptRun(run);
+    } else {
+        QObject::connect(run, &ToolRun::ended, run, &QObject::deleteLater);
+    }
     return LaunchResult::started();
 }
 

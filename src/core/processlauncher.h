@@ -1,44 +1,60 @@
 #pragma once
 
+#include "core/tooljob.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace tintwell {
 
+class ToolRun;
+
 struct LaunchResult {
-    enum class Status { Started, NotFound, Failed };
+    enum class Status { Started, NotFound, Failed, Refused };
     Status status = Status::Started;
     int errorNumber = 0;   // the system's error number when the start failed
-    QString description;   // the system's description of that error
+    QString description;   // the system's description of that error, or why the start was refused
+    QString lookedFor;     // when not found: the tool file that was looked for
 
     static LaunchResult started() { return {}; }
 };
 
-// Starts the conversion tool from a command line and does not wait for it.
+// Where the runs of the tool go once started, to be shown. Takes each run
+// over: the receiver owns it from then on.
+class ToolRunSink {
+public:
+    virtual ~ToolRunSink() = default;
+    virtual void adoptRun(ToolRun* run) = 0;
+};
+
+// Starts the conversion tool for a job.
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    virtual LaunchResult start(const QString& commandLine) = 0;
+    virtual LaunchResult start(const ToolJob& job) = 0;
+    // Where later runs go; null: nowhere in particular. A launcher whose
+    // tool keeps its own window (Windows) has no runs to hand over.
+    virtual void setRunSink(ToolRunSink* runs) { Q_UNUSED(runs); }
 };
-
-// The command line split on blanks into the program and its arguments, the
-// way the tool reads an unquoted command line: runs of blanks separate,
-// quotes and every other character are literal.
-QStringList splitCommandLine(const QString& commandLine);
 
 // The operating system's launcher. On Windows the command text reaches the
 // tool unchanged through CreateProcessW, in a console window of its own. On
-// POSIX the text is split on blanks and the program executed directly, never
-// through a shell, in a terminal window when one is installed.
+// POSIX the tool file gets its arguments as a list, each path whole, and is
+// executed directly, never through a shell; a Windows tool runs through Wine.
+// Each run goes to the run sink, which shows its output; without a sink the
+// launcher keeps a run until it ends.
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
-    enum class Terminal { WhenInstalled, Never };
-    explicit SystemProcessLauncher(Terminal terminal = Terminal::WhenInstalled);
+    explicit SystemProcessLauncher(ToolRunSink* runs = nullptr);
+    ~SystemProcessLauncher() override;
 
-    LaunchResult start(const QString& commandLine) override;
+    void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
+    LaunchResult start(const ToolJob& job) override;
 
 private:
-    Terminal terminal_;
+    ToolRunSink* runs_;
+    QObject unclaimedRuns_;
 };
 
 }  // namespace tintwell

@@ -3,6 +3,8 @@
 #include "core/product.h"
 
 #include <QSettings>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -12,22 +14,41 @@ namespace {
 
 QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
+// The text of a stored value as it was written. Every value is stored as
+// text, but the INI parser reads a hand-edited, unquoted comma as a list
+// separator ("/pics/a,b" comes back as two items), so a list is joined back
+// with commas. The blanks beside such a comma are lost in the parser itself;
+// the program's own writes quote them and come back whole. Any other kind
+// (a hand-written "@Rect(...)") gives what it has as text, often nothing.
+QString storedText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QStringList:
+        return value.toStringList().join(QLatin1Char(','));
+    case QMetaType::QVariantList: {
+        QStringList parts;
+        for (const QVariant& part : value.toList())
+            parts << storedText(part);
+        return parts.join(QLatin1Char(','));
+    }
+    default:
+        return value.toString();
+    }
+}
+
 }  // namespace
 
 QSettingsStore::QSettingsStore() = default;
 
 QSettingsStore::QSettingsStore(const QString& iniFilePath) : iniFilePath_(iniFilePath) {}
 
-QSettingsStore QSettingsStore::native(const QString& organization, const QString& application)
+QSettingsStore::~QSettingsStore() = default;
+
+QSettingsStore::QSettingsStore(const QString& organization, const QString& application)
+    : organization_(organization), application_(application)
 {
-    QSettingsStore store;
-    store.organization_ = organization;
-    store.application_ = application;
-    return store;
 }
 
-// A fresh QSettings for every call: its status() keeps the first error it
-// ever met, so a long-lived object would report one refused write forever.
 std::unique_ptr<QSettings> QSettingsStore::open() const
 {
     if (iniFilePath_.isEmpty())
@@ -35,17 +56,31 @@ std::unique_ptr<QSettings> QSettingsStore::open() const
     return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
 }
 
+QSettings& QSettingsStore::reader() const
+{
+    if (!reader_)
+        reader_ = open();
+    return *reader_;
+}
+
 QString QSettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    auto settings = open();
-    const QVariant value = settings->value(keyPath(section, key));
+    const QVariant value = reader().value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
-    return value.toString();
+    return storedText(value);
 }
 
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
+    // Nothing to store: no lock file, no temporary file, no rename, and the
+    // file's time stays as it was.
+    if (reader().contains(keyPath(section, key)) && read(section, key, QString()) == text)
+        return std::nullopt;
+    // The write takes a fresh QSettings: its status() keeps the first error
+    // it ever met, so a long-lived object would report one refused write
+    // forever. The reader is opened afresh for the next read.
+    reader_.reset();
     auto settings = open();
     settings->setValue(keyPath(section, key), text);
     settings->sync();

@@ -24,29 +24,35 @@ public:
     virtual ~SettingsStore() = default;
     // Returns defaultValue when the key is absent.
     virtual QString read(const QString& section, const QString& key, const QString& defaultValue) const = 0;
-    // Writes through to the store at once; nullopt on success.
+    // Writes through to the store at once; nullopt on success. Writing the
+    // text that is stored already is a success that touches nothing.
     virtual std::optional<Failure> write(const QString& section, const QString& key, const QString& text) = 0;
 };
 
 // The store on QSettings under the organisation and product names: the registry on Windows, an
-// INI file under the user's configuration folder elsewhere.
+// INI file under the user's configuration folder elsewhere. Every read goes
+// through one QSettings object, which reads the file once; a write that
+// changes something goes through a fresh one and writes the file at once.
 class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store
     explicit QSettingsStore(const QString& iniFilePath);  // an INI file, for tests
     // The user's native store under other organisation and product names,
     // so that a test of the real registry works in a key of its own.
-    static QSettingsStore native(const QString& organization, const QString& application);
+    QSettingsStore(const QString& organization, const QString& application);
+    ~QSettingsStore() override;
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
     std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override;
 
 private:
+    QSettings& reader() const;
     std::unique_ptr<QSettings> open() const;
 
     QString iniFilePath_;  // empty: the native user store
     QString organization_ = organisationName();
     QString application_ = productName();
+    mutable std::unique_ptr<QSettings> reader_;
 };
 
 }  // namespace tintwell

@@ -1,6 +1,14 @@
 #include "core/shortpath.h"
 
+#include <algorithm>
+
 #include <QStringList>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <vector>
+#endif
 
 namespace tintwell {
 
@@ -50,6 +58,41 @@ QString ShortPath(const QString& path, PathStyle style)
         result.chop(10);
 
     return withTrailingSeparator(result, style);
+}
+
+std::optional<QString> realShortForm(const QString& path)
+{
+#ifdef Q_OS_WIN
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::wstring longForm = path.toStdWString();
+    const DWORD needed = GetShortPathNameW(longForm.c_str(), nullptr, 0);
+    if (needed == 0)
+        return std::nullopt;
+    std::vector<wchar_t> buffer(needed);
+    const DWORD written = GetShortPathNameW(longForm.c_str(), buffer.data(), needed);
+    if (written == 0 || written >= needed)
+        return std::nullopt;
+    const QString shortForm = QString::fromWCharArray(buffer.data(), int(written));
+    if (shortForm.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    return shortForm;
+#else
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
+
+QString commandShortPath(const QString& path, PathStyle style)
+{
+    if (style == PathStyle::Windows) {
+        // The name ShortPath drops stays out of the question, so that the
+        // file system's spelling of it cannot defeat that rule.
+        const qsizetype dropped = path.endsWith(QLatin1String("right.exe")) ? 10 : 0;
+        if (const auto shortForm = realShortForm(path.chopped(std::min(dropped, path.size()))))
+            return ShortPath(*shortForm + path.right(dropped), style);
+    }
+    return ShortPath(path, style);
 }
 
 QString withTrailingSeparator(const QString& path, PathStyle style)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tintwell {
 
 // Windows: "C:\"-style paths, a three-character head and backslashes.
@@ -28,6 +30,19 @@ QString ShortName(const QString& component);
 // component with ShortName, so that it holds no blank and can stand unquoted
 // in the command line. Always ends with the style's separator.
 QString ShortPath(const QString& path, PathStyle style = nativePathStyle());
+
+// ShortPath of `path` as it goes into the command line. On Windows a path
+// that exists is first asked for its real short form, which names the folder
+// that is actually there ("My Pictures 2" is MYPICT~2, not MyPict~1); when the
+// file system has no short form without a blank, the text rule above stands.
+// A trailing "bright.exe" is left to ShortPath's rule. Elsewhere, and for the
+// Posix style, this is ShortPath itself.
+QString commandShortPath(const QString& path, PathStyle style = nativePathStyle());
+
+// The file system's own short form of an existing path, when it has no
+// blank; nullopt when the path does not exist, the call fails or the form
+// still holds a blank. Always nullopt outside Windows.
+std::optional<QString> realShortForm(const QString& path);
 
 // `path` with the style's separator at its end, added only when missing.
 QString withTrailingSeparator(const QString& path, PathStyle style = nativePathStyle());

@@ -1,8 +1,9 @@
 #include "core/textfile.h"
 
+#include "core/readonlyfile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <array>
@@ -69,43 +70,49 @@ QString decodeText(QByteArrayView bytes, bool cutShort)
 TextFileRead readTextFile(const QString& path, qint64 maxBytes)
 {
     TextFileRead result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.status = TextFileRead::Status::NotFound;
-        result.description = describe(path, QStringLiteral("the file does not exist"));
+    const auto fail = [&](TextFileRead::Status status, const QString& reason) {
+        result.status = status;
+        result.description = describe(path, reason);
         return result;
-    }
-    if (!info.isFile()) {
-        result.status = TextFileRead::Status::CannotOpen;
-        result.description = describe(path, info.isDir() ? QStringLiteral("this is a folder, not a file")
-                                                         : QStringLiteral("this is not a regular file"));
-        return result;
-    }
+    };
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = TextFileRead::Status::CannotOpen;
-        result.description = describe(path, file.errorString());
-        return result;
+    // The open never waits and the kind of file is checked on what was opened,
+    // so a pipe swapped in under the name at any moment is refused, not
+    // waited on.
+    ReadOnlyFile file;
+#ifdef Q_OS_WIN
+    const ReadOnlyFile::NativePath nativePath = QDir::toNativeSeparators(path).toStdWString();
+#else
+    const ReadOnlyFile::NativePath nativePath = QFile::encodeName(path).toStdString();
+#endif
+    switch (file.open(nativePath)) {
+    case ReadOnlyFile::Opened::Regular:
+        break;
+    case ReadOnlyFile::Opened::NotFound:
+        return fail(TextFileRead::Status::NotFound, QStringLiteral("the file does not exist"));
+    case ReadOnlyFile::Opened::Folder:
+        return fail(TextFileRead::Status::CannotOpen, QStringLiteral("this is a folder, not a file"));
+    case ReadOnlyFile::Opened::NotRegular:
+        return fail(TextFileRead::Status::CannotOpen, QStringLiteral("this is not a regular file"));
+    case ReadOnlyFile::Opened::Failed:
+        return fail(TextFileRead::Status::CannotOpen, qt_error_string(file.error()));
     }
 
     // Read in pieces up to one byte past the limit: the size a file reports
     // can be wrong (files under /proc report 0), and the extra byte tells a
     // file of exactly `maxBytes` from a longer one.
     constexpr qint64 pieceSize = 64 * 1024;
+    QByteArray piece(pieceSize, Qt::Uninitialized);
     while (result.bytes.size() <= maxBytes) {
         const qint64 wanted = qMin(pieceSize, maxBytes + 1 - result.bytes.size());
-        const QByteArray piece = file.read(wanted);
-        if (file.error() != QFileDevice::NoError) {
-            result.status = TextFileRead::Status::ReadFailed;
-            result.description = describe(path, file.errorString());
-            return result;
-        }
-        if (piece.isEmpty()) {
+        const qint64 got = file.read(piece.data(), wanted);
+        if (got < 0)
+            return fail(TextFileRead::Status::ReadFailed, qt_error_string(file.error()));
+        if (got == 0) {
             result.complete = true;
             return result;
         }
-        result.bytes += piece;
+        result.bytes.append(piece.constData(), got);
     }
     result.bytes.truncate(maxBytes);
     result.truncated = true;

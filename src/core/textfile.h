@@ -6,10 +6,12 @@
 
 namespace tintwell {
 
-// Reading the program's small text files (language files, the language list)
-// whole and safely: only regular files are opened, so a pipe or a device can
-// never block or feed the program without end, and at most `maxBytes` are
-// read, so memory stays bounded by the file and by that limit.
+// Reading the program's own files (language files, the language list, the
+// help files, the icon) whole and safely: only what opens as a regular file is
+// read, and the open itself never waits, so a pipe or a device under the name,
+// even one put there a moment before, can never block or feed the program
+// without end; at most `maxBytes` are read, so memory stays bounded by the
+// file and by that limit.
 struct TextFileRead {
     enum class Status { Read, NotFound, CannotOpen, ReadFailed };
     Status status = Status::Read;

@@ -5,6 +5,7 @@
 #include "core/launcherstate.h"
 
 #include "examplejob.h"
+#include "casename.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.brightPath = QStringLiteral("/opt/bright");
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace tintwell

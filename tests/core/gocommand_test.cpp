@@ -5,6 +5,7 @@
 #include "core/settingsstore.h"
 
 #include "examplejob.h"
+#include "casename.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -75,18 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                           c.newName.clear();
                           s.savePath = QStringLiteral("C:\\My Pictures");
                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Takes a picture of the store at the moment the tool is started.
 class StoreWatchingLauncher final : public ProcessLauncher {
 public:
     explicit StoreWatchingLauncher(const QString& iniFile) : iniFile_(iniFile) {}
-    LaunchResult start(const QString& commandLine) override
+    LaunchResult start(const ToolJob& job) override
     {
         const QSettingsStore store(iniFile_);
         for (SettingKey key : {settingkeys::savePath, settingkeys::origName, settingkeys::overwrite})
             seen << storedValue(store, key);
-        commands << commandLine;
+        commands << job.commandText();
         return LaunchResult::started();
     }
     QStringList seen;
@@ -176,23 +177,29 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     EXPECT_EQ(messages.messages[0].text, *GetParam().expectedText);
 }
 
-const LaunchResult notFound{LaunchResult::Status::NotFound, 2, QStringLiteral("No such file or directory")};
-const LaunchResult refused{LaunchResult::Status::Failed, 13, QStringLiteral("Permission denied")};
+const LaunchResult notFound{LaunchResult::Status::NotFound, 2, QStringLiteral("No such file or directory"),
+                            QStringLiteral("C:\\Progra~1\\Bright\\bright.exe")};
+const LaunchResult refused{LaunchResult::Status::Failed, 13, QStringLiteral("Permission denied"), {}};
+const LaunchResult withoutWine{LaunchResult::Status::Refused, 0, QStringLiteral("needs Wine"), {}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureReportTest,
     ::testing::Values(
         ReportCase{"successIsSilent", false, LaunchResult::started(), std::nullopt},
-        ReportCase{"notFound", false, notFound, QStringLiteral("entry 68\rentry 69")},
+        ReportCase{"notFound", false, notFound,
+                   QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
+        ReportCase{"refusedStart", false, withoutWine, QStringLiteral("needs Wine")},
+        ReportCase{"refusedStartAfterRefusedStore", true, withoutWine, QStringLiteral("needs Wine")},
         ReportCase{"otherStartFailure", false, refused, QStringLiteral("Error #13: Permission denied")},
         ReportCase{"refusedStoreThenStarted", true, LaunchResult::started(), QStringLiteral("Error #75: refused")},
         ReportCase{"startFailureAfterRefusedStore", true, refused, QStringLiteral("Error #13: Permission denied")},
-        ReportCase{"notFoundAfterRefusedStore", true, notFound, QStringLiteral("entry 68\rentry 69")},
-        ReportCase{"failureWithoutDescription", false, LaunchResult{LaunchResult::Status::Failed, 8, QString()},
+        ReportCase{"notFoundAfterRefusedStore", true, notFound,
+                   QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
+        ReportCase{"failureWithoutDescription", false, LaunchResult{LaunchResult::Status::Failed, 8, QString(), {}},
                    QStringLiteral("Error #8: ")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreak)
+TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
 {
     LauncherState state = exampleState();
     test::RecordingLauncher launcher;
@@ -201,7 +208,7 @@ TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreak)
     Go(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
-    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("\r"));
+    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("\r\rC:\\Progra~1\\Bright\\bright.exe"));
     // The settings stored before the start stay stored.
     EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::savePath), QStringLiteral("D:\\Out"));
 }

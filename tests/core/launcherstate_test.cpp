@@ -1,6 +1,10 @@
 #include "core/launcherstate.h"
+
+#include "casename.h"
 #include "core/settingsstore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredTextCase{"farTooLarge", QStringLiteral("99999999999999999999999"), 0},
                       StoredTextCase{"veryLongDigits", QString(50000, QLatin1Char('1')), 0},
                       StoredTextCase{"veryLongText", QString(50000, QLatin1Char('z')), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Stored but empty: each folder and the language fall back on their own,
 // and a bad useOriginalName costs nothing but itself.
@@ -145,6 +149,64 @@ TEST_F(LoadStateTest, EachValueFallsBackIndependently)
             EXPECT_EQ(state.*other.target, expected) << other.emptied;
         }
         EXPECT_EQ(state.useOriginalName, 0);
+    }
+}
+
+// A settings file edited by hand, with commas left unquoted: the parser of
+// the store reads such a value as a list, and each setting must still get
+// the text that was written, then go through its own rule.
+TEST_F(LoadStateTest, HandEditedCommasReadAsTheTextWritten)
+{
+    QFile ini(iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Paths]\n"
+              "brightPath=/tools/b,c/bright.exe\n"
+              "loadPath=/pics/a,b\n"
+              "savePath=/out/x,y,\n"
+              "OrigName=1,1\n"
+              "Overwrite=1,\n"
+              "[Lang]\n"
+              "Language=a,b\n");
+    ini.close();
+
+    const LauncherState state = load();
+    EXPECT_EQ(state.brightPath, QStringLiteral("/tools/b,c/bright.exe"));
+    EXPECT_EQ(state.loadPath, QStringLiteral("/pics/a,b"));
+    EXPECT_EQ(state.savePath, QStringLiteral("/out/x,y,"));
+    EXPECT_EQ(state.currentLanguage, QStringLiteral("a,b"));
+    // "1,1" is no number, so the check box's rule gives 0.
+    EXPECT_EQ(state.useOriginalName, 0);
+    const QSettingsStore store(iniFile());
+    EXPECT_EQ(readSetting(store, settingkeys::origName, QString()), QStringLiteral("1,1"));
+    EXPECT_EQ(readSetting(store, settingkeys::overwrite, QString()), QStringLiteral("1,"));
+}
+
+// Settings files that once found a fault or reach unusual corners of the
+// parser: the start-up gets a text for every setting, never an empty folder
+// or language, and each text it would write back reads back the same.
+TEST_F(LoadStateTest, CorpusReplays)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_SETTINGS_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        ASSERT_TRUE(QFile::copy(corpus.filePath(name), iniFile()));
+        const LauncherState state = load();
+        EXPECT_FALSE(state.brightPath.isEmpty());
+        EXPECT_FALSE(state.loadPath.isEmpty());
+        EXPECT_FALSE(state.savePath.isEmpty());
+        EXPECT_FALSE(state.currentLanguage.isEmpty());
+        for (const QString& value : {state.brightPath, state.loadPath, state.savePath, state.currentLanguage}) {
+            if (QString::fromUtf8(value.toUtf8()) != value)
+                continue;  // lone surrogates have no UTF-8 form to store
+            QTemporaryDir other;
+            QSettingsStore store(other.filePath(QStringLiteral("back.ini")));
+            ASSERT_FALSE(writeSetting(store, settingkeys::loadPath, value));
+            EXPECT_EQ(readSetting(store, settingkeys::loadPath, QString()), value);
+        }
     }
 }
 

@@ -1,15 +1,22 @@
-// The real launcher, started through Go! on the fixture tool that records
-// the arguments it received.
+// The real launcher on POSIX, started through Go! on stand-in tools: the
+// fixture that records the arguments it received, and small scripts that
+// talk and exit in chosen ways.
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
+#include "core/launchplan.h"
 #include "core/processlauncher.h"
+#include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
+#include "core/toolrun.h"
 
+#include "casename.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -17,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -59,8 +67,11 @@ bool appears(const QString& path)
     return QFileInfo::exists(path);
 }
 
+constexpr QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions notExecutable = QFile::ReadOwner | QFile::WriteOwner;
+
 // A job in the test's program folder: the fixture tool in tools/, pictures
-// in "My Pictures", output in out.
+// in "My Pictures", output in "Out Folder".
 struct FixtureJob {
     test::TestEnvironment env;
     QString toolFolder = env.installFixtureTool(QStringLiteral("tools"));
@@ -69,41 +80,60 @@ struct FixtureJob {
 
     FixtureJob()
     {
-        state.brightPath = toolFolder;
-        state.loadPath = env.path(QStringLiteral("My Pictures")) + QLatin1Char('/');
-        state.savePath = env.path(QStringLiteral("out"));
-        state.imageBaseName = QStringLiteral("tree");
-        state.imageExtension = QStringLiteral(".bmp");
-        state.fileMode = 1;
-        state.switchString = QStringLiteral(" -colors 64");
+        env.setPictureFoldersJob(state, choices, toolFolder);
         for (int k = 66; k <= 69; ++k)
             state.languageTexts.setEntry(k, QStringLiteral("entry %1").arg(k));
-        choices.outputType = OutputType::Pcx;
-        choices.newName = QStringLiteral("small");
-        choices.overwrite = true;
     }
 
-    QString shortInput() const { return env.folder() + QStringLiteral("/MyPict~1/"); }
-    QString shortOutput() const { return env.folder() + QStringLiteral("/out/"); }
+    QString input() const { return env.path(QStringLiteral("My Pictures")) + QLatin1Char('/'); }
+    QString output() const { return env.path(QStringLiteral("Out Folder")) + QLatin1Char('/'); }
+
+    // A stand-in tool written as a shell script, set as the tool file.
+    QString useScript(const QByteArray& body, QFile::Permissions permissions = executable)
+    {
+        const QString tool = env.path(QStringLiteral("script tool/bright.exe"));
+        env.writeFile(QStringLiteral("script tool/bright.exe"), "#!/bin/sh\n" + body);
+        QFile::setPermissions(tool, permissions);
+        state.brightPath = tool;
+        return tool;
+    }
 
     void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+
+    // Go!, then the one run it started, ended; fails the test when there is
+    // none or it does not end in time.
+    ToolRun* goAndWait()
+    {
+        go();
+        EXPECT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
+        if (env.runs.runs.size() != 1) {
+            ADD_FAILURE() << "runs started: " << env.runs.runs.size();
+            return nullptr;
+        }
+        ToolRun* run = env.runs.runs.front().get();
+        EXPECT_TRUE(test::CollectingRunSink::waitForEnd(*run)) << "the run never ended";
+        return run;
+    }
 };
 
-TEST(SystemProcessLauncher, GoStartsTheToolInSingleFileMode)
+TEST(SystemProcessLauncher, FoldersWithBlanksArriveWholeInSingleFileMode)
 {
     FixtureJob job;
     job.go();
     EXPECT_TRUE(job.env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
     ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
-    EXPECT_EQ(*arguments, (QStringList{job.shortInput() + QStringLiteral("tree.bmp"),
-                                       job.shortOutput() + QStringLiteral("small.pcx"), QStringLiteral("-colors"),
+    EXPECT_EQ(*arguments, (QStringList{job.input() + QStringLiteral("tree.bmp"),
+                                       job.output() + QStringLiteral("small.pcx"), QStringLiteral("-colors"),
                                        QStringLiteral("64"), QStringLiteral("-o")}));
 }
 
-TEST(SystemProcessLauncher, GoStartsTheToolInMultipleFileMode)
+TEST(SystemProcessLauncher, PatternArrivesUnexpandedInMultipleFileMode)
 {
     FixtureJob job;
+    // Files the pattern would match, were anything to expand it.
+    job.env.writeFile(QStringLiteral("My Pictures/tree.tga"), "x");
+    job.env.writeFile(QStringLiteral("My Pictures/trunk.tga"), "x");
     job.state.fileMode = 2;
     job.choices.newName.clear();
     job.choices.namePrefix = QStringLiteral("tr");
@@ -114,12 +144,36 @@ TEST(SystemProcessLauncher, GoStartsTheToolInMultipleFileMode)
     EXPECT_TRUE(job.env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
     ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
-    EXPECT_EQ(*arguments, (QStringList{job.shortInput() + QStringLiteral("tr*.tga"), job.shortOutput(),
+    EXPECT_EQ(*arguments, (QStringList{job.input() + QStringLiteral("tr*.tga"), job.output(),
                                        QStringLiteral("-bmp"), QStringLiteral("-colors"), QStringLiteral("64")}));
 }
 
-// Text the user typed or picked reaches the tool split on blanks and
-// otherwise literal: no shell sees it, so nothing in it runs.
+// The tool picked through Set path runs whatever the case of its name, and
+// a folder holding it under another case is searched.
+TEST(SystemProcessLauncher, ToolIsFoundWhateverTheCaseOfItsName)
+{
+    const struct {
+        const char* name;
+        bool pickTheFile;
+    } cases[] = {{"Bright.exe", true}, {"BRIGHT.EXE", false}, {"Bright.Exe", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureJob job;
+        const QString folder = job.env.path(QStringLiteral("Case Tools"));
+        QDir().mkpath(folder);
+        const QString tool = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QFile::rename(job.toolFolder + QStringLiteral("/bright.exe"), tool);
+        job.state.brightPath = c.pickTheFile ? tool : folder;
+        job.go();
+        EXPECT_TRUE(job.env.messages.messages.empty());
+        const auto arguments = test::TestEnvironment::waitForToolArguments(folder);
+        ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+        EXPECT_EQ(arguments->first(), job.input() + QStringLiteral("tree.bmp"));
+    }
+}
+
+// Text the user typed or picked reaches the tool literally: no shell sees
+// it, so nothing in it runs. Paths are whole; the switches split on blanks.
 struct LiteralCase {
     const char* name;
     std::function<void(FixtureJob&)> change;
@@ -152,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"commandSeparatorsInOutputName",
                     [](FixtureJob& j) { j.choices.newName = QStringLiteral("x;touch PWNED"); },
                     [](const FixtureJob& j) {
-                        return QStringList{j.shortInput() + QStringLiteral("tree.bmp"),
-                                           j.shortOutput() + QStringLiteral("x;touch"), QStringLiteral("PWNED.pcx"),
+                        return QStringList{j.input() + QStringLiteral("tree.bmp"),
+                                           j.output() + QStringLiteral("x;touch PWNED.pcx"),
                                            QStringLiteral("-colors"), QStringLiteral("64"), QStringLiteral("-o")};
                     }},
         LiteralCase{"substitutionsInInputName",
@@ -163,9 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                         j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
-                        return QStringList{j.shortInput() + QStringLiteral("$(touch"),
-                                           QStringLiteral("PWNED)`touch"), QStringLiteral("PWNED`.bmp"),
-                                           j.shortOutput() + QStringLiteral("small.pcx")};
+                        return QStringList{j.input() + QStringLiteral("$(touch PWNED)`touch PWNED`.bmp"),
+                                           j.output() + QStringLiteral("small.pcx")};
                     }},
         LiteralCase{"quotesPipesAndVariablesInSwitches",
                     [](FixtureJob& j) {
@@ -173,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                             QStringLiteral(" -pal 'my pal.pal' \"q q\" |touch PWNED $HOME ${IFS} a&&touch PWNED \\");
                     },
                     [](const FixtureJob& j) {
-                        return QStringList{j.shortInput() + QStringLiteral("tree.bmp"),
-                                           j.shortOutput() + QStringLiteral("small.pcx"),
+                        return QStringList{j.input() + QStringLiteral("tree.bmp"),
+                                           j.output() + QStringLiteral("small.pcx"),
                                            QStringLiteral("-pal"),
                                            QStringLiteral("'my"),
                                            QStringLiteral("pal.pal'"),
@@ -189,6 +242,19 @@ INSTANTIATE_TEST_SUITE_P(
                                            QStringLiteral("\\"),
                                            QStringLiteral("-o")};
                     }},
+        LiteralCase{"paletteFileWithBlanksAndShellText",
+                    [](FixtureJob& j) {
+                        j.state.switchString.text = QStringLiteral(" -palette ignored");
+                        j.state.switchString.arguments = {
+                            {QStringLiteral("-palette"), false},
+                            {j.env.path(QStringLiteral("My Palettes/it's $(touch PWNED).bmp")), true}};
+                        j.choices.overwrite = false;
+                    },
+                    [](const FixtureJob& j) {
+                        return QStringList{j.input() + QStringLiteral("tree.bmp"),
+                                           j.output() + QStringLiteral("small.pcx"), QStringLiteral("-palette"),
+                                           j.env.path(QStringLiteral("My Palettes/it's $(touch PWNED).bmp"))};
+                    }},
         LiteralCase{"shellTextInPrefix",
                     [](FixtureJob& j) {
                         j.state.fileMode = 2;
@@ -197,9 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                         j.state.switchString.clear();
                     },
                     [](const FixtureJob& j) {
-                        return QStringList{j.shortInput() + QStringLiteral("a"), QStringLiteral("b;touch"),
-                                           QStringLiteral("PWNED|x'\"$(touch"), QStringLiteral("PWNED)*.bmp"),
-                                           j.shortOutput()};
+                        return QStringList{j.input() + QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)*.bmp"),
+                                           j.output()};
                     }},
         LiteralCase{"nonAsciiLetters",
                     [](FixtureJob& j) {
@@ -211,132 +276,260 @@ INSTANTIATE_TEST_SUITE_P(
                         j.choices.overwrite = false;
                     },
                     [](const FixtureJob& j) {
-                        return QStringList{j.env.folder() + QStringLiteral("/Übersi~1/Bäume"),
-                                           QStringLiteral("ñ.bmp"),
-                                           j.env.folder() + QStringLiteral("/Ausgabe/Ölgemälde"),
-                                           QStringLiteral("日本"),
-                                           QStringLiteral("\U0001F4F7.pcx"),
-                                           QStringLiteral("-titel"),
-                                           QStringLiteral("Straße")};
+                        return QStringList{j.env.path(QStringLiteral("Übersicht Grüße/Bäume ñ.bmp")),
+                                           j.env.path(QStringLiteral("Ausgabe/Ölgemälde 日本 \U0001F4F7.pcx")),
+                                           QStringLiteral("-titel"), QStringLiteral("Straße")};
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
-// Starts that cannot work, asked of the launcher directly.
+// Starts that cannot work: each is told apart, in its own box, and nothing
+// runs. A refusal names the tool file and what to do.
 struct StartFailureCase {
     const char* name;
-    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns brightPath
-    LaunchResult::Status status;
-    int errorNumber;
+    std::function<QString(test::TestEnvironment&)> prepareTool;  // returns brightPath
+    std::function<QString(const QString& brightPath, const test::TestEnvironment&)> expectedBox;
 };
 
 void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class StartFailureTest : public ::testing::TestWithParam<StartFailureCase> {};
 
-TEST_P(StartFailureTest, IsToldApart)
+TEST_P(StartFailureTest, ShowsItsOwnBoxAndStartsNothing)
 {
-    test::TestEnvironment env;
-    const QString folder = GetParam().prepareToolFolder(env);
-    const LaunchResult result =
-        env.launcher.start(folder + QStringLiteral("/bright.exe ") + env.path(QStringLiteral("in.bmp")));
-    EXPECT_EQ(result.status, GetParam().status);
-    EXPECT_EQ(result.errorNumber, GetParam().errorNumber);
-    if (GetParam().status == LaunchResult::Status::Failed) {
-        EXPECT_EQ(result.description, systemDescription(GetParam().errorNumber));
-    }
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bright.record")));
+    FixtureJob job;
+    job.state.brightPath = GetParam().prepareTool(job.env);
+    job.go();
+    EXPECT_TRUE(job.env.runs.runs.empty());
+    ASSERT_EQ(job.env.messages.messages.size(), 1u);
+    EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(job.env.messages.messages[0].title, productName());
+    EXPECT_EQ(job.env.messages.messages[0].text, GetParam().expectedBox(job.state.brightPath, job.env));
+    EXPECT_FALSE(appears(job.toolFolder + QStringLiteral("/bright.record")));
+    // The settings Go! stores before the start stay stored.
+    EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
 }
+
+QString notFoundBox(const QString& lookedFor) { return QStringLiteral("entry 68\rentry 69\r") + lookedFor; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,
     ::testing::Values(
         StartFailureCase{"missingFolder", [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere")); },
-                         LaunchResult::Status::NotFound, ENOENT},
+                         [](const QString& b, const test::TestEnvironment&) {
+                             return notFoundBox(b + QStringLiteral("/bright.exe"));
+                         }},
         StartFailureCase{"folderWithoutTool",
                          [](test::TestEnvironment& e) {
-                             QDir().mkpath(e.path(QStringLiteral("empty")));
+                             e.writeFile(QStringLiteral("empty/bright.txt"), "not the tool");
                              return e.path(QStringLiteral("empty"));
                          },
-                         LaunchResult::Status::NotFound, ENOENT},
-        StartFailureCase{"folderIsAFile",
+                         [](const QString& b, const test::TestEnvironment&) {
+                             return notFoundBox(b + QStringLiteral("/bright.exe"));
+                         }},
+        StartFailureCase{"pickedToolMovedAway",
+                         [](test::TestEnvironment& e) { return e.path(QStringLiteral("gone/Bright.exe")); },
+                         [](const QString& b, const test::TestEnvironment&) { return notFoundBox(b); }},
+        StartFailureCase{"scriptWithoutExecuteBit",
                          [](test::TestEnvironment& e) {
-                             e.writeFile(QStringLiteral("plain"), "not a folder");
-                             return e.path(QStringLiteral("plain"));
-                         },
-                         LaunchResult::Status::NotFound, ENOTDIR},
-        // Root runs anything with an execute bit, but nothing without one.
-        StartFailureCase{"notExecutable",
-                         [](test::TestEnvironment& e) {
-                             const QString folder = e.installFixtureTool(QStringLiteral("noexec"));
-                             QFile::setPermissions(folder + QStringLiteral("/bright.exe"),
-                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                       QFile::ReadOther);
+                             const QString folder = e.installFixtureTool(QStringLiteral("no exec"));
+                             QFile::setPermissions(folder + QStringLiteral("/bright.exe"), notExecutable);
                              return folder;
                          },
-                         LaunchResult::Status::Failed, EACCES},
+                         [](const QString& b, const test::TestEnvironment&) {
+                             const QString tool = b + QStringLiteral("/bright.exe");
+                             return tool + QStringLiteral(" may not be run as a program: its execute permission "
+                                                          "is not set.\n\nAllow it with:\n    chmod +x '") +
+                                    tool + QStringLiteral("'\nthen press Go! again.");
+                         }},
+        StartFailureCase{"programWithoutExecuteBit",
+                         [](test::TestEnvironment& e) {
+                             QFile::copy(QStringLiteral("/bin/true"), e.path(QStringLiteral("true")));
+                             QFile::setPermissions(e.path(QStringLiteral("true")), notExecutable);
+                             return e.path(QStringLiteral("true"));
+                         },
+                         [](const QString& b, const test::TestEnvironment&) {
+                             return refusal::notExecutable(b);
+                         }},
         StartFailureCase{"toolIsAFolder",
                          [](test::TestEnvironment& e) {
-                             QDir().mkpath(e.path(QStringLiteral("dir/bright.exe")));
+                             QDir().mkpath(e.path(QStringLiteral("dir/Bright.exe")));
                              return e.path(QStringLiteral("dir"));
                          },
-                         LaunchResult::Status::Failed, EISDIR},
-        StartFailureCase{"notAProgram",
+                         [](const QString& b, const test::TestEnvironment&) {
+                             return b + QStringLiteral("/Bright.exe is a folder, not the tool.\n\nPick the tool's "
+                                                       "own file with File > Set path for Bright.exe..., then "
+                                                       "press Go! again.");
+                         }},
+        StartFailureCase{"dosProgram",
                          [](test::TestEnvironment& e) {
-                             e.writeFile(QStringLiteral("garbage/bright.exe"), "neither a script nor a binary");
-                             QFile::setPermissions(e.path(QStringLiteral("garbage/bright.exe")),
-                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                             return e.path(QStringLiteral("garbage"));
+                             // An MS-DOS header whose e_lfanew leads to no PE header.
+                             QByteArray dos(128, '\0');
+                             dos[0] = 'M';
+                             dos[1] = 'Z';
+                             dos[0x3c] = 0x40;
+                             e.writeFile(QStringLiteral("dos/bright.exe"), dos);
+                             return e.path(QStringLiteral("dos"));
                          },
-                         LaunchResult::Status::Failed, ENOEXEC}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         [](const QString& b, const test::TestEnvironment&) {
+                             return b + QStringLiteral("/bright.exe is an MS-DOS (or 16-bit Windows) program, "
+                                                       "which Wine cannot run.\n\nGet a version of the tool made "
+                                                       "for Windows or for Linux and pick it with File > Set path "
+                                                       "for Bright.exe....");
+                         }}),
+    test::CaseName());
 
-TEST(SystemProcessLauncher, MissingToolIsReportedAsNotFoundAndSettingsStayStored)
-{
-    FixtureJob job;
-    job.state.brightPath = job.env.path(QStringLiteral("nowhere"));
-    job.choices.useOriginalName = true;
-    job.go();
-
-    ASSERT_EQ(job.env.messages.messages.size(), 1u);
-    EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(job.env.messages.messages[0].title, productName());
-    EXPECT_EQ(job.env.messages.messages[0].text, QStringLiteral("entry 68\rentry 69"));
-    const QSettingsStore reread(job.env.iniFile());
-    EXPECT_EQ(readSetting(reread, settingkeys::savePath, {}), job.state.savePath);
-    EXPECT_EQ(readSetting(reread, settingkeys::origName, {}), QStringLiteral("1"));
-    EXPECT_EQ(readSetting(reread, settingkeys::overwrite, {}), QStringLiteral("1"));
-}
-
+// A file with its execute bit that the system cannot run, and a script
+// whose interpreter is missing: the system's own error, by number.
 TEST(SystemProcessLauncher, ToolThatCannotRunIsReportedWithTheSystemError)
 {
     const struct {
         const char* name;
-        std::function<void(const QString& toolFolder)> spoil;
+        QByteArray content;
         int error;
     } cases[] = {
-        {"no execute bit",
-         [](const QString& folder) {
-             QFile::setPermissions(folder + QStringLiteral("/bright.exe"), QFile::ReadOwner | QFile::WriteOwner);
-         },
-         EACCES},
-        {"a folder",
-         [](const QString& folder) {
-             QFile::remove(folder + QStringLiteral("/bright.exe"));
-             QDir().mkpath(folder + QStringLiteral("/bright.exe"));
-         },
-         EISDIR},
+        {"not a program", "neither a script nor a binary", ENOEXEC},
+        {"interpreter missing", "#!/nonexistent/interpreter\n", ENOENT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureJob job;
-        c.spoil(job.toolFolder);
+        job.env.writeFile(QStringLiteral("bad/bright.exe"), c.content);
+        QFile::setPermissions(job.env.path(QStringLiteral("bad/bright.exe")), executable);
+        job.state.brightPath = job.env.path(QStringLiteral("bad"));
         job.go();
+        EXPECT_TRUE(job.env.runs.runs.empty());
         ASSERT_EQ(job.env.messages.messages.size(), 1u);
-        EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
         EXPECT_EQ(job.env.messages.messages[0].text,
                   QStringLiteral("Error #%1: %2").arg(c.error).arg(systemDescription(c.error)));
-        EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
     }
+}
+
+// The tool's output and errors are read, and how it ended is told apart.
+TEST(ToolRun, OutputErrorsAndExitCodeAreRead)
+{
+    const struct {
+        const char* name;
+        QByteArray script;
+        QString output;
+        QString errors;
+        bool signalled;
+        int exitCode;
+    } cases[] = {
+        {"success", "echo converted; echo 'a note' >&2\n", QStringLiteral("converted\n"),
+         QStringLiteral("a note\n"), false, 0},
+        {"failure", "echo working; echo 'cannot read <b>x</b>' >&2; exit 3\n", QStringLiteral("working\n"),
+         QStringLiteral("cannot read <b>x</b>\n"), false, 3},
+        {"killed", "echo before; kill -9 $$\n", QStringLiteral("before\n"), QString(), true, SIGKILL},
+        {"windowsLineEnds", "printf 'one\\r\\ntwo\\rthree\\n'\n", QStringLiteral("one\ntwo\nthree\n"), QString(),
+         false, 0},
+        {"readsNothingFromStdin", "if read line; then echo got input; fi; echo done\n", QStringLiteral("done\n"),
+         QString(), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureJob job;
+        job.useScript(c.script);
+        ToolRun* run = job.goAndWait();
+        ASSERT_TRUE(run && run->end());
+        EXPECT_EQ(run->text(ToolRun::Channel::Output), c.output);
+        EXPECT_EQ(run->text(ToolRun::Channel::Errors), c.errors);
+        EXPECT_EQ(run->end()->signalled, c.signalled);
+        EXPECT_EQ(run->end()->exitCode, c.exitCode);
+        EXPECT_EQ(run->end()->succeeded(), !c.signalled && c.exitCode == 0);
+        EXPECT_FALSE(run->end()->stoppedByUser);
+        EXPECT_EQ(run->outputFolder(), job.state.savePath);
+    }
+}
+
+TEST(ToolRun, OutputArrivesWhileTheToolStillRuns)
+{
+    FixtureJob job;
+    const QString gate = job.env.path(QStringLiteral("gate"));
+    job.useScript("echo first\nwhile [ ! -e \"$GATE\" ]; do sleep 0.05; done\necho second\n");
+    qputenv("GATE", QFile::encodeName(gate));
+    job.go();
+    qunsetenv("GATE");
+    ASSERT_EQ(job.env.runs.runs.size(), 1u);
+    ToolRun& run = *job.env.runs.runs.front();
+    QDeadlineTimer deadline(10000);
+    while (run.text(ToolRun::Channel::Output).isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(run.text(ToolRun::Channel::Output), QStringLiteral("first\n"));
+    EXPECT_TRUE(run.isRunning());
+    job.env.writeFile(QStringLiteral("gate"), "");
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
+    EXPECT_EQ(run.text(ToolRun::Channel::Output), QStringLiteral("first\nsecond\n"));
+}
+
+// A tool that leaves a helper behind holding its pipes, as Wine does: the
+// run ends when the tool exits, not when the pipes close.
+TEST(ToolRun, EndsAtTheExitWhileAHelperStillHoldsThePipes)
+{
+    FixtureJob job;
+    job.useScript("echo started\nsleep 20 &\necho $! > \"$0.helper\"\nexit 0\n");
+    QElapsedTimer clock;
+    clock.start();
+    ToolRun* run = job.goAndWait();
+    ASSERT_TRUE(run && run->end());
+    EXPECT_LT(clock.elapsed(), 15000) << "the run waited for the helper";
+    EXPECT_EQ(run->end()->exitCode, 0);
+    EXPECT_EQ(run->text(ToolRun::Channel::Output), QStringLiteral("started\n"));
+    QFile helper(job.state.brightPath + QStringLiteral(".helper"));
+    if (helper.open(QIODevice::ReadOnly))
+        ::kill(pid_t(helper.readAll().trimmed().toInt()), SIGKILL);
+}
+
+TEST(ToolRun, StopEndsARunningToolAndSaysSo)
+{
+    FixtureJob job;
+    job.useScript("echo waiting\nexec sleep 30\n");
+    job.go();
+    ASSERT_EQ(job.env.runs.runs.size(), 1u);
+    ToolRun& run = *job.env.runs.runs.front();
+    run.stop();
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, 10000));
+    EXPECT_TRUE(run.end()->signalled);
+    EXPECT_EQ(run.end()->exitCode, SIGTERM);
+    EXPECT_TRUE(run.end()->stoppedByUser);
+    EXPECT_FALSE(run.end()->succeeded());
+}
+
+TEST(ToolRun, DisplayCommandQuotesForAShellOnly)
+{
+    const ToolRun run(QStringLiteral("/opt/my tools/bright.exe"),
+                      {QStringLiteral("/home/u/My Pictures/tree.bmp"), QStringLiteral("it's"),
+                       QStringLiteral("$(x)"), QStringLiteral("-colors"), QStringLiteral("64"), QString()},
+                      QStringLiteral("/out"));
+    EXPECT_EQ(run.displayCommand(), QStringLiteral("'/opt/my tools/bright.exe' '/home/u/My Pictures/tree.bmp' "
+                                                   "'it'\\''s' '$(x)' -colors 64 ''"));
+}
+
+// No Wine on PATH: a Windows tool gets the box that says how to get Wine.
+TEST(SystemProcessLauncher, WindowsToolWithoutWineIsRefused)
+{
+    FixtureJob job;
+    // Only the header counts: the smallest file with a 64-bit PE header.
+    QByteArray pe(256, '\0');
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    pe[0x3c] = char(0x80);
+    pe.replace(0x80, 6, QByteArray("PE\0\0\x64\x86", 6));
+    job.env.writeFile(QStringLiteral("win/bright.exe"), pe);
+    job.state.brightPath = job.env.path(QStringLiteral("win"));
+
+    const QByteArray path = qgetenv("PATH");
+    QDir().mkpath(job.env.path(QStringLiteral("empty bin")));
+    qputenv("PATH", QFile::encodeName(job.env.path(QStringLiteral("empty bin"))));
+    job.go();
+    qputenv("PATH", path);
+
+    EXPECT_TRUE(job.env.runs.runs.empty());
+    ASSERT_EQ(job.env.messages.messages.size(), 1u);
+    EXPECT_EQ(job.env.messages.messages[0].text,
+              job.state.brightPath + QStringLiteral("/bright.exe is a Windows program. On Linux it runs through Wine, "
+                                               "and Wine is not installed (there is no \"wine\" command on "
+                                               "PATH).\n\nInstall it with:\n    sudo apt-get install wine\nthen "
+                                               "press Go! again."));
 }
 
 #endif
@@ -357,14 +550,32 @@ QString windowsDescription(DWORD error)
 // Wine gives a console a window only when it has an X display to put it on.
 bool consolesCanHaveWindows() { return !runningUnderWine() || qEnvironmentVariableIsSet("DISPLAY"); }
 
+// A Windows job for the stand-in tool in `toolFolder`, its paths free of
+// blanks so that the command text is exactly what the fields say.
+ToolJob windowsJob(const QString& toolFolder)
+{
+    ToolJob job;
+    job.style = PathStyle::Windows;
+    job.toolSetting = toolFolder;
+    job.inputFolder = QStringLiteral("C:\\in\\");
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = QStringLiteral("C:\\out");
+    job.outputName = QStringLiteral("small.pcx");
+    return job;
+}
+
 // The command text reaches the tool exactly as built: runs of blanks, quotes
 // and backslashes included, nothing added around it.
 TEST(SystemProcessLauncher, CommandTextReachesTheWindowsToolUnchangedInAConsoleOfItsOwn)
 {
     test::TestEnvironment env;
     const QString folder = env.installFixtureTool(QStringLiteral("tools"));
-    const QString command = folder + QStringLiteral("\\bright.exe   C:\\in put.bmp \"q q\"  a\\\"b -colors 64 -o ");
-    ASSERT_EQ(env.launcher.start(command).status, LaunchResult::Status::Started);
+    ToolJob job = windowsJob(folder);
+    job.switches = SwitchString(QStringLiteral("   \"q q\"  a\\\"b -colors 64 "));
+    job.overwrite = true;
+    const QString command = job.commandText();
+    ASSERT_TRUE(command.endsWith(QStringLiteral("small.pcx   \"q q\"  a\\\"b -colors 64  -o"))) << qPrintable(command);
+    ASSERT_EQ(env.launcher.start(job).status, LaunchResult::Status::Started);
 
     ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(folder).has_value()) << "the tool never ran";
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("cmdline")), command);
@@ -374,41 +585,36 @@ TEST(SystemProcessLauncher, CommandTextReachesTheWindowsToolUnchangedInAConsoleO
     }
 }
 
-// A single-file job through Go! in Windows style: the tool gets the command
-// that the Windows rules build, opens the input and writes the output.
-TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsTool)
+// A single-file job through Go! with folders whose names hold blanks: the
+// command carries them under their real short names, so it holds no blank
+// in a path, and the tool, reading it word by word, opens the very input
+// and writes into the very output folder.
+TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsToolThroughFoldersWithBlanks)
 {
     test::TestEnvironment env;
     LauncherState state;
-    state.brightPath = env.installFixtureTool(QStringLiteral("tools"));
-    state.loadPath = env.path(QStringLiteral("pictures")) + QLatin1Char('\\');
-    state.savePath = env.path(QStringLiteral("out"));
-    state.imageBaseName = QStringLiteral("tree");
-    state.imageExtension = QStringLiteral(".bmp");
-    state.fileMode = 1;
-    state.switchString = QStringLiteral(" -colors 64");
-    env.writeFile(QStringLiteral("pictures/tree.bmp"), "BM picture");
-    QDir().mkpath(state.savePath);
     JobChoices choices;
-    choices.outputType = OutputType::Pcx;
-    choices.newName = QStringLiteral("small");
-    choices.overwrite = true;
+    env.setPictureFoldersJob(state, choices, env.installFixtureTool(QStringLiteral("Bright Tool")));
+    env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM picture");
 
     Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
     EXPECT_TRUE(env.messages.messages.empty());
-    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(state.brightPath).has_value()) << "the tool never ran";
-    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("cmdline")),
-              state.brightPath + QStringLiteral("\\bright.exe ") + state.loadPath + QStringLiteral("tree.bmp ") +
-                  state.savePath + QStringLiteral("\\small.pcx -colors 64 -o"));
+    const auto arguments = test::TestEnvironment::waitForToolArguments(state.brightPath);
+    ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+    const QString command = test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("cmdline"));
+    EXPECT_TRUE(command.endsWith(QStringLiteral("\\tree.bmp ") + arguments->value(1) + QStringLiteral(" -colors 64 -o")))
+        << qPrintable(command);
+    ASSERT_EQ(arguments->size(), 5) << qPrintable(command);
+    EXPECT_TRUE(arguments->value(1).endsWith(QStringLiteral("\\small.pcx"))) << qPrintable(command);
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("input")), QStringLiteral("opened"));
-    QFile output(state.savePath + QStringLiteral("\\small.pcx"));
+    QFile output(env.path(QStringLiteral("Out Folder/small.pcx")));
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), QByteArray("BM picture"));
 }
 
 struct WindowsStartFailureCase {
     const char* name;
-    std::function<QString(test::TestEnvironment&)> prepareTool;  // returns the tool's path
+    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns the tool setting
     LaunchResult::Status status;
     DWORD errorNumber;
 };
@@ -417,19 +623,20 @@ void PrintTo(const WindowsStartFailureCase& c, std::ostream* out) { *out << c.na
 
 class WindowsStartFailureTest : public ::testing::TestWithParam<WindowsStartFailureCase> {};
 
-// A missing tool or folder is "not found"; a file that is there but cannot
-// run carries the system's number and text.
+// A missing tool or folder is "not found", naming the file looked for; a
+// file that is there but cannot run carries the system's number and text.
 TEST_P(WindowsStartFailureTest, IsToldApart)
 {
     test::TestEnvironment env;
-    const QString tool = GetParam().prepareTool(env);
-    const LaunchResult result = env.launcher.start(tool + QStringLiteral(" ") + env.path(QStringLiteral("in.bmp")));
+    const ToolJob job = windowsJob(GetParam().prepareToolFolder(env));
+    const LaunchResult result = env.launcher.start(job);
     EXPECT_EQ(result.status, GetParam().status);
     if (GetParam().status == LaunchResult::Status::NotFound) {
         // Which of the two a missing folder gives differs between Windows
         // versions (Wine says "file"); both are "not found".
         EXPECT_TRUE(DWORD(result.errorNumber) == ERROR_FILE_NOT_FOUND || DWORD(result.errorNumber) == ERROR_PATH_NOT_FOUND)
             << result.errorNumber;
+        EXPECT_EQ(result.lookedFor, job.commandProgram());
     } else {
         EXPECT_EQ(result.errorNumber, int(GetParam().errorNumber));
         EXPECT_EQ(result.description, windowsDescription(GetParam().errorNumber));
@@ -441,30 +648,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsStartFailureTest,
     ::testing::Values(
         WindowsStartFailureCase{"missingFolder",
-                                [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere\\bright.exe")); },
+                                [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere")); },
                                 LaunchResult::Status::NotFound, ERROR_PATH_NOT_FOUND},
         WindowsStartFailureCase{"folderWithoutTool",
                                 [](test::TestEnvironment& e) {
                                     QDir().mkpath(e.path(QStringLiteral("empty")));
-                                    return e.path(QStringLiteral("empty\\bright.exe"));
+                                    return e.path(QStringLiteral("empty"));
                                 },
                                 LaunchResult::Status::NotFound, ERROR_FILE_NOT_FOUND},
         WindowsStartFailureCase{"notAProgram",
                                 [](test::TestEnvironment& e) {
                                     e.writeFile(QStringLiteral("garbage/bright.exe"), "neither a script nor a binary");
-                                    return e.path(QStringLiteral("garbage\\bright.exe"));
+                                    return e.path(QStringLiteral("garbage"));
                                 },
                                 LaunchResult::Status::Failed, ERROR_BAD_EXE_FORMAT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #endif
-
-TEST(SplitCommandLine, RunsOfBlanksSeparateAndEverythingElseIsLiteral)
-{
-    EXPECT_EQ(splitCommandLine(QStringLiteral("  a  'b c'\t\"d\"   ")),
-              (QStringList{QStringLiteral("a"), QStringLiteral("'b"), QStringLiteral("c'\t\"d\"")}));
-    EXPECT_TRUE(splitCommandLine(QStringLiteral("   ")).isEmpty());
-}
 
 }  // namespace
 }  // namespace tintwell

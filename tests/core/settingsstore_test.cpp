@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "testsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,42 @@ TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
     expectAbsentKeysGiveTheDefault(store);
 }
 
+// A write of the text that is stored leaves the file and its folder exactly
+// as they were; any other write, an empty text for an absent key included,
+// is on disk when write() returns.
+TEST_F(QSettingsStoreTest, OnlyAChangedValueTouchesTheFile)
+{
+    QSettingsStore store(iniFile());
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/pics/a,b")));
+    ASSERT_FALSE(store.write(QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("English")));
+    const struct {
+        const char* section;
+        const char* key;
+        QString text;
+        bool changes;
+    } cases[] = {
+        {"Paths", "loadPath", QStringLiteral("/pics/a,b"), false},
+        {"Lang", "Language", QStringLiteral("English"), false},
+        {"Lang", "Language", QStringLiteral("english"), true},
+        {"Paths", "savePath", QString(), true},
+        {"Paths", "savePath", QString(), false},
+    };
+    for (const auto& c : cases) {
+        const test::FileSnapshot before = test::FileSnapshot::agedAndTaken(iniFile());
+        EXPECT_FALSE(store.write(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.text));
+        const test::FileSnapshot after = test::FileSnapshot::taken(iniFile());
+        if (c.changes)
+            EXPECT_NE(after, before) << c.key << "=" << c.text.toStdString();
+        else
+            EXPECT_EQ(after, before) << c.key << "=" << c.text.toStdString();
+        EXPECT_EQ(QSettingsStore(iniFile()).read(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                                 QStringLiteral("absent")),
+                  c.text);
+        EXPECT_EQ(store.read(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("absent")),
+                  c.text);
+    }
+}
+
 // Root may write anywhere chmod allows nothing, so the refused write is a
 // file that cannot exist: its parent folder is a regular file.
 TEST_F(QSettingsStoreTest, RefusedWriteIsReportedAndALaterGoodWriteIsNot)
@@ -164,12 +202,28 @@ protected:
         return QString::fromStdWString(text);
     }
 
+    // When the section's key was last written, as the registry records it.
+    std::optional<FILETIME> lastWritten(const QString& section) const
+    {
+        const std::wstring path = organizationKey() + L"\\Tintwell\\" + section.toStdWString();
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        FILETIME time{};
+        const LONG status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, &time);
+        RegCloseKey(key);
+        if (status != ERROR_SUCCESS)
+            return std::nullopt;
+        return time;
+    }
+
     QString organization = QStringLiteral("Tintwell test %1").arg(QCoreApplication::applicationPid());
 };
 
 TEST_F(RegistryStoreTest, WritesGoToTheUsersRegistryAsText)
 {
-    QSettingsStore store = QSettingsStore::native(organization, QStringLiteral("Tintwell"));
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
     ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("bPath"), QStringLiteral("C:\\Program Files\\Bright\\")));
     ASSERT_FALSE(store.write(QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("Deutsch")));
 
@@ -181,14 +235,36 @@ TEST_F(RegistryStoreTest, WritesGoToTheUsersRegistryAsText)
 
 TEST_F(RegistryStoreTest, WrittenTextReadsBackThroughAFreshStore)
 {
-    QSettingsStore writer = QSettingsStore::native(organization, QStringLiteral("Tintwell"));
-    expectTextsReadBack(writer, QSettingsStore::native(organization, QStringLiteral("Tintwell")));
+    QSettingsStore writer(organization, QStringLiteral("Tintwell"));
+    expectTextsReadBack(writer, QSettingsStore(organization, QStringLiteral("Tintwell")));
 }
 
 TEST_F(RegistryStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
 {
-    QSettingsStore store = QSettingsStore::native(organization, QStringLiteral("Tintwell"));
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
     expectAbsentKeysGiveTheDefault(store);
+}
+
+// Writing the text that is stored leaves the key untouched; another text
+// is written.
+TEST_F(RegistryStoreTest, OnlyAChangedValueTouchesTheKey)
+{
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Out")));
+    const auto sameTime = [](const std::optional<FILETIME>& a, const std::optional<FILETIME>& b) {
+        return a && b && CompareFileTime(&*a, &*b) == 0;
+    };
+    const std::optional<FILETIME> first = lastWritten(QStringLiteral("Paths"));
+    ASSERT_TRUE(first.has_value());
+    // The registry's clock moves in steps; wait until a write would show.
+    Sleep(50);
+
+    EXPECT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Out")));
+    EXPECT_TRUE(sameTime(lastWritten(QStringLiteral("Paths")), first));
+
+    EXPECT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Other")));
+    EXPECT_FALSE(sameTime(lastWritten(QStringLiteral("Paths")), first));
+    EXPECT_EQ(registryText(QStringLiteral("Paths"), QStringLiteral("savePath")), QStringLiteral("D:\\Other"));
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "core/shortpath.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,6 +10,7 @@ namespace tintwell {
 namespace {
 
 struct Rewrite {
+    const char* name;
     QString input;
     QString expected;
 };
@@ -28,24 +31,25 @@ INSTANTIATE_TEST_SUITE_P(
     Components, ShortNameTest,
     ::testing::Values(
         // No blank: unchanged, however long and whatever it holds.
-        Rewrite{QStringLiteral("Conversions"), QStringLiteral("Conversions")},
-        Rewrite{QStringLiteral("Program_Files_And_More"), QStringLiteral("Program_Files_And_More")},
-        Rewrite{QStringLiteral(""), QStringLiteral("")},
-        Rewrite{QStringLiteral("a\tb"), QStringLiteral("a\tb")},  // only blanks count
+        Rewrite{"NoBlankUnchanged", QStringLiteral("Conversions"), QStringLiteral("Conversions")},
+        Rewrite{"LongNameWithoutBlankUnchanged", QStringLiteral("Program_Files_And_More"), QStringLiteral("Program_Files_And_More")},
+        Rewrite{"Empty", QStringLiteral(""), QStringLiteral("")},
+        Rewrite{"TabIsNoBlank", QStringLiteral("a\tb"), QStringLiteral("a\tb")},  // only blanks count
         // Blanks: removed, six characters kept, "~1" appended, case kept.
-        Rewrite{QStringLiteral("Program Files"), QStringLiteral("Progra~1")},
-        Rewrite{QStringLiteral("My Pictures"), QStringLiteral("MyPict~1")},
-        Rewrite{QStringLiteral("My Pictures 2"), QStringLiteral("MyPict~1")},
-        Rewrite{QStringLiteral("Long Folder Name"), QStringLiteral("LongFo~1")},
-        Rewrite{QStringLiteral("a b"), QStringLiteral("ab~1")},
-        Rewrite{QStringLiteral("  ab  "), QStringLiteral("ab~1")},
-        Rewrite{QStringLiteral(" "), QStringLiteral("~1")},
-        Rewrite{QStringLiteral("MY  BIG  DIR"), QStringLiteral("MYBIGD~1")},
-        Rewrite{QStringLiteral("Mes Données"), QStringLiteral("MesDon~1")},
+        Rewrite{"ProgramFiles", QStringLiteral("Program Files"), QStringLiteral("Progra~1")},
+        Rewrite{"MyPictures", QStringLiteral("My Pictures"), QStringLiteral("MyPict~1")},
+        Rewrite{"MyPictures2", QStringLiteral("My Pictures 2"), QStringLiteral("MyPict~1")},
+        Rewrite{"ThreeWords", QStringLiteral("Long Folder Name"), QStringLiteral("LongFo~1")},
+        Rewrite{"ShorterThanSix", QStringLiteral("a b"), QStringLiteral("ab~1")},
+        Rewrite{"BlanksAtTheEdges", QStringLiteral("  ab  "), QStringLiteral("ab~1")},
+        Rewrite{"OnlyABlank", QStringLiteral(" "), QStringLiteral("~1")},
+        Rewrite{"RunsOfBlanksCaseKept", QStringLiteral("MY  BIG  DIR"), QStringLiteral("MYBIGD~1")},
+        Rewrite{"Accented", QStringLiteral("Mes Données"), QStringLiteral("MesDon~1")},
         // A character outside the BMP is one character and never cut in half.
-        Rewrite{QStringLiteral("a \U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7"),
+        Rewrite{"AstralCharactersNeverCut", QStringLiteral("a \U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7"),
                 QStringLiteral("a\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7~1")},
-        Rewrite{QStringLiteral("\U0001F4F7 Photos"), QStringLiteral("\U0001F4F7Photo~1")}));
+        Rewrite{"AstralCharacterFirst", QStringLiteral("\U0001F4F7 Photos"), QStringLiteral("\U0001F4F7Photo~1")}),
+    test::CaseName());
 
 class WindowsShortPathTest : public ::testing::TestWithParam<Rewrite> {};
 
@@ -59,33 +63,34 @@ TEST_P(WindowsShortPathTest, RewritesFolderPath)
 INSTANTIATE_TEST_SUITE_P(
     Paths, WindowsShortPathTest,
     ::testing::Values(
-        Rewrite{QStringLiteral("C:\\Program Files\\Bright\\bright.exe"), QStringLiteral("C:\\Progra~1\\Bright\\")},
-        Rewrite{QStringLiteral("C:\\Program Files\\Bright"), QStringLiteral("C:\\Progra~1\\Bright\\")},
-        Rewrite{QStringLiteral("C:\\My Pictures\\"), QStringLiteral("C:\\MyPict~1\\")},
-        Rewrite{QStringLiteral("D:\\Out"), QStringLiteral("D:\\Out\\")},
-        Rewrite{QStringLiteral("D:\\Out\\Long Folder Name\\Sub"), QStringLiteral("D:\\Out\\LongFo~1\\Sub\\")},
-        Rewrite{QStringLiteral("C:\\"), QStringLiteral("C:\\")},
-        Rewrite{QStringLiteral("C:"), QStringLiteral("C:\\")},
-        Rewrite{QStringLiteral("C:\\Tools\\Bright.exe"), QStringLiteral("C:\\Tools\\")},
-        Rewrite{QStringLiteral("C:\\Tools\\BRIGHT.EXE"), QStringLiteral("C:\\Tools\\BRIGHT.EXE\\")},
-        Rewrite{QStringLiteral("C:\\a b"), QStringLiteral("C:\\ab~1\\")},
-        Rewrite{QStringLiteral(""), QStringLiteral("\\")},
-        Rewrite{QStringLiteral("D:\\Conversions"), QStringLiteral("D:\\Conversions\\")},
+        Rewrite{"ExecutableInFolderWithBlank", QStringLiteral("C:\\Program Files\\Bright\\bright.exe"), QStringLiteral("C:\\Progra~1\\Bright\\")},
+        Rewrite{"FolderWithBlank", QStringLiteral("C:\\Program Files\\Bright"), QStringLiteral("C:\\Progra~1\\Bright\\")},
+        Rewrite{"TrailingSeparatorKeptOnce", QStringLiteral("C:\\My Pictures\\"), QStringLiteral("C:\\MyPict~1\\")},
+        Rewrite{"NoBlankGetsSeparator", QStringLiteral("D:\\Out"), QStringLiteral("D:\\Out\\")},
+        Rewrite{"BlankInTheMiddle", QStringLiteral("D:\\Out\\Long Folder Name\\Sub"), QStringLiteral("D:\\Out\\LongFo~1\\Sub\\")},
+        Rewrite{"DriveRoot", QStringLiteral("C:\\"), QStringLiteral("C:\\")},
+        Rewrite{"DriveWithoutSeparator", QStringLiteral("C:"), QStringLiteral("C:\\")},
+        Rewrite{"ExecutableNameWithCapitalB", QStringLiteral("C:\\Tools\\Bright.exe"), QStringLiteral("C:\\Tools\\")},
+        Rewrite{"ExecutableNameInCapitalsStays", QStringLiteral("C:\\Tools\\BRIGHT.EXE"), QStringLiteral("C:\\Tools\\BRIGHT.EXE\\")},
+        Rewrite{"ShortComponent", QStringLiteral("C:\\a b"), QStringLiteral("C:\\ab~1\\")},
+        Rewrite{"Empty", QStringLiteral(""), QStringLiteral("\\")},
+        Rewrite{"LongComponentWithoutBlank", QStringLiteral("D:\\Conversions"), QStringLiteral("D:\\Conversions\\")},
         // Names that shorten alike are not told apart.
-        Rewrite{QStringLiteral("C:\\My Pictures\\My Pictures 2"), QStringLiteral("C:\\MyPict~1\\MyPict~1\\")},
+        Rewrite{"NamesThatShortenAlike", QStringLiteral("C:\\My Pictures\\My Pictures 2"), QStringLiteral("C:\\MyPict~1\\MyPict~1\\")},
         // The head is never examined, even when it holds a blank.
-        Rewrite{QStringLiteral("C: \\a b"), QStringLiteral("C: \\ab~1\\")},
+        Rewrite{"BlankInTheHead", QStringLiteral("C: \\a b"), QStringLiteral("C: \\ab~1\\")},
         // The letter before "right.exe" goes whatever it is; the match is case-sensitive.
-        Rewrite{QStringLiteral("C:\\Tools\\xright.exe"), QStringLiteral("C:\\Tools\\")},
-        Rewrite{QStringLiteral("C:\\Tools\\Right.exe"), QStringLiteral("C:\\Tools\\Right.exe\\")},
-        Rewrite{QStringLiteral("C:\\Tools\\my bright.exe"), QStringLiteral("C:\\Tools\\mybrig~1\\")},
+        Rewrite{"AnyLetterBeforeRightExe", QStringLiteral("C:\\Tools\\xright.exe"), QStringLiteral("C:\\Tools\\")},
+        Rewrite{"RightExeIsCaseSensitive", QStringLiteral("C:\\Tools\\Right.exe"), QStringLiteral("C:\\Tools\\Right.exe\\")},
+        Rewrite{"ExecutableNameWithBlank", QStringLiteral("C:\\Tools\\my bright.exe"), QStringLiteral("C:\\Tools\\mybrig~1\\")},
         // A result of exactly nine characters ending in "right.exe" (and so
         // shorter than the ten to drop) leaves nothing but the separator.
-        Rewrite{QStringLiteral("right.exe"), QStringLiteral("\\")},
-        Rewrite{QStringLiteral("C:\\right.exe"), QStringLiteral("C:\\")},
-        Rewrite{QStringLiteral("C:\\bright.exe"), QStringLiteral("C:\\")},
+        Rewrite{"NineCharactersLeaveTheSeparator", QStringLiteral("right.exe"), QStringLiteral("\\")},
+        Rewrite{"RightExeAtTheRoot", QStringLiteral("C:\\right.exe"), QStringLiteral("C:\\")},
+        Rewrite{"ExecutableAtTheRoot", QStringLiteral("C:\\bright.exe"), QStringLiteral("C:\\")},
         // Too short for a full head.
-        Rewrite{QStringLiteral("C"), QStringLiteral("C\\")}));
+        Rewrite{"TooShortForAHead", QStringLiteral("C"), QStringLiteral("C\\")}),
+    test::CaseName());
 
 class PosixShortPathTest : public ::testing::TestWithParam<Rewrite> {};
 
@@ -97,22 +102,23 @@ TEST_P(PosixShortPathTest, RewritesFolderPath)
 INSTANTIATE_TEST_SUITE_P(
     Paths, PosixShortPathTest,
     ::testing::Values(
-        Rewrite{QStringLiteral("/opt/Program Files/Bright/bright.exe"), QStringLiteral("/opt/Progra~1/Bright/")},
-        Rewrite{QStringLiteral("/opt/Program Files/Bright"), QStringLiteral("/opt/Progra~1/Bright/")},
-        Rewrite{QStringLiteral("/home/me/My Pictures/"), QStringLiteral("/home/me/MyPict~1/")},
-        Rewrite{QStringLiteral("/out"), QStringLiteral("/out/")},
-        Rewrite{QStringLiteral("/out/Long Folder Name/Sub"), QStringLiteral("/out/LongFo~1/Sub/")},
-        Rewrite{QStringLiteral("/"), QStringLiteral("/")},
-        Rewrite{QStringLiteral(""), QStringLiteral("/")},
-        Rewrite{QStringLiteral("/tools/Bright.exe"), QStringLiteral("/tools/")},
-        Rewrite{QStringLiteral("/tools/BRIGHT.EXE"), QStringLiteral("/tools/BRIGHT.EXE/")},
-        Rewrite{QStringLiteral("/a b"), QStringLiteral("/ab~1/")},
-        Rewrite{QStringLiteral("/Conversions"), QStringLiteral("/Conversions/")},
-        Rewrite{QStringLiteral("/bright.exe"), QStringLiteral("/")},
-        Rewrite{QStringLiteral("/right.exe"), QStringLiteral("/")},
-        Rewrite{QStringLiteral("right.exe"), QStringLiteral("/")},
+        Rewrite{"ExecutableInFolderWithBlank", QStringLiteral("/opt/Program Files/Bright/bright.exe"), QStringLiteral("/opt/Progra~1/Bright/")},
+        Rewrite{"FolderWithBlank", QStringLiteral("/opt/Program Files/Bright"), QStringLiteral("/opt/Progra~1/Bright/")},
+        Rewrite{"TrailingSeparatorKeptOnce", QStringLiteral("/home/me/My Pictures/"), QStringLiteral("/home/me/MyPict~1/")},
+        Rewrite{"NoBlankGetsSeparator", QStringLiteral("/out"), QStringLiteral("/out/")},
+        Rewrite{"BlankInTheMiddle", QStringLiteral("/out/Long Folder Name/Sub"), QStringLiteral("/out/LongFo~1/Sub/")},
+        Rewrite{"Root", QStringLiteral("/"), QStringLiteral("/")},
+        Rewrite{"Empty", QStringLiteral(""), QStringLiteral("/")},
+        Rewrite{"ExecutableNameWithCapitalB", QStringLiteral("/tools/Bright.exe"), QStringLiteral("/tools/")},
+        Rewrite{"ExecutableNameInCapitalsStays", QStringLiteral("/tools/BRIGHT.EXE"), QStringLiteral("/tools/BRIGHT.EXE/")},
+        Rewrite{"ShortComponent", QStringLiteral("/a b"), QStringLiteral("/ab~1/")},
+        Rewrite{"LongComponentWithoutBlank", QStringLiteral("/Conversions"), QStringLiteral("/Conversions/")},
+        Rewrite{"ExecutableAtTheRoot", QStringLiteral("/bright.exe"), QStringLiteral("/")},
+        Rewrite{"RightExeAtTheRoot", QStringLiteral("/right.exe"), QStringLiteral("/")},
+        Rewrite{"NineCharactersLeaveTheSeparator", QStringLiteral("right.exe"), QStringLiteral("/")},
         // A backslash is an ordinary character here.
-        Rewrite{QStringLiteral("/C:\\My Pictures"), QStringLiteral("/C:\\MyP~1/")}));
+        Rewrite{"BackslashIsOrdinary", QStringLiteral("/C:\\My Pictures"), QStringLiteral("/C:\\MyP~1/")}),
+    test::CaseName());
 
 TEST(ShortPath, VeryLongPathWithManyBlankComponents)
 {

@@ -1,5 +1,6 @@
 #include "lang/languagefile.h"
 
+#include "casename.h"
 #include "langtestfiles.h"
 #include "testsupport.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -44,6 +47,8 @@ struct FieldCase {
     std::vector<std::pair<int, QString>> expected;
     bool fillerAligned = true;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 
 class FieldRules : public ::testing::TestWithParam<FieldCase> {};
 
@@ -95,7 +100,7 @@ const FieldCase fieldCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LanguageFile, FieldRules, ::testing::ValuesIn(fieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(LanguageFile, WhatFollowsTheLastKnownEntryIsIgnored)
 {
@@ -171,6 +176,8 @@ struct ShortFileCase {
     int recordsRead;
 };
 
+void PrintTo(const ShortFileCase& c, std::ostream* out) { *out << c.name; }
+
 class ShortFile : public ::testing::TestWithParam<ShortFileCase> {};
 
 TEST_P(ShortFile, EndsEarlyKeepingTheRest)
@@ -196,7 +203,7 @@ const ShortFileCase shortFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LanguageFile, ShortFile, ::testing::ValuesIn(shortFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(LanguageFile, OpeningFailures)
 {

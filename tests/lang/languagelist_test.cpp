@@ -1,10 +1,13 @@
 #include "lang/languagelist.h"
 
+#include "casename.h"
 #include "testsupport.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <optional>
 
@@ -16,6 +19,8 @@ struct ListCase {
     std::optional<QByteArray> file;  // nothing: no languages.txt at all
     QStringList expected;
 };
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 
 class ListLanguages : public ::testing::TestWithParam<ListCase> {};
 
@@ -59,7 +64,7 @@ const ListCase listCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LanguageList, ListLanguages, ::testing::ValuesIn(listCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(LanguageList, FolderInsteadOfFileGivesNoNames)
 {

@@ -79,7 +79,8 @@ TEST_P(ShippedLanguage, AcceleratorsAreSensible)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("English", "Finnish", "German"));
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("English", "Finnish", "German"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace tintwell::test

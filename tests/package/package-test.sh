@@ -61,7 +61,7 @@ fail() {
   exit 1
 }
 
-for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev xvfb-run:xvfb xauth:xauth xwininfo:x11-utils; do
+for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev xvfb-run:xvfb xauth:xauth xwininfo:x11-utils lintian:lintian; do
   command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} is missing; install the Debian package ${tool##*:}"
 done
 
@@ -97,6 +97,16 @@ depends="$(field Depends)"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)"
+[ -z "$repeated" ] || fail "Depends names $(echo $repeated) more than once: $depends"
+
+[ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
+[ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
+
+# Debian's own checks: no error and no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
+echo "lintian: ok"
 
 # Layout.
 root="$work/root"
@@ -124,6 +134,24 @@ for line in '[Desktop Entry]' 'Type=Application' 'Name=Tintwell' 'Exec=tintwell'
 done
 cmp -s "$data_dir/tintwell.png" "$root/usr/share/icons/hicolor/32x32/apps/tintwell.png" ||
   fail "the icon is missing from usr/share/icons/hicolor/32x32/apps"
+# The copyright file is machine-readable and its licence is LICENSE's text,
+# word for word: its paragraph lines are indented by one blank, with a lone
+# dot for an empty line.
+copyright="$root/usr/share/doc/tintwell/copyright"
+[ -f "$copyright" ] || fail "usr/share/doc/tintwell/copyright is missing"
+head -n 1 "$copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qxF "Copyright: $(sed -n 's/^Copyright (c) //p' "$data_dir/../LICENSE")" "$copyright" ||
+  fail "the copyright file does not name LICENSE's copyright holders"
+licence_paragraph() {
+  awk '/^License: Expat$/ && previous == "" { inside = 1; previous = $0; next }
+       inside && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next }
+       { inside = 0; previous = $0 }' "$1"
+}
+diff <(sed -n '/^Permission is hereby granted/,$p' "$data_dir/../LICENSE") <(licence_paragraph "$copyright") ||
+  fail "the licence in the copyright file differs from LICENSE"
+gzip -t "$root/usr/share/doc/tintwell/changelog.gz" || fail "usr/share/doc/tintwell/changelog.gz is missing or broken"
+zcat "$root/usr/share/man/man1/tintwell.1.gz" | grep -q '^\.TH TINTWELL 1 ' || fail "the manual page is missing"
 echo "layout: ok"
 
 # Start the unpacked program through its link, with fresh settings so that no

@@ -1,12 +1,174 @@
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
+
 namespace tintwell::test {
+
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        release();
+    worker.join();
+    return inTime;
+}
+
+struct Watchdog::Shared {
+    std::mutex mutex;
+    std::condition_variable dismissed;
+    bool done = false;
+};
+
+Watchdog::Watchdog(int seconds, std::string what) : shared_(std::make_shared<Shared>())
+{
+    std::thread([shared = shared_, seconds, what = std::move(what)] {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->dismissed.wait_for(lock, std::chrono::seconds(seconds), [&] { return shared->done; })) {
+            std::fprintf(stderr, "Still not done after %d s, so it hangs: %s\n", seconds, what.c_str());
+            std::_Exit(1);
+        }
+    }).detach();
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->done = true;
+    }
+    shared_->dismissed.notify_all();
+}
+
+void releasePipeReader(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // Without a reader waiting, a non-blocking open for writing fails (ENXIO)
+    // and changes nothing.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0)
+        ::close(descriptor);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// The thread's capability sets through the raw system calls, so the tests
+// need no capability library.
+bool changeFileAccessCapabilities(bool raise)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const quint32 bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if ((data[0].permitted & bits) != bits)
+        return false;  // never had them: nothing to drop
+    if (raise)
+        data[0].effective |= bits;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+#endif
+
+PermissionsEnforced::PermissionsEnforced()
+{
+#ifdef Q_OS_LINUX
+    dropped_ = changeFileAccessCapabilities(false);
+#endif
+}
+
+PermissionsEnforced::~PermissionsEnforced()
+{
+#ifdef Q_OS_LINUX
+    if (dropped_)
+        changeFileAccessCapabilities(true);
+#endif
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+qint64 nanoseconds(const timespec& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; }
+#endif
+
+}  // namespace
+
+FileSnapshot FileSnapshot::agedAndTaken(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(file).constData(), longAgo, 0);
+    utimensat(AT_FDCWD, QFile::encodeName(QFileInfo(file).absolutePath()).constData(), longAgo, 0);
+#endif
+    return taken(file);
+}
+
+FileSnapshot FileSnapshot::taken(const QString& file)
+{
+    FileSnapshot snapshot;
+    QFile reading(file);
+    if (reading.open(QIODevice::ReadOnly))
+        snapshot.bytes = reading.readAll();
+    const QFileInfo info(file);
+    snapshot.folderEntries =
+        QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+#ifdef Q_OS_UNIX
+    struct stat fileState {};
+    if (::stat(QFile::encodeName(file).constData(), &fileState) == 0) {
+        snapshot.modifiedNs = nanoseconds(fileState.st_mtim);
+        snapshot.fileNumber = fileState.st_ino;
+    }
+    struct stat folderState {};
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folderState) == 0)
+        snapshot.folderModifiedNs = nanoseconds(folderState.st_mtim);
+#else
+    snapshot.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
+    return snapshot;
+}
+
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out)
+{
+    *out << snapshot.bytes.size() << " bytes, modified " << snapshot.modifiedNs << " ns, file " << snapshot.fileNumber
+         << ", folder modified " << snapshot.folderModifiedNs << " ns holding "
+         << snapshot.folderEntries.join(QStringLiteral(", ")).toStdString();
+}
 
 TestEnvironment::TestEnvironment() : store_(std::make_unique<QSettingsStore>(dir_.filePath("settings.ini"))) {}
 
@@ -36,6 +198,32 @@ QString TestEnvironment::installFixtureTool(const QString& relative) const
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return QDir::toNativeSeparators(QDir::cleanPath(target));
+}
+
+QString TestEnvironment::installWindowsTool(const char* standIn) const
+{
+    const QString tool = path(QStringLiteral("Win Tools/bright.exe"));
+    QDir().mkpath(path(QStringLiteral("Win Tools")));
+    QFile::remove(tool);
+    QFile::copy(QString::fromUtf8(standIn), tool);
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+    return tool;
+}
+
+void TestEnvironment::setPictureFoldersJob(LauncherState& state, JobChoices& choices, const QString& toolSetting) const
+{
+    writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
+    QDir().mkpath(path(QStringLiteral("Out Folder")));
+    state.brightPath = toolSetting;
+    state.loadPath = path(QStringLiteral("My Pictures")) + QDir::separator();
+    state.savePath = path(QStringLiteral("Out Folder"));
+    state.imageBaseName = QStringLiteral("tree");
+    state.imageExtension = QStringLiteral(".bmp");
+    state.fileMode = 1;
+    state.switchString = QStringLiteral(" -colors 64");
+    choices.outputType = OutputType::Pcx;
+    choices.newName = QStringLiteral("small");
+    choices.overwrite = true;
 }
 
 void TestEnvironment::installShippedData() const
@@ -86,8 +274,27 @@ QString TestEnvironment::toolRecordValue(const QString& folder, const QString& k
     return {};
 }
 
+void usePrivateWinePrefix() { qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); }
+
+bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
+{
+    if (run.end())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&run, &ToolRun::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return run.end().has_value();
+}
+
 Services TestEnvironment::services() { return services(*store_); }
 
-Services TestEnvironment::services(SettingsStore& store) { return Services{folder(), store, launcher, messages, picker}; }
+Services TestEnvironment::services(SettingsStore& store)
+{
+    return Services{folder(), store, launcher, messages, picker, [this](const QUrl& folder) {
+                        openedFolders.push_back(folder);
+                        return folderOpens;
+                    }};
+}
 
 }  // namespace tintwell::test

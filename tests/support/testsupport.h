@@ -1,24 +1,91 @@
 #pragma once
 
+#include "core/gocommand.h"
+#include "core/launcherstate.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
+#include "core/toolrun.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/services.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+// And a rectangle as its corner and size, not as bytes.
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
+
+namespace tintwell {
+inline void PrintTo(const SwitchString& switches, std::ostream* out)
+{
+    *out << '"' << switches.text.toStdString() << "\" [";
+    for (const ToolArgument& argument : switches.arguments)
+        *out << (argument.isPath ? " path:" : " ") << '"' << argument.text.toStdString() << '"';
+    *out << " ]";
+}
+}  // namespace tintwell
 
 namespace tintwell::test {
+
+// Runs `work` on a thread of its own and waits up to `timeoutMs` for it, so
+// that a call that blocks fails its test instead of stalling the suite.
+// Returns whether it finished in time. When it did not, `release` is called
+// again and again until the work ends (it must be able to free what the work
+// waits on, e.g. by opening a pipe's other end), so nothing is left running.
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release);
+
+// Ends the whole test program with a message when it is still alive
+// `seconds` after it was made and has not been destroyed: for a step on the
+// GUI thread, which cannot be moved to another, so that a hang fails the
+// suite instead of stalling it. Asserts nothing about speed.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// Frees a reader that waits at the open of the pipe `path` (by opening and
+// closing its writing end, without waiting); does nothing when none waits.
+void releasePipeReader(const QString& path);
+
+// While it lives, file permissions hold for the calling thread even when the
+// tests run as root: on Linux it drops the two capabilities that let root
+// read and enter anything from the thread's effective set, and raises them
+// again at its end. For other users it changes nothing.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced();
+    ~PermissionsEnforced();
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    bool dropped_ = false;
+};
 
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {
@@ -65,12 +132,14 @@ public:
 // need no real process.
 class RecordingLauncher final : public ProcessLauncher {
 public:
-    LaunchResult start(const QString& commandLine) override
+    LaunchResult start(const ToolJob& job) override
     {
-        commands << commandLine;
+        commands << job.commandText();
+        jobs.push_back(job);
         return result;
     }
     QStringList commands;
+    std::vector<ToolJob> jobs;
     LaunchResult result = LaunchResult::started();
 };
 
@@ -109,8 +178,42 @@ private:
     SettingsStore& inner_;
 };
 
+// Everything a write to `file` would change, even one that put back the
+// same bytes: its bytes, time and file number, and the names in its folder
+// and the folder's own time, which a lock or temporary file created and
+// removed again moves. Taking a snapshot first sets both times well into
+// the past, so that a later write shows whatever the file system's clock
+// granularity.
+struct FileSnapshot {
+    QByteArray bytes;
+    qint64 modifiedNs = 0;
+    quint64 fileNumber = 0;
+    QStringList folderEntries;
+    qint64 folderModifiedNs = 0;
+
+    static FileSnapshot agedAndTaken(const QString& file);
+    static FileSnapshot taken(const QString& file);
+    bool operator==(const FileSnapshot&) const = default;
+};
+void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
+
+// Points Wine, and so every tool started from here on, at the private prefix
+// whose wineserver the test set-up has started, never at the user's own.
+void usePrivateWinePrefix();
+
+// Keeps every run the launcher starts, so that a test can wait for its end
+// and read what it said. Runs still going when it goes are killed.
+class CollectingRunSink final : public ToolRunSink {
+public:
+    void adoptRun(ToolRun* run) override { runs.emplace_back(run); }
+    // Runs the event loop until the run has ended; false when it has not
+    // within `timeoutMs`, so that a hang fails the test instead of stalling it.
+    static bool waitForEnd(ToolRun& run, int timeoutMs = 30000);
+    std::vector<std::unique_ptr<ToolRun>> runs;
+};
+
 // A temporary program folder with a settings INI file, the real launcher
-// (never through a terminal), a recording message sink and a scripted file
+// (its runs collected), a recording message sink and a scripted file
 // picker: everything a window needs, nothing of the user's own.
 class TestEnvironment {
 public:
@@ -123,6 +226,14 @@ public:
     // the Windows build) into `relative` (a folder inside the program
     // folder, created when missing) and returns that folder.
     QString installFixtureTool(const QString& relative = QString()) const;
+    // Copies a stand-in Windows tool (TINTWELL_WINDOWS_TOOL64 or ..32) to
+    // "Win Tools/bright.exe" without its execute bit, which Wine does not
+    // need, and returns that file.
+    QString installWindowsTool(const char* standIn) const;
+    // The single-file job of the launcher tests, with the tool at
+    // `toolSetting`: tree.bmp from "My Pictures" (which holds it) to
+    // small.pcx in "Out Folder", 64 colours, overwrite on.
+    void setPictureFoldersJob(LauncherState& state, JobChoices& choices, const QString& toolSetting) const;
     // Copies the shipped data files (languages, help text, icon) into the
     // program folder, as the build lays them beside the executable.
     void installShippedData() const;
@@ -141,7 +252,11 @@ public:
 
     RecordingMessageSink messages;
     ScriptedFilePicker picker;
-    SystemProcessLauncher launcher{SystemProcessLauncher::Terminal::Never};
+    CollectingRunSink runs;
+    SystemProcessLauncher launcher{&runs};
+    // Folders the windows asked the desktop to open, instead of opening them.
+    std::vector<QUrl> openedFolders;
+    bool folderOpens = true;
     Services services();
     // The same services with the store replaced, e.g. by a RecordingStore.
     Services services(SettingsStore& store);
@@ -150,5 +265,33 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QSettingsStore> store_;
 };
+
+// Runs `act` on the modal `Dialog` once it is up, for a test that calls
+// something that opens one and waits in exec(). If none comes up within
+// `timeoutMs`, every such dialog is rejected so that exec() returns, and
+// `found` stays false.
+template <typename Dialog>
+void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=, &found] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible()) {
+            found = true;
+            act(*dialog);
+        } else if (clock->elapsed() < timeoutMs) {
+            return;
+        } else {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* stray = qobject_cast<Dialog*>(widget))
+                    stray->reject();
+        }
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
 
 }  // namespace tintwell::test

@@ -1,7 +1,16 @@
-// Opens every window with a small demonstration job and saves a picture of
-// each page into the folder given as the only argument. Run by
-// scripts/screenshots.sh; the pictures in docs/ come from here.
+// Opens every window on a small staged job and saves a picture of each page
+// into the output folder. Run by scripts/screenshots.sh, which lays out the
+// staged folder tree and starts a window manager under Xvfb; the pictures in
+// docs/ come from here.
+//
+//   tintwell_screenshots <output folder> <staged folder>
+//
+// The staged folder holds "My Pictures" (the input pictures) and "Converted"
+// (the output folder). On an X server each picture is cut from the screen
+// around the window's frame, so the title bar the window manager draws is in
+// it; without one (the offscreen platform) the window's inside is saved.
 
+#include "core/launcherstate.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
@@ -17,15 +26,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-class SilentMessages final : public tintwell::MessageSink {
+class PrintedMessages final : public tintwell::MessageSink {
 public:
     void show(tintwell::MessageLevel, const QString&, const QString& text) override
     {
@@ -33,26 +46,120 @@ public:
     }
 };
 
+// Browse always picks the staged tree.bmp.
 class FixedPicker final : public tintwell::FilePicker {
 public:
+    explicit FixedPicker(QString file) : file_(std::move(file)) {}
     tintwell::FilePickerAnswer pick(QWidget*, const QString&, const QString&, const QString&) override
     {
-        return {tintwell::DialogResult::Picked, QStringLiteral("/home/maria/Pictures/tree.bmp"), {}};
+        return {tintwell::DialogResult::Picked, file_, {}};
     }
+
+private:
+    QString file_;
 };
+
+bool failed = false;
 
 void save(QWidget* widget, const QString& folder, const QString& name)
 {
-    QTest::qWait(300);  // let the folder lists finish and the window settle
+    widget->activateWindow();
+    widget->raise();
+    if (!QTest::qWaitForWindowExposed(widget))
+        std::fprintf(stderr, "%s was never shown\n", qPrintable(name));
+    QTest::qWait(500);  // let the folder lists fill and the window manager draw its frame
     const QString file = QDir(folder).filePath(name);
-    if (!widget->grab().save(file))
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    bool saved = false;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !import.isEmpty()) {
+        const QRect frame = widget->frameGeometry();
+        if (frame == widget->geometry())
+            std::fprintf(stderr, "%s: no window frame (is a window manager running?)\n", qPrintable(name));
+        const QString crop =
+            QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+        saved = QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                           crop, QStringLiteral("+repage"), file}) == 0;
+    } else {
+        saved = widget->grab().save(file);
+    }
+    if (!saved) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        failed = true;
+    }
 }
 
 template <typename T = QWidget>
 T* find(QObject* parent, const char* name)
 {
-    return parent->findChild<T*>(QString::fromLatin1(name));
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "no %s\n", name);
+        failed = true;
+    }
+    return found;
+}
+
+struct Shots {
+    const char* language;
+    const char* suffix;  // added to each file name: "" for English
+    bool secondaryWindows;
+    bool switchesPages;
+};
+
+void takeShots(const Shots& shots, const QString& out, const QString& staged)
+{
+    const QString pictures = QDir(staged).filePath(QStringLiteral("My Pictures"));
+    QTemporaryDir settings;
+    tintwell::QSettingsStore store(settings.filePath(QStringLiteral("settings.ini")));
+    tintwell::writeSetting(store, tintwell::settingkeys::loadPath, pictures + QLatin1Char('/'));
+    tintwell::writeSetting(store, tintwell::settingkeys::savePath, QDir(staged).filePath(QStringLiteral("Converted")));
+    tintwell::writeSetting(store, tintwell::settingkeys::language, QString::fromLatin1(shots.language));
+    tintwell::SystemProcessLauncher launcher;
+    PrintedMessages messages;
+    FixedPicker picker(QDir(pictures).filePath(QStringLiteral("tree.bmp")));
+    tintwell::Services services{tintwell::programFolder(), store, launcher, messages, picker};
+    const QString suffix = QString::fromLatin1(shots.suffix);
+    auto named = [&](const char* base) { return QStringLiteral("screenshot-%1%2.png").arg(QLatin1String(base), suffix); };
+
+    auto window = std::make_unique<tintwell::frmMain>(services);
+    window->show();
+    if (auto* browse = find<QAbstractButton>(window.get(), "cmdSource"))
+        QTest::mouseClick(browse, Qt::LeftButton);
+    save(window.get(), out, named("source"));
+
+    if (auto* next = find<QAbstractButton>(window.get(), "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* name = find<QLineEdit>(window.get(), "txtName"))
+        name->setText(QStringLiteral("tree-64"));
+    save(window.get(), out, named("destination"));
+
+    if (shots.switchesPages) {
+        if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
+            QTest::mouseClick(advanced, Qt::LeftButton);
+        if (auto* switches = find<QDialog>(window.get(), "frmSwitches")) {
+            auto* tabs = find<tintwell::TabControl>(switches, "SSTab1");
+            for (int page = 0; tabs && page < tabs->count(); ++page) {
+                tabs->setTab(page);
+                save(switches, out, named(qPrintable(QStringLiteral("switches-%1").arg(page))));
+            }
+            switches->close();
+        }
+    }
+
+    if (shots.secondaryWindows) {
+        if (auto* how = find<QAction>(window.get(), "mnuHow"))
+            how->trigger();
+        if (auto* help = find<QDialog>(window.get(), "frmHelp")) {
+            save(help, out, named("help"));
+            help->close();
+        }
+        if (auto* about = find<QAction>(window.get(), "mnuAbout"))
+            about->trigger();
+        if (auto* box = find<QDialog>(window.get(), "frmAbout")) {
+            save(box, out, named("about"));
+            box->close();
+        }
+    }
 }
 
 }  // namespace
@@ -60,58 +167,20 @@ T* find(QObject* parent, const char* name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <staged folder>\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString staged = QString::fromLocal8Bit(argv[2]);
     tintwell::useClassicDialogFont(app);
-    QTemporaryDir settings;
-    tintwell::QSettingsStore store(settings.filePath(QStringLiteral("settings.ini")));
-    store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QDir::tempPath());
-    tintwell::SystemProcessLauncher launcher(tintwell::SystemProcessLauncher::Terminal::Never);
-    SilentMessages messages;
-    FixedPicker picker;
-    tintwell::Services services{tintwell::programFolder(), store, launcher, messages, picker};
 
-    tintwell::frmMain window(services);
-    window.show();
-    QTest::mouseClick(find<QAbstractButton>(&window, "cmdSource"), Qt::LeftButton);
-    save(&window, out, QStringLiteral("screenshot-source.png"));
-
-    QTest::mouseClick(find<QAbstractButton>(&window, "cmdNext"), Qt::LeftButton);
-    find<QLineEdit>(&window, "txtName")->setText(QStringLiteral("small"));
-    save(&window, out, QStringLiteral("screenshot-destination.png"));
-
-    QTest::mouseClick(find<QAbstractButton>(&window, "cmdSwitches"), Qt::LeftButton);
-    if (auto* switches = find<QDialog>(&window, "frmSwitches")) {
-        auto* tabs = find<tintwell::TabControl>(switches, "SSTab1");
-        for (int page = 0; tabs && page < tabs->count(); ++page) {
-            tabs->setTab(page);
-            save(switches, out, QStringLiteral("screenshot-switches-%1.png").arg(page));
-        }
-        switches->close();
-    }
-
-    find<QAction>(&window, "mnuHow")->trigger();
-    if (auto* help = find<QDialog>(&window, "frmHelp")) {
-        save(help, out, QStringLiteral("screenshot-help.png"));
-        help->close();
-    }
-    find<QAction>(&window, "mnuAbout")->trigger();
-    if (auto* about = find<QDialog>(&window, "frmAbout")) {
-        save(about, out, QStringLiteral("screenshot-about.png"));
-        about->close();
-    }
-
-    // The same window in a shipped translation.
-    for (QAction* item : window.findChildren<QAction*>()) {
-        if (item->objectName().startsWith(QLatin1String("mnuLang_")) && item->text() == QLatin1String("Suomi"))
-            item->trigger();
-        if (item->objectName().startsWith(QLatin1String("mnuLang_")) && item->text() == QLatin1String("Finnish"))
-            item->trigger();
-    }
-    find<tintwell::TabControl>(&window, "SSTab1")->setTab(0);
-    save(&window, out, QStringLiteral("screenshot-translated.png"));
-    return 0;
+    const Shots everyShot[] = {
+        {"English", "", true, true},
+        {"German", "-de", false, true},
+        {"Finnish", "-fi", false, false},
+    };
+    for (const Shots& shots : everyShot)
+        takeShots(shots, out, staged);
+    return failed ? 1 : 0;
 }

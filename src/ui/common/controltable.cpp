@@ -1,6 +1,7 @@
 #include "ui/common/controltable.h"
 
 #include "ui/common/twips.h"
+#include "ui/common/wrappingbutton.h"
 
 #include <QHash>
 #include <QLabel>
@@ -42,10 +43,13 @@ void buildControls(std::span<const ControlRow> rows, QWidget* surface, const Pla
                 },
                 row.caption, row.translation);
         } else {
+            QRect rect = pixels(row.rect);
+            if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control))
+                rect = withRoomForBoxAndLine(static_cast<QAbstractButton*>(control), rect);
             if (parent == surface)
-                place(control, pixels(row.rect));
+                place(control, rect);
             else
-                control->setGeometry(pixels(row.rect));
+                control->setGeometry(rect);
             texts.add(control, row.caption, row.translation);
         }
     }

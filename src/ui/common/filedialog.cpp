@@ -28,15 +28,23 @@ QString FileOpenDialog::FileTitle() const
     return QFileInfo(fileName_).fileName();
 }
 
-QString qtFileDialogFilter(const QString& barSeparatedFilter)
+QList<FileTypeFilter> parseBarFilter(const QString& barSeparatedFilter)
 {
     const QStringList parts = barSeparatedFilter.split(QLatin1Char('|'));
+    QList<FileTypeFilter> types;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        types.append({parts[i], parts[i + 1]});
+    return types;
+}
+
+QString qtFileDialogFilter(const QString& barSeparatedFilter)
+{
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    for (const FileTypeFilter& type : parseBarFilter(barSeparatedFilter)) {
+        const QString patterns = type.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
         // QFileDialog takes its patterns from the last parentheses, so the
         // description keeps its own only when they already say the same.
-        QString description = parts[i];
+        QString description = type.description;
         if (!description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
             description += QStringLiteral(" (") + patterns + QLatin1Char(')');
         filters << description;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,8 +16,8 @@ struct FilePickerAnswer {
     QString errorDescription;  // when failed
 };
 
-// Shows a modal file-open dialog. The real one is QtFilePicker; tests script
-// the answer.
+// Shows a modal file-open dialog. The real ones are QtFilePicker and
+// ListingFilePicker; tests script the answer.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
@@ -48,9 +49,21 @@ private:
     QString errorDescription_;
 };
 
+// One file type of a bar-separated filter: "Bitmap (*.bmp)" and "*.bmp".
+// The pattern may hold several, separated by ';'.
+struct FileTypeFilter {
+    QString description;
+    QString pattern;
+};
+
+// The file types of a bar-separated filter, in order; a description without
+// a pattern is dropped.
+QList<FileTypeFilter> parseBarFilter(const QString& barSeparatedFilter);
+
 // The bar-separated filter in QFileDialog's form: "Bitmap (*.bmp);;...".
 QString qtFileDialogFilter(const QString& barSeparatedFilter);
 
+// Qt's file dialog, which is the platform's own where it has one.
 class QtFilePicker final : public FilePicker {
 public:
     FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,

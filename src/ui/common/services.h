@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 namespace tintwell {
 
@@ -18,6 +21,9 @@ struct Services {
     ProcessLauncher& launcher;
     MessageSink& messages;
     FilePicker& filePicker;
+    // Opens a folder in the desktop's file manager, true when it could;
+    // empty: QDesktopServices::openUrl.
+    std::function<bool(const QUrl& folder)> openFolder = {};
 };
 
 }  // namespace tintwell

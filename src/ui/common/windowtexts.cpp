@@ -8,6 +8,25 @@
 
 namespace tintwell {
 
+QString titleFromCaption(const QString& caption)
+{
+    QString title;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&')
+                title += caption[++i];
+            continue;
+        }
+        title += caption[i];
+    }
+    title = title.trimmed();
+    for (const QString& ellipsis : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+        if (title.endsWith(ellipsis))
+            return title.chopped(ellipsis.size()).trimmed();
+    }
+    return title;
+}
+
 void setCaption(QObject* control, const QString& caption)
 {
     if (auto* menu = qobject_cast<QMenu*>(control)) {
@@ -33,6 +52,11 @@ void WindowTexts::add(Show show, const QString& builtIn, Translation translation
 {
     if (translation.entry > 0)
         texts_.push_back({std::move(show), builtIn, translation});
+}
+
+void WindowTexts::addTitle(Show show, const QString& builtIn, Translation translation)
+{
+    add([show = std::move(show)](const QString& text) { show(titleFromCaption(text)); }, builtIn, translation);
 }
 
 void WindowTexts::apply(const LangText& texts) const

@@ -20,6 +20,11 @@ struct Translation {
     const char* suffix = "";
 };
 
+// A window or dialog title made from a caption: an entry that also serves a
+// menu item or a button carries its Alt key mark and a trailing "..." (it
+// opens a window), which a title does without. "&&" stays a single "&".
+QString titleFromCaption(const QString& caption);
+
 // Shows `caption` on a button, check box, option button, label, frame, menu
 // or menu item. Labels always take it as plain text, so markup in a language
 // file shows as typed. Other objects are left alone.
@@ -35,9 +40,11 @@ public:
 
     // A control's caption, shown with setCaption.
     void add(QObject* control, const QString& builtIn, Translation translation);
-    // Any other text of the window: a page caption, a dialog's title, the
-    // window title.
+    // Any other text of the window: a page caption, say.
     void add(Show show, const QString& builtIn, Translation translation);
+    // A title, of the window itself or of a dialog it opens: shown through
+    // titleFromCaption.
+    void addTitle(Show show, const QString& builtIn, Translation translation);
 
     // Every text with an entry: an entry the table holds shows as prefix +
     // text + suffix; one it does not hold (an optional entry the language file

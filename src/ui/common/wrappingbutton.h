@@ -56,4 +56,21 @@ protected:
 using WrappingCheckBox = WrappingButton<QCheckBox>;
 using WrappingRadioButton = WrappingButton<QRadioButton>;
 
+// The layout tables give some check boxes and option buttons a height of 13
+// pixels, which the classic 8-point font filled; the style's box and one line
+// of today's fonts need more, and a lower control cuts both off. Such a
+// control grows about its middle to what they need; the rows are far enough
+// apart for that.
+inline QRect withRoomForBoxAndLine(const QAbstractButton* button, QRect rect)
+{
+    const bool checkBox = qobject_cast<const QCheckBox*>(button) != nullptr;
+    const int box = button->style()->pixelMetric(
+        checkBox ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight, nullptr, button);
+    const int needed = qMax(box, button->fontMetrics().height());
+    if (rect.height() >= needed)
+        return rect;
+    const int extra = needed - rect.height();
+    return rect.adjusted(0, -(extra / 2), 0, extra - extra / 2);
+}
+
 }  // namespace tintwell

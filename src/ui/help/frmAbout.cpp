@@ -54,7 +54,7 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     const QString title = QStringLiteral("About %1").arg(productName());
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {6});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {6});
     setWindowIcon(icon);
 
     auto* iconLabel = new QLabel(this);
@@ -68,12 +68,19 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
         {"Label1", 840, 240, 0, 0, productName(), 15.75, Weight::Bold},
         {"lblVersion", 840, 600, 0, 0, QStringLiteral("Version ") + versionFull(), 9.75, Weight::Bold},
         {"Label6", 840, 840, 0, 0, "Multilingual release", 9.75, Weight::Bold},
-        {"Label2", 480, 1200, 0, 0, "Launcher for Bright palette conversion tool by its author", 9.75, Weight::Normal},
-        {"Label5", 480, 1560, 0, 0, "Translations by the volunteers who wrote the language files", 0,
+        {"Label2", 480, 1200, 0, 0, "Launcher for the Bright palette conversion tool", 9.75, Weight::Normal},
+        {"Label5", 480, 1560, 0, 0, "Finnish and German translations by the Tintwell contributors", 0,
          Weight::Normal},
-        {"Label4", 120, 2520, 5895, 735, "", 0, Weight::Normal},
-        {"Label3", 120, 3240, 5775, 735, QStringLiteral("%1 is written by the %1 authors.").arg(productName()), 0,
-         Weight::Normal},
+        {"Label4", 120, 2520, 5895, 735,
+         QStringLiteral("Copyright (c) 2026 the %1 contributors. %1 is free software under the MIT licence; "
+                        "see the LICENSE file that comes with it.")
+             .arg(productName()),
+         0, Weight::Normal},
+        {"Label3", 120, 3240, 5775, 735,
+         QStringLiteral("Bright is a separate program by another author. It does not come with %1 and is "
+                        "not covered by its licence.")
+             .arg(productName()),
+         0, Weight::Normal},
     };
     for (const LabelRow& row : labelRows) {
         auto* label = new QLabel(this);

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int openingWidth = 7860;
 constexpr int openingHeight = 6735;
-// The text box leaves this much of the window's outer size free.
-constexpr int textWidthAllowance = 165;
-constexpr int textHeightAllowance = 600;
 
 // The files in the order their texts are joined, and how a missing one is
 // reported: the tool's documentation is a separate download, so its absence
@@ -52,7 +50,7 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     setObjectName(QStringLiteral("frmHelp"));
     const QString title = productName() + QStringLiteral(" - How to use?");
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {5});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {5});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 
@@ -60,10 +58,11 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     textBox_->setObjectName(QStringLiteral("txtHelp"));
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Wrap at blanks only: breaking a long run without blanks anywhere costs
-    // time that grows with the square of its length, and a binary or
-    // minified file would freeze the window for minutes.
-    textBox_->setWordWrapMode(QTextOption::WordWrap);
+    // Wrap at blanks, and inside a run without blanks only when it is wider
+    // than the box. That costs time that grows with the square of a line's
+    // length, which is why no line reaches the box longer than
+    // maxShownHelpLineLength.
+    textBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(12);
@@ -86,9 +85,22 @@ void frmHelp::showFiles(const QString& programFolder, const LangText& texts, Mes
         const QString name = QString::fromLatin1(source.fileName);
         const HelpFileRead read = readHelpFile(programFolder + QLatin1Char('/') + name);
         switch (read.outcome) {
-        case HelpFileRead::Outcome::Read:
-            text += read.text;
+        case HelpFileRead::Outcome::Read: {
+            const ShownHelpText shown = shownHelpText(read.text);
+            text += shown.text;
+            if (read.cut || shown.cut) {
+                // Said where the text stops, so a cut file is not taken for
+                // a whole one.
+                if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
+                    text += u'\n';
+                text += QStringLiteral("[%1 goes on beyond this point: the help window shows at most the first "
+                                       "%2 MiB or %3 lines of a file.]\n")
+                            .arg(name)
+                            .arg(helpFileReadLimit / (1024 * 1024))
+                            .arg(QLocale(QLocale::English).toString(maxShownHelpLines));
+            }
             break;
+        }
         case HelpFileRead::Outcome::NotFound:
             if (source.notFoundInLanguageText)
                 latestFailure = Report{MessageLevel::Warning,
@@ -136,12 +148,10 @@ void frmHelp::resizeEvent(QResizeEvent* event)
 
 void frmHelp::fitTextToWindow()
 {
-    // A window made smaller than the allowance leaves that side of the text
-    // box as it was.
-    const QSize outer = outerSize(this);
-    const int width = outer.width() - twips(textWidthAllowance);
-    const int height = outer.height() - twips(textHeightAllowance);
-    textBox_->resize(width >= 0 ? width : textBox_->width(), height >= 0 ? height : textBox_->height());
+    // The text box fills the inside of the window at every size. (The classic
+    // rule took a frame's and a title bar's worth off the outer size; Qt
+    // already gives the inside, and taking them off again left a grey strip.)
+    textBox_->setGeometry(rect());
 }
 
 }  // namespace tintwell

@@ -3,10 +3,29 @@
 #include "ui/lists/drives.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace tintwell {
+namespace {
 
-DriveList::DriveList(QWidget* parent) : DriveList(mountedDriveRoots(), parent) {}
+// The drive lists a window builds together share one reading of the mount
+// table; a list built later, once the events have run, reads it afresh and
+// sees a volume mounted meanwhile. Window thread only, like the lists.
+QStringList sharedDriveRoots()
+{
+    static QStringList roots;
+    static bool read = false;
+    if (!read) {
+        roots = mountedDriveRoots();
+        read = true;
+        QTimer::singleShot(0, [] { read = false; });
+    }
+    return roots;
+}
+
+}  // namespace
+
+DriveList::DriveList(QWidget* parent) : DriveList(sharedDriveRoots(), parent) {}
 
 DriveList::DriveList(const QStringList& roots, QWidget* parent) : QComboBox(parent)
 {

@@ -4,9 +4,13 @@
 #include "ui/lists/namelistmodel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tintwell {
 namespace {
@@ -101,7 +105,7 @@ QString FolderList::folderAt(int row) const
         return {};
     if (row < ancestorPaths_.size())
         return QDir::toNativeSeparators(ancestorPaths_.at(row));
-    return QDir::toNativeSeparators(childOf(path_, model_->names().at(row - ancestorPaths_.size())));
+    return QDir::toNativeSeparators(childOf(path_, model_->nameAt(row - ancestorPaths_.size())));
 }
 
 int FolderList::ancestorCount() const { return int(ancestorPaths_.size()); }
@@ -145,8 +149,54 @@ bool FolderList::moveTo(const QString& path, bool announce)
 
 void FolderList::open(const QModelIndex& index)
 {
-    if (index.isValid())
-        setPath(folderAt(index.row()));
+    if (!index.isValid())
+        return;
+    const QString folder = folderAt(index.row());
+    if (setPath(folder))
+        return;
+    // Doing nothing would leave the user guessing.
+    QString reason = folderRefusal(folder);
+    if (reason.isEmpty())
+        reason = QStringLiteral("The folder %1 cannot be opened.").arg(folder);
+    emit openRefused(reason);
+}
+
+QString folderRefusal(const QString& folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+#ifdef Q_OS_WIN
+    const std::filesystem::path path(shown.toStdWString());
+#else
+    const QByteArray encoded = QFile::encodeName(folder);
+    const std::filesystem::path path(encoded.toStdString());
+#endif
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+#ifndef Q_OS_WIN
+        // The listing turns bytes that are no character in the system's
+        // encoding into U+FFFD; no name with those bytes can be asked for.
+        if (folder.contains(QChar::ReplacementCharacter) || QFile::decodeName(encoded) != folder)
+            return QStringLiteral("The folder %1 cannot be opened: its name is not valid text in this "
+                                  "system's character encoding, so it cannot be asked for by name. Rename it "
+                                  "with a file manager or a shell to use it here.")
+                .arg(shown);
+#endif
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+            return QStringLiteral("The folder %1 cannot be opened: %2.")
+                .arg(shown, QString::fromLocal8Bit(error.message()));
+        return QStringLiteral("The folder %1 no longer exists.").arg(shown);
+    }
+    if (!std::filesystem::is_directory(status))
+        return QStringLiteral("%1 is not a folder.").arg(shown);
+    const std::filesystem::directory_iterator probe(path, error);
+    if (!error)
+        return {};
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return QStringLiteral("The folder %1 cannot be opened: you have no permission to read it. Its owner or "
+                              "an administrator can give you that permission.")
+            .arg(shown);
+    return QStringLiteral("The folder %1 cannot be opened: %2.").arg(shown, QString::fromLocal8Bit(error.message()));
 }
 
 }  // namespace tintwell

@@ -8,6 +8,10 @@ namespace tintwell {
 class ListingFeed;
 class NameListModel;
 
+// Why the folder `folder` cannot be entered, as a sentence for the user that
+// names it and says what to do; empty when it can be entered.
+QString folderRefusal(const QString& folder);
+
 // A folder list: the current folder's ancestors from the root down, the
 // folder itself, then its subfolders, in one flat list. Double-click or Enter
 // on a row opens that folder. Subfolders are listed on a worker thread, so a
@@ -40,6 +44,9 @@ public:
 signals:
     void Change();
     void listingFinished();
+    // A folder the user chose to open could not be entered; `reason` is a
+    // whole sentence that names the folder and says why, for a box.
+    void openRefused(const QString& reason);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

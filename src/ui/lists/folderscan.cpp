@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <queue>
 #include <system_error>
 #include <vector>
 
@@ -83,6 +85,37 @@ QLocale collationLocale()
 
 }  // namespace
 
+QByteArrayView NameBlock::stored(qsizetype position) const
+{
+    const qsizetype start = starts_.at(position);
+    const qsizetype end = position + 1 < starts_.size() ? qsizetype(starts_.at(position + 1)) : text_.size();
+    return QByteArrayView(text_).sliced(start, end - start);
+}
+
+QStringList NameBlock::toStringList(qsizetype first, qsizetype count) const
+{
+    if (count < 0 || first + count > size())
+        count = size() - first;
+    QStringList names;
+    names.reserve(count);
+    for (qsizetype index = first; index < first + count; ++index)
+        names.append(at(index));
+    return names;
+}
+
+bool NameBlock::append(QByteArrayView utf8Name)
+{
+    if (text_.size() + utf8Name.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        return false;
+    // The buffers grow by reallocation, which for big blocks moves pages
+    // instead of copying them, so a growing listing never holds two copies.
+    starts_.append(quint32(text_.size()));
+    text_.append(utf8Name);
+    if (!order_.isEmpty())
+        order_.append(quint32(starts_.size() - 1));
+    return true;
+}
+
 NamePattern::NamePattern(const QString& pattern)
 {
     for (const QString& alternative : pattern.split(u';', Qt::SkipEmptyParts)) {
@@ -107,7 +140,7 @@ namespace {
 // with the name on most file systems, so only links and the odd file system
 // that leaves the type out cost a look at the entry itself.
 void readEntries(const ScanRequest& request, const NamePattern& pattern, const std::atomic<bool>& cancelled,
-                 QList<QString>& names)
+                 NameBlock& names)
 {
     DIR* folder = opendir(QFile::encodeName(request.folder).constData());
     if (folder == nullptr)
@@ -117,8 +150,9 @@ void readEntries(const ScanRequest& request, const NamePattern& pattern, const s
             break;
         if (entry->d_name[0] == '.')
             continue;
-        QString name = QFile::decodeName(entry->d_name);
-        if (request.kind == EntryKind::Files && !pattern.matches(name))
+        // The system's bytes are kept; Qt reads file names as UTF-8 here.
+        const QByteArrayView bytes(entry->d_name);
+        if (request.kind == EntryKind::Files && !pattern.matches(QFile::decodeName(entry->d_name)))
             continue;
         unsigned char type = entry->d_type;
         if (type == DT_LNK || type == DT_UNKNOWN) {
@@ -127,14 +161,14 @@ void readEntries(const ScanRequest& request, const NamePattern& pattern, const s
                 continue;  // a dangling link, or the entry went away
             type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        if (type == (request.kind == EntryKind::Folders ? DT_DIR : DT_REG))
-            names.append(std::move(name));
+        if (type == (request.kind == EntryKind::Folders ? DT_DIR : DT_REG) && !names.append(bytes))
+            break;
     }
     closedir(folder);
 }
 #else
 void readEntries(const ScanRequest& request, const NamePattern& pattern, const std::atomic<bool>& cancelled,
-                 QList<QString>& names)
+                 NameBlock& names)
 {
     std::error_code error;
     fs::directory_iterator entry(toFileSystemPath(request.folder), fs::directory_options::skip_permission_denied,
@@ -157,51 +191,110 @@ void readEntries(const ScanRequest& request, const NamePattern& pattern, const s
             if (!pattern.matches(name) || !entry->is_regular_file(typeError))
                 continue;
         }
-        names.append(std::move(name));
+        if (!names.append(name.toUtf8()))
+            break;
     }
 }
 #endif
 
 }  // namespace
 
-QList<QString> scanFolder(const ScanRequest& request, const std::atomic<bool>& cancelled)
+NameBlock scanFolder(const ScanRequest& request, const std::atomic<bool>& cancelled)
 {
-    QList<QString> names;
+    NameBlock names;
     const NamePattern pattern(request.kind == EntryKind::Files ? request.pattern : QString());
     readEntries(request, pattern, cancelled, names);
-    if (!cancelled.load(std::memory_order_relaxed))
-        sortNames(names);
+    sortNames(names, cancelled);
     return names;
 }
 
-void sortNames(QList<QString>& names)
+namespace {
+
+// The sort works on runs of this many names: a run's sort keys are made,
+// used and freed together, so a big folder never holds a key for every name
+// (a key takes about 140 bytes, more than the name itself).
+constexpr qsizetype sortRun = 8192;
+// How often a long step looks at the cancel flag.
+constexpr qsizetype cancelCheckEvery = 1024;
+
+struct Keyed {
+    QCollatorSortKey key;
+    quint32 position;
+};
+
+// Display order between two names: by their keys, and names the collator
+// holds equal ("A" and "a" side by side on a case-sensitive file system) by
+// their characters, so that the order is always the same.
+bool comesBefore(const NameBlock& names, const Keyed& a, const Keyed& b)
 {
+    const int order = a.key.compare(b.key);
+    if (order != 0)
+        return order < 0;
+    return names.stored(a.position) < names.stored(b.position);
+}
+
+}  // namespace
+
+bool sortNames(NameBlock& names, const std::atomic<bool>& cancelled)
+{
+    const auto isCancelled = [&] { return cancelled.load(std::memory_order_relaxed); };
+    const qsizetype count = names.size();
+    if (count < 2 || isCancelled())
+        return !isCancelled();
     QCollator collator(collationLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
-    struct Keyed {
-        QCollatorSortKey key;
-        qsizetype index;
-    };
+    // Sort each run on its own keys.
+    QList<quint32> runs(count);
     std::vector<Keyed> keyed;
-    keyed.reserve(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        keyed.push_back({collator.sortKey(names.at(i)), i});
-    // Names the collator holds equal ("A" and "a" side by side on a
-    // case-sensitive file system) keep a fixed order.
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        const int order = a.key.compare(b.key);
-        if (order != 0)
-            return order < 0;
-        return names.at(a.index) < names.at(b.index);
-    });
+    keyed.reserve(size_t(std::min(count, sortRun)));
+    for (qsizetype runStart = 0; runStart < count; runStart += sortRun) {
+        const qsizetype runEnd = std::min(count, runStart + sortRun);
+        keyed.clear();
+        for (qsizetype position = runStart; position < runEnd; ++position) {
+            if ((position - runStart) % cancelCheckEvery == 0 && isCancelled())
+                return false;
+            keyed.push_back({collator.sortKey(names.decoded(position)), quint32(position)});
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [&](const Keyed& a, const Keyed& b) { return comesBefore(names, a, b); });
+        for (qsizetype i = 0; i < runEnd - runStart; ++i)
+            runs[runStart + i] = keyed[size_t(i)].position;
+    }
+    keyed = {};
+    if (count <= sortRun) {
+        names.setOrder(std::move(runs));
+        return true;
+    }
 
-    QList<QString> sorted;
-    sorted.reserve(names.size());
-    for (const Keyed& item : keyed)
-        sorted.append(std::move(names[item.index]));
-    names = std::move(sorted);
+    // Merge the runs, holding a key only for the name at the head of each.
+    struct Head {
+        Keyed item;
+        qsizetype next;  // the run's next entry in `runs`
+        qsizetype end;
+    };
+    const auto after = [&](const Head& a, const Head& b) { return comesBefore(names, b.item, a.item); };
+    std::priority_queue<Head, std::vector<Head>, decltype(after)> heads(after);
+    const auto headAt = [&](qsizetype at, qsizetype end) {
+        const quint32 position = runs.at(at);
+        return Head{{collator.sortKey(names.decoded(position)), position}, at + 1, end};
+    };
+    for (qsizetype runStart = 0; runStart < count; runStart += sortRun)
+        heads.push(headAt(runStart, std::min(count, runStart + sortRun)));
+    QList<quint32> order;
+    order.reserve(count);
+    while (!heads.empty()) {
+        if (order.size() % cancelCheckEvery == 0 && isCancelled())
+            return false;
+        const Head head = heads.top();
+        heads.pop();
+        order.append(head.item.position);
+        if (head.next < head.end)
+            heads.push(headAt(head.next, head.end));
+    }
+    names.setOrder(std::move(order));
+    return true;
 }
 
 bool canListFolder(const QString& folder)

@@ -24,6 +24,12 @@
 #include <atomic>
 
 namespace tintwell {
+namespace {
+
+// Above this many names, a listing's leftovers are worth handing back.
+constexpr qsizetype bigListing = 10000;
+
+}  // namespace
 
 // One listing, shared by the worker that reads the folder and the feed that
 // waits for it. The feed lets go of a superseded job by clearing `receiver`;
@@ -33,19 +39,18 @@ struct ListingFeed::Job {
     ScanRequest request;
     std::atomic<bool> cancelled{false};
     QMutex mutex;
-    ListingFeed* receiver = nullptr;  // guarded by mutex
-    QList<QString> names;             // written by the worker before it reports
+    ListingFeed* receiver = nullptr;         // guarded by mutex
+    std::shared_ptr<const NameBlock> names;  // written by the worker before it reports
 };
 
 QThreadPool& listingThreads()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(4);
-        return true;
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(4);
+        return threads;
     }();
-    Q_UNUSED(configured);
-    return pool;
+    return *pool;
 }
 
 void releaseFreedMemory()
@@ -67,9 +72,20 @@ void ListingFeed::start(const ScanRequest& request, QList<NameListModel::HeadRow
     job->request = request;
     job->receiver = this;
     current_ = job;
+    QMetaObject::invokeMethod(
+        this, [this, job] { launch(job); }, Qt::QueuedConnection);
+}
 
+void ListingFeed::launch(const std::shared_ptr<Job>& job)
+{
+    if (job != current_)
+        return;  // superseded before it began: nothing was read
     listingThreads().start([job] {
-        QList<QString> names = scanFolder(job->request, job->cancelled);
+        auto names = std::make_shared<const NameBlock>(scanFolder(job->request, job->cancelled));
+        // The sort of a big folder made and freed a key per name; give that
+        // memory back rather than keep it for the next big folder.
+        if (names->size() > bigListing)
+            releaseFreedMemory();
         const QMutexLocker lock(&job->mutex);
         if (job->receiver == nullptr)
             return;  // superseded: the names are freed here, on the worker
@@ -82,8 +98,7 @@ void ListingFeed::start(const ScanRequest& request, QList<NameListModel::HeadRow
 void ListingFeed::clear(QList<NameListModel::HeadRow> head)
 {
     abandon();
-    QList<QString> previous = model_->reset(std::move(head));
-    if (!previous.isEmpty())
+    if (std::shared_ptr<const NameBlock> previous = model_->reset(std::move(head)))
         disposeOffGuiThread(std::move(previous));
 }
 
@@ -108,8 +123,7 @@ void ListingFeed::takeResults(const std::shared_ptr<Job>& job)
         disposeOffGuiThread(std::exchange(job->names, {}));
         return;
     }
-    next_ = 0;
-    model_->reserveNames(job->names.size());
+    model_->setNames(std::exchange(job->names, {}));
     pullSlice(generation_);
 }
 
@@ -117,19 +131,14 @@ void ListingFeed::pullSlice(quint64 generation)
 {
     if (generation != generation_ || !current_)
         return;
-    QList<QString>& names = current_->names;
-    const qsizetype count = std::min<qsizetype>(rowsPerEvent_, names.size() - next_);
-    model_->appendNames(names.begin() + next_, count);
-    next_ += count;
-    if (next_ < names.size()) {
+    if (model_->showMore(rowsPerEvent_) > 0) {
         // The rest comes in later events, so that input and painting get
         // their turn between slices.
         QMetaObject::invokeMethod(
             this, [this, generation] { pullSlice(generation); }, Qt::QueuedConnection);
         return;
     }
-    disposeOffGuiThread(std::move(current_));
-    current_.reset();
+    current_.reset();  // the model holds the names now
     emit finished();
 }
 

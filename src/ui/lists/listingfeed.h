@@ -14,7 +14,10 @@ namespace tintwell {
 
 // The threads that read folders and free finished listings. A few are
 // enough for the lists of one window; keeping them few also keeps the memory
-// allocator from growing one heap per thread.
+// allocator from growing one heap per thread. The pool is never destroyed,
+// so nothing at the end of the program waits for a listing still running:
+// the program ends its process without tearing anything down (see
+// endProgramProcess), which stops such a thread where it stands.
 QThreadPool& listingThreads();
 
 // Hands memory that the allocator keeps after a big listing back to the
@@ -22,8 +25,8 @@ QThreadPool& listingThreads();
 // would keep the size of the biggest listing it ever held.
 void releaseFreedMemory();
 
-// Frees `garbage` on a pool thread. Freeing a list of a hundred thousand
-// names takes long enough to be felt when the window's thread does it.
+// Frees `garbage` on a pool thread, and hands what the allocator then holds
+// free back to the system there.
 template <typename T>
 void disposeOffGuiThread(T garbage)
 {
@@ -46,9 +49,11 @@ void disposeOffGuiThread(T garbage)
 
 // Fills a NameListModel with one folder's listing without holding up the
 // window: the folder is read, filtered and sorted on a pool thread, and the
-// window's thread then takes the sorted names a slice per event. A newer
-// start() supersedes the listing in progress, whose names never reach the
-// model.
+// window's thread then shows the sorted names a slice per event. A newer
+// start() supersedes the listing in progress, which is told to stop and
+// whose names never reach the model. The reading begins when the window's
+// thread next gets to its events, so that the folder a list shows is read
+// once, however often it moved before.
 class ListingFeed : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +78,7 @@ signals:
 private:
     struct Job;
 
+    void launch(const std::shared_ptr<Job>& job);
     void abandon();
     void takeResults(const std::shared_ptr<Job>& job);
     void pullSlice(quint64 generation);
@@ -80,7 +86,6 @@ private:
     NameListModel* model_;
     std::shared_ptr<Job> current_;
     quint64 generation_ = 0;
-    qsizetype next_ = 0;  // the first of the current job's names not yet in the model
     int rowsPerEvent_ = 10000;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/main/destinationpage.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/sourcepage.h"
+#include "ui/output/frmToolOutput.h"
 #include "ui/switches/frmSwitches.h"
 
 #include <QAction>
@@ -61,7 +62,7 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
     auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
     dialog->DialogTitle = title;
     dialog->Filter = filter;
-    texts.add([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    texts.addTitle([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
     return dialog;
 }
 
@@ -76,11 +77,16 @@ frmMain::frmMain(Services& services, QWidget* parent)
     startUp();
 }
 
+frmMain::~frmMain() { services_.launcher.setRunSink(nullptr); }
+
 void frmMain::buildWindow()
 {
     setWindowIcon(icon_);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // The window has one size, so it offers no maximise button: the buttons
+    // are chosen (CustomizeWindowHint) rather than the platform's full set.
+    // Minimise stays, as on any main window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     auto* central = new QWidget(this);
@@ -109,6 +115,11 @@ void frmMain::buildWindow()
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
 
+    // Each run Go! starts goes to the output window, which shows itself.
+    toolOutput_ = new frmToolOutput(services_.messages, services_.openFolder, this);
+    toolOutput_->setWindowIcon(icon_);
+    services_.launcher.setRunSink(toolOutput_);
+
     setFixedSize(sizeHint());
 }
 
@@ -128,11 +139,13 @@ void frmMain::connectControls()
     connect(s->browseButton, &QPushButton::clicked, this, &frmMain::browseForSourceFile);
     connect(s->sourceDrives, &DriveList::Change, this, &frmMain::sourceDriveChanged);
     connect(s->sourceFolders, &FolderList::Change, this, &frmMain::sourceFolderChanged);
+    connect(s->sourceFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(s->nextButton, &QPushButton::clicked, this, &frmMain::goToDestination);
 
     DestinationPage* d = destination_;
     connect(d->destinationDrives, &DriveList::Change, this, &frmMain::destinationDriveChanged);
     connect(d->destinationFolders, &FolderList::Change, this, &frmMain::destinationFolderChanged);
+    connect(d->destinationFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
     connect(d->previousButton, &QPushButton::clicked, this, &frmMain::backToSource);
     connect(d->advancedButton, &QPushButton::clicked, this, &frmMain::openAdvancedSwitches);
     connect(d->goButton, &QPushButton::clicked, this, &frmMain::startConversion);
@@ -192,6 +205,7 @@ void frmMain::startUp()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    startedUp_ = true;
 }
 
 // --- Source page -------------------------------------------------------
@@ -259,7 +273,10 @@ void frmMain::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();
     source_->sourceFiles->setPath(state_.loadPath);
-    storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
+    // The list moving to the stored folder while the window starts is not
+    // the user's change: a start leaves the store as it found it.
+    if (startedUp_)
+        storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
 }
 
 void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
@@ -336,6 +353,11 @@ void frmMain::destinationFolderChanged()
     destination_->outputPathLabel->setText(state_.savePath);
 }
 
+void frmMain::folderOpenRefused(const QString& reason)
+{
+    services_.messages.show(MessageLevel::Error, defaultMessageTitle(), reason);
+}
+
 void frmMain::backToSource() { selectPage(0); }
 
 void frmMain::openAdvancedSwitches()
@@ -344,7 +366,21 @@ void frmMain::openAdvancedSwitches()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
+    connect(dialog, &QDialog::finished, this, &frmMain::showSwitchesInForce);
     dialog->open();
+}
+
+void frmMain::showSwitchesInForce()
+{
+    // The switches chosen under Advanced go into every later job, and nothing
+    // else on the page shows them: the button tells, to the pointer and to
+    // assistive technology. The tip is escaped, so a typed value with markup
+    // in it shows as typed, blanks kept.
+    const QString inForce = state_.switchString.text.trimmed();
+    QPushButton* button = destination_->advancedButton;
+    button->setToolTip(inForce.isEmpty() ? QString()
+                                         : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(inForce.toHtmlEscaped()));
+    button->setAccessibleDescription(inForce);
 }
 
 void frmMain::startConversion()
@@ -461,12 +497,14 @@ void frmMain::applyLanguage(const LangText& texts)
     texts_.apply(texts);
     source_->applyLanguage(texts);
     destination_->applyLanguage(texts);
+    toolOutput_->applyLanguage(texts);
 }
 
 std::vector<int> frmMain::languageEntries() const
 {
     std::vector<int> entries;
-    for (const WindowTexts* part : {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts()}) {
+    for (const WindowTexts* part :
+         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput_->texts()}) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }

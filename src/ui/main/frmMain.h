@@ -20,6 +20,7 @@ class FolderList;
 class MainMenu;
 class SourcePage;
 class TabControl;
+class frmToolOutput;
 
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
@@ -29,6 +30,7 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(Services& services, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     LauncherState& state() { return state_; }
     const LauncherState& state() const { return state_; }
@@ -36,8 +38,12 @@ public:
     // Puts `texts` on this window, its pages and its menus, and remembers
     // them for the windows it opens later.
     void applyLanguage(const LangText& texts);
-    // The entries this window, its pages and its menus show.
+    // The entries this window, its pages, its menus and its tool output
+    // window show.
     std::vector<int> languageEntries() const;
+
+    // Where the tool's runs show on POSIX; hidden until the first Go!.
+    frmToolOutput* toolOutput() const { return toolOutput_; }
 
 signals:
     // Exit button, Exit menu item or the window closed: the program ends.
@@ -61,8 +67,12 @@ private slots:
 
     void destinationDriveChanged();
     void destinationFolderChanged();
+    // Either folder list could not enter the folder the user opened.
+    void folderOpenRefused(const QString& reason);
     void backToSource();
     void openAdvancedSwitches();
+    // Shows the switch string the next jobs will carry on the Advanced button.
+    void showSwitchesInForce();
     void startConversion();
     void setToolPath();
     void openHelp();
@@ -91,6 +101,7 @@ private:
     // The texts last applied: a window opened later takes them too.
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
+    bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
 
     WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
     TabControl* pages_ = nullptr;
@@ -100,6 +111,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
+    frmToolOutput* toolOutput_ = nullptr;
 };
 
 }  // namespace tintwell

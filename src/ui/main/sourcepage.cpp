@@ -34,9 +34,12 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
         {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for multiple files", {21}},
         {sourceDrives, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
-        {namePrefixLabel, "lblStart", "frameSourceM", {2880, 240, 2175, 555},
+        // The label and its box sit 90 twips lower than the classic layout
+        // had them: a frame's title takes more room above its line in
+        // today's styles, and the label's first line would cross it.
+        {namePrefixLabel, "lblStart", "frameSourceM", {2880, 330, 2175, 480},
          "Input filenames start with (leave empty for all)", {22}},
-        {namePrefixBox, "txtContains", "frameSourceM", {2880, 720, 2295, 285}},
+        {namePrefixBox, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
         {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
         {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "BMP"},
         {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TGA"},
@@ -49,6 +52,9 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
 
     singleFileOption->setChecked(true);
     namePrefixLabel->setWordWrap(true);
+    // From the top, as a wrapped label reads: centred, a third line would
+    // climb over the frame's edge and its last one sink behind the box below.
+    namePrefixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     inputTypeButtons[0]->setChecked(true);
     sourceFiles->setPattern(QStringLiteral("*.bmp"));
     sourceFiles->setEnabled(false);  // shows what the folder holds; nothing to pick

@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/common/wrappingbutton.h"
@@ -19,13 +20,6 @@
 namespace tintwell {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The heading label with an etched line filling the rest of its row; the line
 // follows the label's width when a language changes its text.
@@ -50,12 +44,12 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString, QWidget* parent)
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
     : frmSwitches(picker, messages, switchString, switchControls(), parent)
 {
 }
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString,
+frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                          std::span<const SwitchControl> rows, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -64,7 +58,7 @@ frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, QString& swi
     setObjectName(QStringLiteral("frmSwitches"));
     const QString title = QStringLiteral("Advanced Switches");
     setWindowTitle(title);
-    texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {10});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {10});
     setFixedSize(twipsSize(9000, 5790));
 
     buildPages(rows);
@@ -142,7 +136,10 @@ void frmSwitches::buildPages(std::span<const SwitchControl> rows)
             widget->setObjectName(QLatin1String(row.name));
         if (row.role == ControlRole::Inert)
             widget->setEnabled(false);
-        tabs_->place(row.page, widget, twipsRect(row.left, row.top, row.width, row.height));
+        QRect rect = twipsRect(row.left, row.top, row.width, row.height);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !qobject_cast<QPushButton*>(widget))
+            rect = withRoomForBoxAndLine(button, rect);
+        tabs_->place(row.page, widget, rect);
         // A heading's caption is on the label inside its row.
         QObject* captioned = row.kind == ControlKind::Heading ? widget->findChild<QLabel*>(QLatin1String(row.name))
                                                               : static_cast<QObject*>(widget);

@@ -30,9 +30,9 @@ public:
     // cleared, page 0 shown and the masking sub-options disabled. OK writes the
     // built string into it and accepts; Cancel and the title-bar close leave
     // it empty. The caller owns the dialog and shows it (exec or open).
-    frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString, QWidget* parent = nullptr);
+    frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent = nullptr);
     // The same with another control table than switchControls().
-    frmSwitches(FilePicker& picker, MessageSink& messages, QString& switchString,
+    frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                 std::span<const SwitchControl> rows, QWidget* parent = nullptr);
 
     SwitchChoices choices() const;  // what the controls say now
@@ -59,7 +59,7 @@ private:
     void buildBottomRow();
 
     MessageSink& messages_;
-    QString& switchString_;
+    SwitchString& switchString_;
     WindowTexts texts_;
     TabControl* tabs_ = nullptr;
     QButtonGroup* maskingOptions_ = nullptr;

@@ -21,13 +21,15 @@ struct SwitchRow {
     Action action;
     const char* text;
     QString (*value)(const C&, PathStyle);  // appended to text; null when the switch takes no value
+    // A value that is a file path: one argument, whole, in the argument list.
+    const QString C::*path = nullptr;
 };
 
 // The palette file in the short form, without the separator ShortPath ends
 // its result with: the tool wants a file, not a folder.
 QString shortPalette(const QString& path, PathStyle style)
 {
-    QString shortened = ShortPath(path, style);
+    QString shortened = commandShortPath(path, style);
     shortened.chop(1);
     return shortened;
 }
@@ -51,7 +53,7 @@ const SwitchRow switchTable[] = {
     {Gate::Always, &C::chkPredepth, Action::Append, " -predepth ",
      [](const C& c, PathStyle) { return c.txtR3 + c.txtG3 + c.txtB3; }},
     {Gate::Always, &C::chkPalette, Action::Append, " -palette ",
-     [](const C& c, PathStyle style) { return shortPalette(c.txtPalette, style); }},
+     [](const C& c, PathStyle style) { return shortPalette(c.txtPalette, style); }, &C::txtPalette},
     {Gate::Always, &C::chkWritepal, Action::Append, " -writepal ", [](const C& c, PathStyle) { return c.txtWritepal; }},
     {Gate::Always, &C::chkFast, Action::Replace, " -fast", nullptr},
     {Gate::Always, &C::chkBest, Action::Replace, " -best", nullptr},
@@ -70,19 +72,31 @@ static_assert(std::size(switchTable) == 27);
 
 }  // namespace
 
-QString buildSwitches(const SwitchChoices& choices, PathStyle style)
+SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style)
 {
-    QString switches;
+    SwitchString switches;
     for (const SwitchRow& row : switchTable) {
         if (!(choices.*row.control) || (row.gate == Gate::WhileMasking && !choices.chkMasking))
             continue;
         QString text = QLatin1String(row.text);
+        QList<ToolArgument> arguments;
+        if (row.path) {
+            arguments = wordArguments(text);
+            // An empty box gives no argument, as in the text.
+            if (!(choices.*row.path).isEmpty())
+                arguments.append(ToolArgument{choices.*row.path, true});
+        }
         if (row.value)
             text += row.value(choices, style);
-        if (row.action == Action::Replace)
-            switches = text;
-        else
-            switches += text;
+        if (!row.path)
+            arguments = wordArguments(text);
+        if (row.action == Action::Replace) {
+            switches.text = text;
+            switches.arguments = arguments;
+        } else {
+            switches.text += text;
+            switches.arguments += arguments;
+        }
     }
     return switches;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shortpath.h"
+#include "core/tooljob.h"
 
 #include <QString>
 
@@ -67,9 +68,11 @@ struct SwitchChoices {
     bool chkPerfect = false;
 };
 
-// The tool's optional switches for these choices, each with its leading
-// blank, ready to be appended to the launch command. Value boxes go in
-// exactly as typed; the palette file goes in its short form in `style`.
-QString buildSwitches(const SwitchChoices& choices, PathStyle style = nativePathStyle());
+// The tool's optional switches for these choices. The text has each switch
+// with its leading blank, ready to be appended to the launch command: value
+// boxes exactly as typed, the palette file in its short form in `style`. The
+// arguments are the same switches split on blanks, except that the palette
+// file is one whole path argument.
+SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style = nativePathStyle());
 
 }  // namespace tintwell

@@ -138,13 +138,18 @@ TEST(ControlTable, EntryAfterSeventyShowsItsBuiltInTextWhenAFileLacksIt)
     TestEnvironment env;
     env.installShippedData();
     const int extraEntry = requiredEntries + 1;
+    // English as it was before the entries after 70: its first 70 records.
     QFile english(env.path(QStringLiteral("English.txt")));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-    env.writeFile(QStringLiteral("Longer.txt"), english.readAll() + "chkExtra,\"translated extra\"\r\n");
+    QByteArray seventy;
+    for (int record = 0; record < requiredEntries; ++record)
+        seventy += english.readLine();
+    env.writeFile(QStringLiteral("Seventy.txt"), seventy);
+    env.writeFile(QStringLiteral("Longer.txt"), seventy + "chkExtra,\"translated extra\"\r\n");
 
     SmallWindow w;
     LangText table(extraEntry);
-    LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("English"), table);
+    LanguageLoad load = loadLanguage(env.folder(), QStringLiteral("Seventy"), table);
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "built-in extra");
@@ -155,7 +160,7 @@ TEST(ControlTable, EntryAfterSeventyShowsItsBuiltInTextWhenAFileLacksIt)
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "translated extra");
 
-    load = loadLanguage(env.folder(), QStringLiteral("English"), table);
+    load = loadLanguage(env.folder(), QStringLiteral("Seventy"), table);
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "built-in extra");
@@ -183,6 +188,36 @@ TEST(WindowTexts, OtherTextsAndMenusTakeTheirEntries)
     EXPECT_EQ(window.windowTitle(), "Title");
     EXPECT_EQ(menu.title(), "&Menu");
     EXPECT_EQ(item->text(), "&Item");
+}
+
+// A title drops what only a menu item or a button needs: the Alt key mark and
+// the "..." that says a window opens.
+TEST(WindowTexts, TitlesDropAcceleratorsAndTheTrailingEllipsis)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Set &path for Bright.exe...", "Set path for Bright.exe"},
+        {"How to &use?...", "How to use?"},
+        {"Ü&ber Tintwell\u2026", "Über Tintwell"},
+        {"Save && quit", "Save & quit"},       // a doubled mark is a real "&"
+        {"Wait... then go", "Wait... then go"},  // only a trailing one goes
+        {"&Advanced ...", "Advanced"},
+        {"Plain title", "Plain title"},
+        {"&", ""},
+    };
+    for (const auto& [caption, title] : cases)
+        EXPECT_EQ(titleFromCaption(caption), title) << caption.toStdString();
+
+    QDialog window;
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("&About..."));
+    WindowTexts texts;
+    texts.addTitle([&window](const QString& text) { window.setWindowTitle(text); }, QStringLiteral("About"), {6});
+    texts.add(item, QStringLiteral("&About..."), {6});
+    LangText table;
+    table.setEntry(6, QStringLiteral("&Tietoja Tintwellistä..."));
+    texts.apply(table);
+    EXPECT_EQ(window.windowTitle(), "Tietoja Tintwellistä");
+    EXPECT_EQ(item->text(), "&Tietoja Tintwellistä...");
 }
 
 }  // namespace

@@ -39,11 +39,17 @@ TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
     EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 2.2.1"));
     EXPECT_EQ(control<QLabel>(window, "Label6")->text(), QStringLiteral("Multilingual release"));
-    EXPECT_TRUE(control<QLabel>(window, "Label2")->text().startsWith(
-        QStringLiteral("Launcher for Bright palette conversion tool")));
-    EXPECT_FALSE(control<QLabel>(window, "Label5")->text().isEmpty());
-    EXPECT_EQ(control<QLabel>(window, "Label4")->text(), QString());
-    EXPECT_FALSE(control<QLabel>(window, "Label3")->text().isEmpty());
+    // The tool's author is not named (nobody made one up), the credit names
+    // the translations that ship, and the notice says who wrote Tintwell and
+    // under which licence.
+    EXPECT_EQ(control<QLabel>(window, "Label2")->text(), QStringLiteral("Launcher for the Bright palette conversion tool"));
+    const QString credit = control<QLabel>(window, "Label5")->text();
+    for (const char* language : {"Finnish", "German"})
+        EXPECT_TRUE(credit.contains(QLatin1String(language))) << credit.toStdString();
+    const QString notice = control<QLabel>(window, "Label4")->text();
+    EXPECT_TRUE(notice.contains(QStringLiteral("the Tintwell contributors"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("MIT licence"))) << notice.toStdString();
+    EXPECT_TRUE(control<QLabel>(window, "Label3")->text().startsWith(QStringLiteral("Bright is a separate program")));
     EXPECT_EQ(control<QPushButton>(window, "cmdOk")->text(), QStringLiteral("&OK"));
 
     for (const char* name : {"Label1", "lblVersion", "Label6", "Label2", "Label5", "Label4", "Label3"}) {

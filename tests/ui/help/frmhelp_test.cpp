@@ -1,8 +1,10 @@
 #include "ui/help/frmHelp.h"
+#include "ui/help/helpfiles.h"
 
 #include "testsupport.h"
 #include "ui/common/twips.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QPixmap>
@@ -154,6 +156,75 @@ TEST(frmHelp, ReadsTheFilesAgainAtEveryOpening)
     EXPECT_EQ(textBox(second)->toPlainText(), QStringLiteral("new notes"));
 }
 
+// Both files at or just over the window's caps: what is shown, and the note
+// at a cut. The window is made on this thread, so a watchdog turns a hang
+// into a failure.
+TEST(frmHelp, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
+{
+    // Lines of 100 characters with blanks: only the byte cap can bite.
+    QByteArray wordLine = QByteArray("word ").repeated(19) + "word\r\n";
+    const auto bytesOfLines = [&](qint64 size) {
+        QByteArray bytes = wordLine.repeated(size / wordLine.size());
+        bytes += QByteArray(size - bytes.size(), 'x');
+        return bytes;
+    };
+    const auto numberedLines = [](qsizetype count) {
+        QByteArray bytes;
+        for (qsizetype line = 1; line <= count; ++line)
+            bytes += QByteArray::number(line) + "\r\n";
+        return bytes;
+    };
+    const QString helpNote = QStringLiteral("[help.txt goes on beyond this point");
+    const QString toolNote = QStringLiteral("[Bright183Public.txt goes on beyond this point");
+    const struct {
+        const char* what;
+        QByteArray help;
+        QByteArray tool;
+        bool helpCut;
+        bool toolCut;
+    } cases[] = {
+        {"both at the byte cap", bytesOfLines(helpFileReadLimit), bytesOfLines(helpFileReadLimit), false, false},
+        {"one byte over", bytesOfLines(helpFileReadLimit + 1), bytesOfLines(helpFileReadLimit), true, false},
+        {"one line without blanks at the byte cap", QByteArray(helpFileReadLimit, 'x'),
+         QByteArray(helpFileReadLimit + 1, 'x'), false, true},
+        {"both at the line cap", numberedLines(maxShownHelpLines), numberedLines(maxShownHelpLines), false, false},
+        {"one line over", numberedLines(maxShownHelpLines), numberedLines(maxShownHelpLines + 1), false, true},
+        {"line ends only", QByteArray(helpFileReadLimit, '\n'), QByteArray(), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestEnvironment env;
+        env.writeFile(helpName, c.help);
+        env.writeFile(toolName, c.tool);
+        const test::Watchdog watchdog(300, std::string("opening the help window: ") + c.what);
+        frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPlainTextEdit* box = textBox(window);
+        box->moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+
+        const QString text = box->toPlainText();
+        EXPECT_EQ(text.contains(helpNote), c.helpCut);
+        EXPECT_EQ(text.contains(toolNote), c.toolCut);
+        // Never more lines than the caps allow: two files, their notes, and
+        // the lines broken out of long ones.
+        EXPECT_LE(box->document()->blockCount(), 2 * maxShownHelpLines + 3);
+        // Every character up to a cut is there; breaking a long line only
+        // adds line ends. (The box keeps a line end as one paragraph break.)
+        const auto lettersOf = [](const QByteArray& bytes) {
+            const QByteArray read = bytes.left(helpFileReadLimit);
+            return read.size() - read.count('\n') - read.count('\r');
+        };
+        if (!c.helpCut && !c.toolCut) {
+            EXPECT_EQ(text.size() - text.count(u'\n'), lettersOf(c.help) + lettersOf(c.tool));
+        }
+        if (c.toolCut && c.tool.startsWith("1\r\n")) {
+            EXPECT_TRUE(text.contains(QStringLiteral("\n%1\n[Bright183Public").arg(maxShownHelpLines)));
+        }
+    }
+}
+
 TEST(frmHelp, TextsAreShownAsPlainTextAndCanBeEdited)
 {
     test::TestEnvironment env;
@@ -211,7 +282,7 @@ TEST(frmHelp, WindowAndTextBoxAsLaidOut)
     QPlainTextEdit* box = textBox(window);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->pos(), QPoint(0, 0));
-    EXPECT_EQ(box->size(), QSize(twips(7860) - twips(165), twips(6735) - twips(600)));
+    EXPECT_EQ(box->size(), window.size());  // the whole inside of the window
     EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     EXPECT_FALSE(box->isReadOnly());
@@ -228,32 +299,15 @@ TEST(frmHelp, TextBoxFollowsTheWindowSize)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);
-    const QSize frame = window.frameGeometry().size() - window.size();
 
-    // The rule is written against the outer size, frame included.
-    const auto expectedFor = [](QSize outer) { return QSize(outer.width() - 11, outer.height() - 40); };
-    for (const QSize client : {QSize(700, 600), QSize(300, 200), QSize(11, 40)}) {
+    // Larger, smaller and tiny: the box always fills the inside, with no
+    // strip of window left at the bottom or the right.
+    for (const QSize client : {QSize(900, 700), QSize(300, 200), QSize(11, 40), QSize(1, 1), QSize(700, 600)}) {
         window.resize(client);
         QTest::qWait(0);
         ASSERT_EQ(window.size(), client);
-        EXPECT_EQ(box->size(), expectedFor(client + frame)) << client.width() << "x" << client.height();
+        EXPECT_EQ(box->geometry(), window.rect()) << client.width() << "x" << client.height();
     }
-
-    // Too small for the box: that side keeps its size, the other still follows.
-    window.resize(400, 300);
-    QTest::qWait(0);
-    const QSize before = box->size();
-    window.resize(1, 300);
-    QTest::qWait(0);
-    ASSERT_LT(window.width() + frame.width(), 11);
-    EXPECT_EQ(box->width(), before.width());
-    EXPECT_EQ(box->height(), window.height() + frame.height() - 40);
-
-    window.resize(400, 1);
-    QTest::qWait(0);
-    ASSERT_LT(window.height() + frame.height(), 40);
-    EXPECT_EQ(box->height(), before.height());
-    EXPECT_EQ(box->width(), window.width() + frame.width() - 11);
 }
 
 }  // namespace

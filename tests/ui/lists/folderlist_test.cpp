@@ -10,11 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tintwell {
 namespace {
 
 using test::makeFiles;
 using test::makeFolders;
+using test::PermissionsEnforced;
 using test::waitUntil;
 using test::waitUntilListed;
 
@@ -228,6 +235,7 @@ TEST_F(FolderListTest, OpeningAFolderRemovedMeanwhileStaysPut)
     ASSERT_TRUE(list.setPath(root));
     ASSERT_TRUE(waitUntilListed(list));
     QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy refused(&list, &FolderList::openRefused);
 
     const int zed = list.ancestorCount() + 4;
     ASSERT_EQ(list.folderAt(zed), native(root + "/Zed"));
@@ -238,7 +246,77 @@ TEST_F(FolderListTest, OpeningAFolderRemovedMeanwhileStaysPut)
 
     EXPECT_EQ(list.path(), native(root));
     EXPECT_EQ(change.count(), 0);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(),
+              QStringLiteral("The folder %1 no longer exists.").arg(native(root + "/Zed")));
 }
+
+#ifdef Q_OS_UNIX
+// Folders that are listed but cannot be entered: opening one leaves the list
+// where it is and says why, naming the folder.
+TEST_F(FolderListTest, OpeningAFolderThatCannotBeEnteredSaysWhy)
+{
+    // Bytes that are no UTF-8 at all, as another system may have written them.
+    const QByteArray badName = QFile::encodeName(root) + "/caf\xE9-\xFF";
+    ASSERT_EQ(::mkdir(badName.constData(), 0755), 0);
+    ASSERT_TRUE(makeFolders(root, {"locked"}));
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/locked").constData(), 0), 0);
+
+    FolderList list;
+    list.show();
+    ASSERT_TRUE(list.setPath(root));
+    ASSERT_TRUE(waitUntilListed(list));
+    const auto rowOf = [&](const auto& fits) {
+        for (int row = list.ancestorCount(); row < list.model()->rowCount(); ++row)
+            if (fits(list.folderAt(row)))
+                return row;
+        return -1;
+    };
+
+    const struct {
+        const char* what;
+        int row;
+        QString says;
+        bool needsPermissions;
+    } cases[] = {
+        {"name not valid in the encoding",
+         rowOf([](const QString& folder) { return folder.contains(QChar::ReplacementCharacter); }),
+         QStringLiteral("not valid text in this system's character encoding"), false},
+        {"no read permission", rowOf([&](const QString& folder) { return folder == native(root + "/locked"); }),
+         QStringLiteral("no permission to read it"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.row, 0);
+        PermissionsEnforced permissions;
+        if (c.needsPermissions) {
+            if (DIR* readable = ::opendir(QFile::encodeName(root + "/locked").constData())) {
+                ::closedir(readable);
+                ::chmod(QFile::encodeName(root + "/locked").constData(), 0755);
+                ::rmdir(badName.constData());
+                GTEST_SKIP() << "this user reads a folder without read permission, even with root's file "
+                                "privileges dropped, so the refusal cannot be shown here";
+            }
+        }
+        QSignalSpy change(&list, &FolderList::Change);
+        QSignalSpy refused(&list, &FolderList::openRefused);
+        const QString folder = list.folderAt(c.row);
+        list.setCurrentIndex(list.model()->index(c.row, 0));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Return);
+
+        EXPECT_EQ(list.path(), native(root));
+        EXPECT_EQ(change.count(), 0);
+        ASSERT_EQ(refused.count(), 1);
+        const QString reason = refused.at(0).at(0).toString();
+        EXPECT_TRUE(reason.contains(c.says)) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(folder)) << reason.toStdString();
+    }
+    ::chmod(QFile::encodeName(root + "/locked").constData(), 0755);
+    // Qt cannot name it either, so the temporary folder's clean-up could not.
+    ::rmdir(badName.constData());
+}
+#endif
 
 TEST_F(FolderListTest, AFolderThatVanishesWhileListedEndsTheListingCleanly)
 {

@@ -98,7 +98,7 @@ void expectCaptions(QWidget* window, std::span<const Expected> expected)
 
 std::vector<int> entriesOfEveryWindow(frmMain& main, TestEnvironment& env)
 {
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
     frmHelp help(env.folder(), LangText(), env.messages, QIcon());
     frmAbout about{QIcon()};
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     expectCaptions(window.get(), mainWindowCaptions);
     EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
 
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
@@ -181,6 +181,34 @@ TEST_F(MainWindowTest, MarkupInTextsIsShownLiterally)
     EXPECT_EQ(text("cmdReduce"), "<i>Go</i>");
 }
 
+// The shipped entries that serve a menu item or button and a title: the menu
+// item keeps its Alt key and "...", the title reads cleanly.
+TEST_F(MainWindowTest, TitlesFromTheShippedEntriesDropAcceleratorsAndEllipsis)
+{
+    start();
+    LangText english;
+    ASSERT_TRUE(loadLanguage(env.folder(), QStringLiteral("English"), english).apply);
+    window->applyLanguage(english);
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuPath")), "Set &path for Bright.exe...");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("dlgBright")), "Set path for Bright.exe");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuHow")), "How to &use?...");
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "&About Tintwell...");
+
+    frmHelp help(env.folder(), english, env.messages, QIcon());
+    help.applyLanguage(english);
+    EXPECT_EQ(help.windowTitle(), "How to use?");
+    frmAbout about{QIcon()};
+    about.applyLanguage(english);
+    EXPECT_EQ(about.windowTitle(), "About Tintwell");
+
+    LangText german;
+    ASSERT_TRUE(loadLanguage(env.folder(), QStringLiteral("German"), german).apply);
+    about.applyLanguage(german);
+    EXPECT_EQ(about.windowTitle(), "Über Tintwell");
+    window->applyLanguage(german);
+    EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "Ü&ber Tintwell...");
+}
+
 // English gives each control the caption it has before any language is
 // applied, once the program's fixed text is added. Entries that also serve a
 // second target with another caption (titles of windows and dialogs), and
@@ -190,11 +218,11 @@ TEST_F(MainWindowTest, EnglishGivesTheBuiltInCaptions)
     env.writeFile(QStringLiteral("languages.txt"), "English\r\n");
     store(settingkeys::language, QStringLiteral("None"));  // start with the built-in texts
     start();
-    QString switchString;
+    SwitchString switchString;
     frmSwitches switches(env.picker, env.messages, switchString);
 
     const char* const mainNames[] = {
-        "mnuFile", "mnuExit", "mnuHelp", "mnuLangSel", "cmdSource", "cmdNext",
+        "mnuFile", "mnuPath", "mnuExit", "mnuHelp", "mnuHow", "mnuAbout", "mnuLangSel", "cmdSource", "cmdNext",
         "cmdSwitches", "cmdPrev", "cmdReduce", "cmdExit", "optFileS", "optFileM", "chkName", "chkOverw",
         "SSTab1#0", "SSTab1#1", "frameSourceS", "frameSourceM", "lblStart", "lblFType", "frameDestination",
         "lblNewName", "lblOut", "lblCapInput", "lblCapOutput"};
@@ -253,7 +281,7 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
         SCOPED_TRACE(language);
         const LanguageLoad load = loadLanguage(env.folder(), QString::fromLatin1(language), texts);
         ASSERT_TRUE(load.apply) << load.errorText.toStdString();
-        QString switchString;
+        SwitchString switchString;
         frmSwitches switches(env.picker, env.messages, switchString, rows);
         switches.applyLanguage(texts);
         auto* box = switches.findChild<QCheckBox*>(QStringLiteral("chkNewOption"));

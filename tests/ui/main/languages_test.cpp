@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 
 #include "ui/common/tabcontrol.h"
+#include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
 
 #include <QDialog>
@@ -103,6 +104,29 @@ TEST_F(MainWindowTest, MissingLanguageFileKeepsTheOldTextsButIsStillChosen)
     EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Klingon"));
 }
 
+// A language file in a folder below the program's is not reached by a name
+// with a separator, neither stored nor from languages.txt.
+TEST_F(MainWindowTest, LanguageNamesWithAFolderAreNotFound)
+{
+    QFile german(QStringLiteral(TINTWELL_DATA_DIR "/German.txt"));
+    ASSERT_TRUE(german.open(QIODevice::ReadOnly));
+    env.writeFile(QStringLiteral("sub/German.txt"), german.readAll());
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nsub/German\r\n");
+    store(settingkeys::language, QStringLiteral("sub/German"));
+    start();
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, QString());
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+
+    languageItem(*window, QStringLiteral("English"))->trigger();
+    ASSERT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    const QString notFound = window->state().languageTexts.entry(68);
+    languageItem(*window, QStringLiteral("sub/German"))->trigger();
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    EXPECT_EQ(env.messages.messages[1].text, notFound);
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+}
+
 TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
 {
     struct Case {
@@ -183,14 +207,14 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
     menuItem("mnuHow")->trigger();
     auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->windowTitle(), texts.entry(5));
+    EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
     EXPECT_TRUE(help->isModal());
     help->close();
 
     menuItem("mnuAbout")->trigger();
     auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle(), texts.entry(6));
+    EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
     EXPECT_TRUE(about->isModal());
     auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
     ASSERT_NE(version, nullptr);

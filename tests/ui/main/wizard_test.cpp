@@ -21,6 +21,11 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tintwell::test {
 
 int MainWindowTest::page() const { return control<TabControl>("SSTab1")->Tab(); }
@@ -81,6 +86,20 @@ TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
+// A window of one fixed size offers no maximise button; it can still be
+// minimised and closed.
+TEST_F(MainWindowTest, FixedSizeWindowHasNoMaximiseButton)
+{
+    start();
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "without it the platform adds every button";
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+}
+
 TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
 {
     start();
@@ -125,6 +144,53 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
     EXPECT_EQ(stored(settingkeys::savePath), path(QStringLiteral("out")));
     EXPECT_EQ(stored(settingkeys::origName), QStringLiteral("0"));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("0"));
+}
+
+// The switches chosen under Advanced ride along with every later job; the
+// Advanced button says which, as its tooltip and to assistive technology,
+// and says nothing once they are empty again.
+TEST_F(MainWindowTest, AdvancedButtonShowsTheSwitchesInForce)
+{
+    start();
+    click("optFileM");
+    click("cmdNext");
+    auto* advanced = control<QAbstractButton>("cmdSwitches");
+    EXPECT_TRUE(advanced->toolTip().isEmpty());
+    EXPECT_TRUE(advanced->accessibleDescription().isEmpty());
+
+    // Opens the dialog, checks `box` with `value` in `valueBox` (when given)
+    // and closes it with `closer`.
+    const auto runDialog = [&](const char* box, const char* valueBox, const QString& value, const char* closer) {
+        click("cmdSwitches");
+        auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+        ASSERT_NE(dialog, nullptr);
+        if (box)
+            clickButton(dialog->findChild<QAbstractButton*>(QString::fromLatin1(box)));
+        if (valueBox) {
+            auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(valueBox));
+            edit->selectAll();
+            QTest::keyClicks(edit, value);
+        }
+        clickButton(dialog->findChild<QAbstractButton*>(QString::fromLatin1(closer)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    runDialog("chkColors", "txtColors", QStringLiteral("64"), "cmdOk");
+    ASSERT_EQ(window->state().switchString, QStringLiteral(" -colors 64 -ycc"));
+    EXPECT_EQ(advanced->accessibleDescription(), QStringLiteral("-colors 64 -ycc"));
+    EXPECT_TRUE(advanced->toolTip().contains(QStringLiteral(">-colors 64 -ycc<"))) << advanced->toolTip().toStdString();
+
+    runDialog(nullptr, nullptr, {}, "cmdCancel");  // Cancel leaves no switches
+    EXPECT_TRUE(window->state().switchString.isEmpty());
+    EXPECT_TRUE(advanced->toolTip().isEmpty());
+    EXPECT_TRUE(advanced->accessibleDescription().isEmpty());
+
+    // A typed value shows as typed, never as markup.
+    runDialog("chkWritepal", "txtWritepal", QStringLiteral("<b>ramp</b>.bmp"), "cmdOk");
+    EXPECT_EQ(advanced->accessibleDescription(), QStringLiteral("-ycc -writepal <b>ramp</b>.bmp"));
+    EXPECT_TRUE(advanced->toolTip().contains(QStringLiteral("&lt;b&gt;ramp&lt;/b&gt;.bmp")))
+        << advanced->toolTip().toStdString();
+    EXPECT_FALSE(advanced->toolTip().contains(QStringLiteral("<b>")));
 }
 
 TEST_F(MainWindowTest, MultipleFileJobPassesPatternAndOutputFolder)
@@ -179,13 +245,62 @@ TEST_F(MainWindowTest, StartUpRestoresStoredFoldersAndCheckBoxes)
     EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
     EXPECT_EQ(control<FolderList>("Dir1")->path(), path(QStringLiteral("out")));
     EXPECT_EQ(text("lblOPath"), path(QStringLiteral("out")));
-    // The folder list reports the folder without its trailing separator, and
-    // that form is what gets stored.
+    // The folder list reports the folder without its trailing separator; the
+    // start stores nothing, so the store keeps the text as it was written.
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
-    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
     EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("chkOverw")->isChecked());
 }
+
+// A folder name with a comma, written into the settings file by hand
+// without quotes: the start-up opens that folder and keeps the value.
+TEST_F(MainWindowTest, HandEditedFolderWithACommaIsKept)
+{
+    QDir(env.folder()).mkpath(QStringLiteral("a,b"));
+    const QString folder = path(QStringLiteral("a,b"));
+    QFile ini(env.iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\n[Paths]\nloadPath=" + QFile::encodeName(folder) + "\nsavePath=" + QFile::encodeName(folder) + "\n");
+    ini.close();
+    start();
+    EXPECT_EQ(window->state().loadPath, folder);
+    EXPECT_EQ(control<FolderList>("Dir1")->path(), folder);
+    EXPECT_EQ(stored(settingkeys::loadPath), folder);
+    EXPECT_EQ(stored(settingkeys::savePath), folder);
+}
+
+#ifdef Q_OS_UNIX
+// A folder whose name is no valid text here is listed, and opening it gives
+// an error box that says why instead of nothing.
+TEST_F(MainWindowTest, AFolderThatCannotBeEnteredGivesABox)
+{
+    const QByteArray badName = QFile::encodeName(path(QStringLiteral("pics"))) + "/\xE9t\xE9";
+    ASSERT_EQ(::mkdir(badName.constData(), 0755), 0);
+    store(settingkeys::loadPath, path(QStringLiteral("pics")));
+    start();
+    click("optFileM");
+    auto* Dir2 = control<FolderList>("Dir2");
+    if (Dir2->isListing()) {
+        QSignalSpy finished(Dir2, &FolderList::listingFinished);
+        ASSERT_TRUE(finished.wait(5000));
+    }
+    const int row = Dir2->ancestorCount();
+    ASSERT_LT(row, Dir2->model()->rowCount());
+    ASSERT_TRUE(Dir2->folderAt(row).contains(QChar::ReplacementCharacter));
+    Dir2->setCurrentIndex(Dir2->model()->index(row, 0));
+    Dir2->setFocus();
+    QTest::keyClick(Dir2, Qt::Key_Return);
+    ::rmdir(badName.constData());
+
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].title, QStringLiteral("Tintwell"));
+    EXPECT_TRUE(env.messages.messages[0].text.contains(QStringLiteral("not valid text")))
+        << env.messages.messages[0].text.toStdString();
+}
+#endif
 
 TEST_F(MainWindowTest, FirstRunUsesTheProgramFolderEverywhere)
 {
@@ -384,7 +499,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.picker.requests.size(), 1u);
     EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
-    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(2));
+    EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Set path for Bright.exe"));  // entry 2 without "&" and "..."
     EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
 
     click("optFileM");
@@ -415,7 +530,8 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
     EXPECT_EQ(env.messages.messages[0].text,
-              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69));
+              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69) +
+                  QLatin1Char('\r') + path(QStringLiteral("nowhere/bright.exe")));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_EQ(page(), 1);
 }

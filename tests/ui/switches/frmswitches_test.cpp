@@ -1,5 +1,6 @@
 #include "ui/switches/frmSwitches.h"
 
+#include "casename.h"
 #include "testsupport.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace tintwell {
 namespace {
@@ -100,7 +103,7 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    QString switchString;
+    SwitchString switchString;
     QWidget parent;
     frmSwitches* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -251,7 +254,16 @@ TEST_F(SwitchesDialogTest, ControlsSitWhereTheLayoutPutsThem)
         QWidget* control = child<QWidget>(placed.name);
         ASSERT_NE(control, nullptr) << placed.name;
         showPageOf(control);
-        EXPECT_EQ(rectInTabs(control), placed.twipsRect) << placed.name;
+        const QRect rect = rectInTabs(control);
+        if (rect.height() > placed.twipsRect.height()) {
+            // A check box too low for its box and a line of text grows about
+            // the middle of its row.
+            EXPECT_EQ(rect.x(), placed.twipsRect.x()) << placed.name;
+            EXPECT_EQ(rect.width(), placed.twipsRect.width()) << placed.name;
+            EXPECT_LE(std::abs(rect.center().y() - placed.twipsRect.center().y()), 1) << placed.name;
+        } else {
+            EXPECT_EQ(rect, placed.twipsRect) << placed.name;
+        }
     }
     // Headings are as wide and tall as their text; only their corner is fixed.
     const PlacedControl headings[] = {
@@ -407,7 +419,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     EXPECT_EQ(switchString, QStringLiteral(" -sizebias -ycc"));
 }
 
-TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
+TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
 {
     const bool windows = nativePathStyle() == PathStyle::Windows;
     const QString picked =
@@ -421,8 +433,11 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortForm)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
-                                   : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(switchString.text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+                                        : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
+    EXPECT_EQ(switchString.arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
+                                                           {QStringLiteral("-palette"), false},
+                                                           {picked, true}}));
 }
 
 struct BrowseCase {
@@ -474,7 +489,7 @@ const BrowseCase browseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Palette, BrowseOutcome, ::testing::ValuesIn(browseCases),
-                         [](const ::testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
 {

@@ -1,5 +1,7 @@
 #include "ui/switches/switchtable.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +26,7 @@ TEST_P(BuildSwitches, BuildsTheExpectedString)
     const SwitchCase& c = GetParam();
     SwitchChoices choices;
     c.choose(choices);
-    EXPECT_EQ(buildSwitches(choices, c.style).toStdString(), c.expected.toStdString());
+    EXPECT_EQ(buildSwitches(choices, c.style).text.toStdString(), c.expected.toStdString());
 }
 
 const SwitchCase switchCases[] = {
@@ -165,7 +167,7 @@ const SwitchCase switchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SwitchTable, BuildSwitches, ::testing::ValuesIn(switchCases),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Every row at once, each value distinct, shows each row's text, the value it
 // takes and its place in the order.
@@ -208,7 +210,7 @@ TEST(BuildSwitchesOrder, EveryRowInTableOrder)
     c.txtTrans = "T";
 
     const QString masking = " -pinkmask -graymask -colmask r1 g1 b1 -pinkscreen -black -mask M -outmask -trans T";
-    EXPECT_EQ(buildSwitches(c, PathStyle::Windows).toStdString(),
+    EXPECT_EQ(buildSwitches(c, PathStyle::Windows).text.toStdString(),
               (" -sizebias -mips -8 -colors C -common -dither D -bump U -ycc -rgb -depth r2g2b2 -mipmaps -bins N"
                " -auto A -predepth r3g3b3 -palette C:\\P\\pal.bmp -writepal W" +
                masking)
@@ -223,8 +225,36 @@ TEST(BuildSwitchesOrder, EveryRowInTableOrder)
     for (auto [preset, text] : presets) {
         SwitchChoices withPreset = c;
         withPreset.*preset = true;
-        EXPECT_EQ(buildSwitches(withPreset, PathStyle::Windows).toStdString(), (text + masking).toStdString());
+        EXPECT_EQ(buildSwitches(withPreset, PathStyle::Windows).text.toStdString(), (text + masking).toStdString());
     }
+}
+
+// The same switches as arguments: split on blanks as the text would be,
+// except the palette file, which stays one whole path.
+TEST(BuildSwitches, ArgumentsKeepThePaletteFileWhole)
+{
+    SwitchChoices c;
+    c.chkColors = true;
+    c.txtColors = "64 128";
+    c.chkPalette = true;
+    c.txtPalette = "/home/u/My Palettes/game palette.bmp";
+    c.chkMasking = c.optColmask = true;
+    const QList<ToolArgument> expected{
+        {"-colors", false}, {"64", false},      {"128", false}, {"-ycc", false},
+        {"-palette", false}, {"/home/u/My Palettes/game palette.bmp", true},
+        {"-colmask", false}, {"0", false},      {"0", false},   {"0", false},
+    };
+    EXPECT_EQ(buildSwitches(c, PathStyle::Posix).arguments, expected);
+
+    // A preset throws the arguments away with the text; an empty palette
+    // box gives no path argument, as it gives no text.
+    c.chkFast = true;
+    c.chkMasking = false;
+    EXPECT_EQ(buildSwitches(c, PathStyle::Posix).arguments, (QList<ToolArgument>{{"-fast", false}}));
+    SwitchChoices empty;
+    empty.chkYcc = false;
+    empty.chkPalette = true;
+    EXPECT_EQ(buildSwitches(empty, PathStyle::Posix).arguments, (QList<ToolArgument>{{"-palette", false}}));
 }
 
 }  // namespace

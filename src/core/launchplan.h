@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/toolfile.h"
+#include "core/tooljob.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tintwell {
+
+// How a job is started on POSIX, decided before anything runs: the program
+// and its arguments, or why it cannot start.
+struct LaunchPlan {
+    enum class Outcome { Run, NotFound, Refused };
+    Outcome outcome = Outcome::Run;
+    QString toolFile;     // the tool file found, or the one looked for
+    QString program;      // what is executed: the tool itself, or wine
+    QStringList arguments;
+    QString refusal;      // for Refused: what is missing and how to get it
+};
+
+// A Windows tool runs through Wine with its paths in Windows form; anything
+// else the system runs itself. Checks, in order: the tool file is there, is
+// no folder, is not a DOS program, has Wine and the part of Wine it needs,
+// or, when it is no Windows program, may be executed.
+LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine);
+
+// The texts of the refusal boxes, with the tool file's path in them.
+namespace refusal {
+QString toolIsFolder(const QString& toolFile);
+QString dosProgram(const QString& toolFile);
+QString noWine(const QString& toolFile);
+QString noWine32(const QString& toolFile);
+QString notExecutable(const QString& toolFile);
+}  // namespace refusal
+
+}  // namespace tintwell

@@ -1,0 +1,171 @@
+#include "core/toolfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <vector>
+
+namespace tintwell {
+
+namespace {
+
+QString toolFileName() { return QStringLiteral("bright.exe"); }
+
+QByteArray readAt(QFile& file, qint64 offset, qint64 size)
+{
+    if (!file.seek(offset))
+        return {};
+    return file.read(size);
+}
+
+}  // namespace
+
+ProgramKind programKind(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return ProgramKind::Other;
+    const QByteArray dosHeader = readAt(file, 0, 64);
+    if (!dosHeader.startsWith("MZ"))
+        return ProgramKind::Other;
+    if (dosHeader.size() < 64)
+        return ProgramKind::Dos;
+    // e_lfanew, the offset of the PE header, sits at 0x3c.
+    const quint32 peOffset = qFromLittleEndian<quint32>(dosHeader.constData() + 0x3c);
+    const QByteArray peHeader = readAt(file, peOffset, 6);
+    if (peHeader.size() < 6 || !peHeader.startsWith(QByteArray("PE\0\0", 4)))
+        return ProgramKind::Dos;
+    switch (qFromLittleEndian<quint16>(peHeader.constData() + 4)) {
+    case 0x14c: return ProgramKind::Windows32;
+    case 0x8664: return ProgramKind::Windows64;
+    default: return ProgramKind::WindowsOther;
+    }
+}
+
+ToolFile findToolFile(const QString& toolSetting)
+{
+    const QFileInfo setting(toolSetting);
+    if (setting.exists() && !setting.isDir())
+        return {setting.absoluteFilePath(), true};
+
+    // A setting that names no folder is a tool file that has gone away.
+    const QString folder = setting.isDir() ? setting.absoluteFilePath() : QString();
+    if (folder.isEmpty()) {
+        if (toolSetting.endsWith(toolFileName(), Qt::CaseInsensitive))
+            return {setting.absoluteFilePath(), false};
+        return {QDir(toolSetting).absoluteFilePath(toolFileName()), false};
+    }
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(toolFileName())))
+        return {dir.filePath(toolFileName()), true};
+    // Sorted, so that of BRIGHT.EXE and Bright.exe the same one always wins.
+    QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(toolFileName(), Qt::CaseInsensitive) == 0)
+            return {dir.filePath(name), true};
+    }
+    return {dir.filePath(toolFileName()), false};
+}
+
+namespace {
+
+bool isElf32(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(5);
+    return header.size() == 5 && header.startsWith("\x7f" "ELF") && header.at(4) == 1;
+}
+
+}  // namespace
+
+bool wineHas32BitPart(const QString& wine)
+{
+    if (wine.isEmpty())
+        return false;
+    const QFileInfo command(wine);
+    const QString resolved = command.canonicalFilePath();
+    if (!resolved.isEmpty() && isElf32(resolved))
+        return true;
+    const QFileInfo loader(command.absoluteDir().filePath(QStringLiteral("../lib/wine/wine")));
+    return loader.isFile() && loader.isExecutable();
+}
+
+WineSetup WineSetup::find()
+{
+    WineSetup setup;
+    setup.wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    setup.has32BitPart = wineHas32BitPart(setup.wine);
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    setup.prefix = prefix.isEmpty() ? QDir::home().filePath(QStringLiteral(".wine")) : prefix;
+    return setup;
+}
+
+namespace {
+
+struct WineDrive {
+    QChar letter;
+    QString root;  // canonical folder the drive maps to
+};
+
+std::vector<WineDrive> wineDrives(const QString& prefix)
+{
+    std::vector<WineDrive> drives;
+    const QDir devices(QDir(prefix).filePath(QStringLiteral("dosdevices")));
+    if (!devices.exists())
+        return {{u'z', QStringLiteral("/")}};
+    for (const QFileInfo& entry : devices.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName().toLower();
+        if (name.size() != 2 || name.at(1) != u':' || name.at(0) < u'a' || name.at(0) > u'z')
+            continue;
+        const QString root = entry.canonicalFilePath();
+        if (!root.isEmpty())
+            drives.push_back({name.at(0), root});
+    }
+    return drives;
+}
+
+}  // namespace
+
+QString windowsPathInWine(const QString& posixPath, const QString& prefix)
+{
+    const std::vector<WineDrive> drives = wineDrives(prefix);
+    const QString path = QDir::cleanPath(posixPath);
+    const bool endsWithSeparator = posixPath.endsWith(QLatin1Char('/')) && path != QLatin1String("/");
+
+    // Walk up from the path itself: the longest leading folder that is a
+    // drive's root decides, as Wine itself decides.
+    QString leading = path;
+    QString rest;
+    while (true) {
+        const QString canonical = QFileInfo(leading).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            for (const WineDrive& drive : drives) {
+                if (drive.root == canonical) {
+                    QString windows = QString(drive.letter.toUpper()) + QStringLiteral(":\\") + rest;
+                    windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+                    if (endsWithSeparator && !windows.endsWith(QLatin1Char('\\')))
+                        windows += QLatin1Char('\\');
+                    return windows;
+                }
+            }
+        }
+        if (leading == QLatin1String("/") || leading.isEmpty())
+            break;
+        const qsizetype cut = leading.lastIndexOf(QLatin1Char('/'));
+        const QString name = leading.mid(cut + 1);
+        rest = rest.isEmpty() ? name : name + QLatin1Char('/') + rest;
+        leading = cut <= 0 ? QStringLiteral("/") : leading.left(cut);
+    }
+    // No drive reaches the path: Wine's own form for a path outside its drives.
+    QString windows = QStringLiteral("\\\\?\\unix") + posixPath;
+    windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return windows;
+}
+
+}  // namespace tintwell

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/shortpath.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tintwell {
+
+// One argument for the tool. A file path is kept whole, blanks and all,
+// and may be rewritten into the form the tool reads paths in.
+struct ToolArgument {
+    QString text;
+    bool isPath = false;
+
+    friend bool operator==(const ToolArgument&, const ToolArgument&) = default;
+};
+
+// The blank-separated words of a text, each its own argument.
+QList<ToolArgument> wordArguments(const QString& text);
+
+// The advanced switches as the dialog made them: the text that the command
+// line carries, and the same switches as separate arguments, where a file
+// path is one argument however many blanks it holds.
+struct SwitchString {
+    QString text;
+    QList<ToolArgument> arguments;
+
+    SwitchString() = default;
+    // A plain switch text: its arguments are its blank-separated words.
+    SwitchString(const QString& plainText);  // NOLINT(google-explicit-constructor): a text is a switch string
+    SwitchString(const char* plainText) : SwitchString(QString::fromUtf8(plainText)) {}
+
+    bool isEmpty() const { return text.isEmpty() && arguments.isEmpty(); }
+    void clear() { *this = SwitchString(); }
+
+    friend bool operator==(const SwitchString&, const SwitchString&) = default;
+};
+
+// Rewrites a path argument into the form the tool reads (for a Windows tool
+// run through Wine, the Windows form of a POSIX path).
+using PathForm = std::function<QString(const QString& path)>;
+
+// One conversion job as Go! starts it. It gives both forms the tool can be
+// started with: the one command line whose folders are shortened so that it
+// holds no blank (what Windows runs), and the argument list in which each
+// path is one whole argument (what POSIX runs).
+struct ToolJob {
+    PathStyle style = nativePathStyle();
+    QString toolSetting;   // the stored tool path: its folder, or the tool file itself
+    QString inputFolder;   // with or without its trailing separator
+    QString inputName;     // the file name, or the prefix pattern ("tr*.tga") in multiple-file mode
+    QString outputFolder;
+    QString outputName;    // empty in multiple-file mode: the tool is given the folder
+    QString typeSwitch;    // " -bmp", " -tga", or empty for the tool's default
+    SwitchString switches;
+    bool overwrite = false;
+
+    // The whole command line: the tool's shortened folder and "bright.exe",
+    // the shortened folders with their names, the switches and " -o".
+    QString commandText() const;
+    // The program named at the start of commandText().
+    QString commandProgram() const;
+    // Everything after the tool file as separate arguments: the input path
+    // and the output path each whole, then the type switch, the switches and
+    // "-o". Each path argument goes through `pathForm` (unchanged by default).
+    QStringList arguments(const PathForm& pathForm = {}) const;
+    // The input and output paths as POSIX arguments before any rewriting.
+    QString inputPath() const;
+    QString outputPath() const;
+};
+
+// A program and its arguments as a person could paste them into a POSIX
+// shell: every word that holds anything but plainly safe characters in
+// single quotes. For showing only; the tool is never started through a shell.
+QString shellQuoted(const QStringList& words);
+
+}  // namespace tintwell

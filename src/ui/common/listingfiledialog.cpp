@@ -1,0 +1,236 @@
+#include "ui/common/listingfiledialog.h"
+
+#include "ui/common/plainlabel.h"
+#include "ui/lists/drivelist.h"
+#include "ui/lists/filelist.h"
+#include "ui/lists/folderlist.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tintwell {
+namespace {
+
+bool isWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
+
+// What a typed name stands for: a path from the root, one under the home
+// folder ("~/..."), or one inside the folder shown.
+QString resolveTyped(const QString& folder, const QString& typed)
+{
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + typed.mid(1);
+    if (QDir::isAbsolutePath(typed))
+        return typed;
+    return QDir(folder).filePath(typed);
+}
+
+}  // namespace
+
+ListingFileDialog::ListingFileDialog(QWidget* parent)
+    : QDialog(parent),
+      drives_(new DriveList(this)),
+      folders_(new FolderList(this)),
+      files_(new FileList(this)),
+      fileName_(new QLineEdit(this)),
+      fileType_(new QComboBox(this)),
+      folderPath_(plainLabel(QString(), this)),
+      status_(plainLabel(QString(), this))
+{
+    drives_->setObjectName(QStringLiteral("driveList"));
+    folders_->setObjectName(QStringLiteral("folderList"));
+    files_->setObjectName(QStringLiteral("fileList"));
+    fileName_->setObjectName(QStringLiteral("fileName"));
+    fileType_->setObjectName(QStringLiteral("fileType"));
+    folderPath_->setObjectName(QStringLiteral("folderPath"));
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    // A list view lays out every row again after each batch of names; at a
+    // million rows one such pass holds up the window for about 90 ms. In
+    // batches, the layout runs a thousand rows per event.
+    for (QListView* list : {static_cast<QListView*>(files_), static_cast<QListView*>(folders_)}) {
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(1000);
+    }
+    folderPath_->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    open_ = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    open_->setObjectName(QStringLiteral("open"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    open_->setDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    auto* fileNameLabel = plainLabel(QStringLiteral("File &name:"), this);
+    fileNameLabel->setBuddy(fileName_);
+    auto* foldersLabel = plainLabel(QStringLiteral("&Folders:"), this);
+    foldersLabel->setBuddy(folders_);
+    auto* typeLabel = plainLabel(QStringLiteral("Files of &type:"), this);
+    typeLabel->setBuddy(fileType_);
+    auto* drivesLabel = plainLabel(QStringLiteral("&Drives:"), this);
+    drivesLabel->setBuddy(drives_);
+    grid->addWidget(fileNameLabel, 0, 0);
+    grid->addWidget(foldersLabel, 0, 1);
+    grid->addWidget(fileName_, 1, 0);
+    grid->addWidget(folderPath_, 1, 1);
+    grid->addWidget(files_, 2, 0);
+    grid->addWidget(folders_, 2, 1);
+    grid->addWidget(typeLabel, 3, 0);
+    grid->addWidget(drivesLabel, 3, 1);
+    grid->addWidget(fileType_, 4, 0);
+    grid->addWidget(drives_, 4, 1);
+    grid->addWidget(status_, 5, 0, 1, 2);
+    grid->addWidget(buttons, 6, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    const QList<QWidget*> tabOrder{fileName_, files_, fileType_, folders_, drives_, open_, cancel};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    resize(620, 440);
+
+    connect(folders_, &FolderList::Change, this, &ListingFileDialog::folderChanged);
+    connect(drives_, &DriveList::Change, this, &ListingFileDialog::driveChosen);
+    connect(fileType_, &QComboBox::activated, this, &ListingFileDialog::fileTypeChosen);
+    connect(files_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ListingFileDialog::currentFileChanged);
+    connect(files_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { pick(QDir(folders_->path()).filePath(index.data().toString())); });
+    connect(open_, &QPushButton::clicked, this, &ListingFileDialog::openPressed);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    fileName_->setFocus();
+}
+
+ListingFileDialog::~ListingFileDialog()
+{
+    // An empty folder hands the listed names to a worker thread to free;
+    // freeing a million of them here would hold up the window.
+    files_->setPath(QString());
+}
+
+void ListingFileDialog::setup(const QString& title, const QString& initDir, const QString& barSeparatedFilter)
+{
+    setWindowTitle(title);
+    selectedFile_.clear();
+    listedName_.clear();
+    fileName_->clear();
+    types_ = parseBarFilter(barSeparatedFilter);
+    fileType_->clear();
+    for (const FileTypeFilter& type : types_)
+        fileType_->addItem(type.description);
+    fileType_->setEnabled(!types_.isEmpty());
+    files_->setPattern(types_.isEmpty() ? QStringLiteral("*") : types_.first().pattern);
+
+    if (initDir.trimmed().isEmpty() || !folders_->setPath(initDir))
+        folders_->setPath(QDir::homePath());
+    folderChanged();
+}
+
+QString ListingFileDialog::folder() const { return folders_->path(); }
+
+void ListingFileDialog::folderChanged()
+{
+    files_->setPath(folders_->path());
+    drives_->setDriveOf(folders_->path());
+    folderPath_->setText(folders_->path());
+    status_->clear();
+}
+
+void ListingFileDialog::driveChosen()
+{
+    if (!folders_->setPath(drives_->Drive())) {
+        tell(QStringLiteral("The drive %1 cannot be read.").arg(drives_->Drive()));
+        drives_->setDriveOf(folders_->path());
+    }
+}
+
+void ListingFileDialog::fileTypeChosen(int index)
+{
+    if (index >= 0 && index < types_.size())
+        files_->setPattern(types_.at(index).pattern);
+}
+
+void ListingFileDialog::currentFileChanged(const QModelIndex& current)
+{
+    if (!current.isValid())
+        return;
+    listedName_ = current.data().toString();
+    fileName_->setText(listedName_);
+}
+
+void ListingFileDialog::openPressed()
+{
+    const QString typed = fileName_->text();
+    const QModelIndex current = files_->currentIndex();
+    // A name taken from the list is that file, even when it holds '*' or '?'.
+    if (current.isValid() && typed == listedName_ && current.data().toString() == listedName_) {
+        pick(QDir(folders_->path()).filePath(listedName_));
+        return;
+    }
+    if (!typed.trimmed().isEmpty())
+        openTypedName(typed);
+}
+
+void ListingFileDialog::openTypedName(const QString& typed)
+{
+    if (isWildcard(typed) && !typed.contains(u'/')) {
+        files_->setPattern(typed);
+        status_->clear();
+        return;
+    }
+    const QString path = resolveTyped(folders_->path(), typed);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        if (folders_->setPath(path)) {
+            fileName_->clear();
+            return;
+        }
+        tell(QStringLiteral("The folder %1 cannot be opened: %2")
+                 .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
+                      info.isReadable() && info.isExecutable() ? QStringLiteral("it cannot be read.")
+                                                               : QStringLiteral("permission denied.")));
+        return;
+    }
+    pick(path);
+}
+
+void ListingFileDialog::pick(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isFile()) {
+        selectedFile_ = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
+        accept();
+    } else if (info.exists()) {
+        tell(QStringLiteral("%1 is not a file.").arg(shown));
+    } else if (info.fileName().contains(QChar::ReplacementCharacter)) {
+        // The list shows a name that is not valid in the system's encoding
+        // with a stand-in character, and that name leads nowhere.
+        tell(QStringLiteral("%1 cannot be opened: its name is not valid in this system's encoding. Rename the file "
+                            "with a file manager and try again.")
+                 .arg(shown));
+    } else {
+        tell(QStringLiteral("%1 was not found. Check the name and the folder.").arg(shown));
+    }
+}
+
+void ListingFileDialog::tell(const QString& text) { status_->setText(text); }
+
+FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
+                                         const QString& filter)
+{
+    ListingFileDialog dialog(parent);
+    dialog.setup(title, initDir, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {DialogResult::Cancelled, {}, {}};
+    return {DialogResult::Picked, dialog.selectedFile(), {}};
+}
+
+}  // namespace tintwell

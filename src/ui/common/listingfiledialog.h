@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/common/filedialog.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+
+namespace tintwell {
+
+class DriveList;
+class FileList;
+class FolderList;
+
+// A file-open dialog whose folder and file lists are read, filtered and
+// sorted on worker threads, so that a folder of a million files never holds
+// up the window behind it. The user moves between drives and folders, picks
+// a file type, types a name or picks a file from the list. It keeps no state
+// of its own between openings and writes nothing to disk.
+class ListingFileDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ListingFileDialog(QWidget* parent = nullptr);
+    ~ListingFileDialog() override;
+
+    // The title, the folder shown first (the home folder when `initDir`
+    // cannot be listed) and the bar-separated file types; with no type, every
+    // file is listed.
+    void setup(const QString& title, const QString& initDir, const QString& barSeparatedFilter);
+
+    // The folder shown now, native separators.
+    QString folder() const;
+    // The file picked, absolute, native separators; empty until one is.
+    QString selectedFile() const { return selectedFile_; }
+
+private:
+    void folderChanged();
+    void driveChosen();
+    void fileTypeChosen(int index);
+    void currentFileChanged(const QModelIndex& current);
+    void openPressed();
+    void openTypedName(const QString& typed);
+    void pick(const QString& path);
+    void tell(const QString& text);
+
+    DriveList* drives_;
+    FolderList* folders_;
+    FileList* files_;
+    QLineEdit* fileName_;
+    QComboBox* fileType_;
+    QLabel* folderPath_;
+    QLabel* status_;
+    QPushButton* open_;
+    QList<FileTypeFilter> types_;
+    QString listedName_;  // the name the file list last put into the name box
+    QString selectedFile_;
+};
+
+// Shows a ListingFileDialog.
+class ListingFilePicker final : public FilePicker {
+public:
+    FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,
+                          const QString& filter) override;
+};
+
+// The file dialog the program shows. Windows and macOS have a dialog of
+// their own that lists folders without holding up the program, and users
+// know it; Qt shows it. Elsewhere Qt's own dialog fills its model on the
+// window's thread and freezes the window on a big folder, so the program
+// shows its own.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+using DesktopFilePicker = QtFilePicker;
+#else
+using DesktopFilePicker = ListingFilePicker;
+#endif
+
+}  // namespace tintwell

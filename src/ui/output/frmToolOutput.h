@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/processlauncher.h"
+#include "core/toolrun.h"
+#include "ui/common/windowtexts.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tintwell {
+
+class MessageSink;
+
+// The tool's output window on POSIX: one run per Go!, each with the command
+// as a shell would take it, what the tool wrote as it came, and how it ended.
+// A run still going can be stopped, and the output folder opened in the
+// desktop's file manager. It is not modal: the wizard stays usable.
+class frmToolOutput : public QWidget, public ToolRunSink {
+    Q_OBJECT
+public:
+    // Opens a folder in the desktop's file manager; true when it could.
+    using OpenFolder = std::function<bool(const QUrl& folder)>;
+
+    // `openFolder` defaults to QDesktopServices::openUrl.
+    explicit frmToolOutput(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr);
+    ~frmToolOutput() override;
+
+    // Takes the run over, shows it and brings the window to the front.
+    void adoptRun(ToolRun* run) override;
+
+    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    const WindowTexts& texts() const { return texts_; }
+
+    int runCount() const { return int(runs_.size()); }
+    ToolRun* run(int index) const { return runs_.at(size_t(index)).get(); }
+    // The run the window shows, or null when there is none.
+    ToolRun* shownRun() const;
+    // How a run stands, as its list row and the end line show it.
+    QString statusText(const ToolRun& run) const;
+
+    QLabel* runsLabel = nullptr;
+    QListWidget* runList = nullptr;
+    QLabel* commandLabel = nullptr;
+    QPlainTextEdit* commandBox = nullptr;
+    QLabel* outputLabel = nullptr;
+    QPlainTextEdit* outputView = nullptr;
+    QLabel* endLabel = nullptr;
+    QPushButton* stopButton = nullptr;
+    QPushButton* openFolderButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
+private slots:
+    void runListChanged();
+    void stopClicked();
+    void openFolderClicked();
+    void closeClicked();
+
+private:
+    // A word of the status texts, kept up to date by the language.
+    void addWord(QString& word, const char* builtIn, int entry);
+    void refreshAllRuns();
+    void showRun(ToolRun* run);
+    void append(const QString& text, ToolRun::Channel channel);
+    void refreshRun(ToolRun* run);
+
+    MessageSink& messages_;
+    OpenFolder openFolder_;
+    WindowTexts texts_;
+    QString runWord_;
+    QString runningWord_;
+    QString exitCodeWord_;
+    QString signalWord_;
+    QString stoppedWord_;
+    QString folderNotOpenedText_;
+    std::vector<std::unique_ptr<ToolRun>> runs_;
+    bool placed_ = false;
+};
+
+}  // namespace tintwell

@@ -1,0 +1,270 @@
+// What the launcher decides about a tool file before it starts anything:
+// what kind of program it is, where Wine sees a path, whether Wine can run
+// 32-bit programs, and the resulting plan. Real files in a temporary folder.
+#include "core/launchplan.h"
+#include "core/shortpath.h"
+#include "core/toolfile.h"
+
+#include "casename.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace tintwell {
+namespace {
+
+// The smallest file with a PE header for `machine`: only the header counts.
+QByteArray peFile(quint16 machine)
+{
+    QByteArray bytes(256, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3c] = char(0x80);
+    bytes.replace(0x80, 6, QByteArray("PE\0\0", 4) + char(machine & 0xff) + char(machine >> 8));
+    return bytes;
+}
+
+QByteArray dosFile()
+{
+    QByteArray bytes(128, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3c] = 0x40;  // leads to zeros, not to "PE\0\0"
+    return bytes;
+}
+
+struct KindCase {
+    const char* name;
+    QByteArray content;
+    ProgramKind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ProgramKindTest, IsReadFromTheHeader)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tool"), GetParam().content);
+    EXPECT_EQ(programKind(env.path(QStringLiteral("tool"))), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ProgramKindTest,
+    ::testing::Values(KindCase{"windows64", peFile(0x8664), ProgramKind::Windows64},
+                      KindCase{"windows32", peFile(0x14c), ProgramKind::Windows32},
+                      KindCase{"windowsArm64", peFile(0xaa64), ProgramKind::WindowsOther},
+                      KindCase{"dos", dosFile(), ProgramKind::Dos},
+                      KindCase{"mzAlone", QByteArray("MZ"), ProgramKind::Dos},
+                      KindCase{"peOffsetPastTheEnd",
+                               [] {
+                                   QByteArray b = dosFile();
+                                   b[0x3c] = char(0xf0);
+                                   return b;
+                               }(),
+                               ProgramKind::Dos},
+                      KindCase{"elf", QByteArray("\x7f" "ELF\x02\x01\x01"), ProgramKind::Other},
+                      KindCase{"script", QByteArray("#!/bin/sh\necho MZ\n"), ProgramKind::Other},
+                      KindCase{"empty", QByteArray(), ProgramKind::Other}),
+    test::CaseName());
+
+TEST(ProgramKind, TheMingwStandInsAreReadAsTheirMachines)
+{
+    const struct {
+        const char* file;
+        ProgramKind kind;
+    } tools[] = {{TINTWELL_WINDOWS_TOOL64, ProgramKind::Windows64}, {TINTWELL_WINDOWS_TOOL32, ProgramKind::Windows32}};
+    for (const auto& tool : tools) {
+        if (!QFileInfo::exists(QString::fromUtf8(tool.file)))
+            GTEST_SKIP() << "a mingw-w64 stand-in was not built (install gcc-mingw-w64-x86-64-posix and "
+                            "gcc-mingw-w64-i686-posix)";
+        EXPECT_EQ(programKind(QString::fromUtf8(tool.file)), tool.kind) << tool.file;
+    }
+}
+
+TEST(ProgramKind, AFolderOrAMissingFileIsNoWindowsProgram)
+{
+    test::TestEnvironment env;
+    QDir().mkpath(env.path(QStringLiteral("bright.exe")));
+    EXPECT_EQ(programKind(env.path(QStringLiteral("bright.exe"))), ProgramKind::Other);
+    EXPECT_EQ(programKind(env.path(QStringLiteral("missing.exe"))), ProgramKind::Other);
+}
+
+#ifndef Q_OS_WIN
+
+// A Wine prefix as Wine lays it out: dosdevices holding one link per drive.
+struct FakePrefix {
+    test::TestEnvironment env;
+    QString prefix = env.path(QStringLiteral("wine prefix"));
+
+    FakePrefix()
+    {
+        QDir().mkpath(prefix + QStringLiteral("/dosdevices"));
+        QDir().mkpath(prefix + QStringLiteral("/drive_c/users"));
+        QDir().mkpath(env.path(QStringLiteral("data/sub")));
+        link(QStringLiteral("c:"), QStringLiteral("../drive_c"));
+        link(QStringLiteral("d:"), env.path(QStringLiteral("data")));
+        link(QStringLiteral("z:"), QStringLiteral("/"));
+        // Not drives: a device, and the raw device form of a drive.
+        link(QStringLiteral("com1"), QStringLiteral("/dev/null"));
+        link(QStringLiteral("d::"), QStringLiteral("/dev/null"));
+    }
+    void link(const QString& name, const QString& target) const
+    {
+        QFile::link(target, prefix + QStringLiteral("/dosdevices/") + name);
+    }
+};
+
+TEST(WindowsPathInWine, TheLongestMappedFolderPicksTheDrive)
+{
+    FakePrefix p;
+    const struct {
+        QString posix;
+        QString windows;
+    } cases[] = {
+        {QStringLiteral("/home/u/My Pictures/tree.bmp"), QStringLiteral("Z:\\home\\u\\My Pictures\\tree.bmp")},
+        {QStringLiteral("/home/u/My Pictures/tr*.tga"), QStringLiteral("Z:\\home\\u\\My Pictures\\tr*.tga")},
+        {QStringLiteral("/home/u/Out Folder/"), QStringLiteral("Z:\\home\\u\\Out Folder\\")},
+        {QStringLiteral("/"), QStringLiteral("Z:\\")},
+        {p.env.path(QStringLiteral("data/sub/new file.pcx")), QStringLiteral("D:\\sub\\new file.pcx")},
+        {p.env.path(QStringLiteral("data")) + QLatin1Char('/'), QStringLiteral("D:\\")},
+        {p.prefix + QStringLiteral("/drive_c/users/pic.bmp"), QStringLiteral("C:\\users\\pic.bmp")},
+        // A link on the way is followed, as Wine follows it.
+        {p.prefix + QStringLiteral("/dosdevices/d:/sub/x.bmp"), QStringLiteral("D:\\sub\\x.bmp")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windowsPathInWine(c.posix, p.prefix), c.windows) << c.posix.toStdString();
+}
+
+TEST(WindowsPathInWine, WithoutPrefixOrRootDrive)
+{
+    test::TestEnvironment env;
+    // A prefix Wine has not made yet will map "/" to Z:, as Wine makes it.
+    EXPECT_EQ(windowsPathInWine(QStringLiteral("/srv/a b/c.bmp"), env.path(QStringLiteral("fresh"))),
+              QStringLiteral("Z:\\srv\\a b\\c.bmp"));
+    // A prefix whose user removed Z: reaches the path only in Wine's own
+    // form for paths outside every drive.
+    QDir().mkpath(env.path(QStringLiteral("noz/dosdevices")));
+    QFile::link(QStringLiteral("../drive_c"), env.path(QStringLiteral("noz/dosdevices/c:")));
+    QDir().mkpath(env.path(QStringLiteral("noz/drive_c")));
+    EXPECT_EQ(windowsPathInWine(QStringLiteral("/srv/a b/c.bmp"), env.path(QStringLiteral("noz"))),
+              QStringLiteral("\\\\?\\unix\\srv\\a b\\c.bmp"));
+}
+
+// Debian's wine is a script that starts the 32-bit loader from lib/wine
+// when wine32 is installed; Wine's own builds install the 32-bit loader as
+// the wine command itself.
+TEST(WineHas32BitPart, FromTheLoaderBesideTheCommand)
+{
+    test::TestEnvironment env;
+    const auto executableFile = [&](const QString& relative, const QByteArray& content) {
+        env.writeFile(relative, content);
+        QFile::setPermissions(env.path(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return env.path(relative);
+    };
+    const QString script = "#!/bin/sh\nexec /usr/lib/wine/wine64 \"$@\"\n";
+    const QString debian64 = executableFile(QStringLiteral("only64/bin/wine"), script.toUtf8());
+    executableFile(QStringLiteral("only64/lib/wine/wine64"), "\x7f" "ELF\x02");
+    const QString debianBoth = executableFile(QStringLiteral("both/bin/wine"), script.toUtf8());
+    executableFile(QStringLiteral("both/lib/wine/wine"), "\x7f" "ELF\x01");
+    const QString upstream32 = executableFile(QStringLiteral("upstream/bin/wine"), "\x7f" "ELF\x01\x01\x01");
+    const QString upstream64 = executableFile(QStringLiteral("upstream64/bin/wine"), "\x7f" "ELF\x02\x01\x01");
+
+    EXPECT_FALSE(wineHas32BitPart(debian64));
+    EXPECT_TRUE(wineHas32BitPart(debianBoth));
+    EXPECT_TRUE(wineHas32BitPart(upstream32));
+    EXPECT_FALSE(wineHas32BitPart(upstream64));
+    EXPECT_FALSE(wineHas32BitPart(QString()));
+}
+
+// The plan for Windows tools, with the Wine set-up given.
+TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), peFile(0x14c));
+    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
+    ToolJob job;
+    job.style = PathStyle::Posix;
+    job.inputFolder = QStringLiteral("/home/u/My Pictures");
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = QStringLiteral("/home/u/Out");
+    job.outputName = QStringLiteral("small.pcx");
+    job.switches.arguments = {{QStringLiteral("-palette"), false}, {QStringLiteral("/home/u/my pal.bmp"), true}};
+    const QString prefix = env.path(QStringLiteral("no prefix yet"));
+    const QStringList windowsArguments{QStringLiteral("Z:\\home\\u\\My Pictures\\tree.bmp"),
+                                       QStringLiteral("Z:\\home\\u\\Out\\small.pcx"), QStringLiteral("-palette"),
+                                       QStringLiteral("Z:\\home\\u\\my pal.bmp")};
+
+    // 32-bit with Wine's 32-bit part; the file needs no execute bit.
+    job.toolSetting = env.path(QStringLiteral("tools"));
+    LaunchPlan plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), true, prefix});
+    EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
+    EXPECT_EQ(plan.program, QStringLiteral("/usr/bin/wine"));
+    EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools/BRIGHT.EXE"))} + windowsArguments);
+
+    // 32-bit without it: refused, with the way to get it.
+    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix});
+    EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
+    EXPECT_EQ(plan.refusal,
+              env.path(QStringLiteral("tools/BRIGHT.EXE")) +
+                  QStringLiteral(" is a 32-bit Windows program. Wine is installed, but without its 32-bit part, "
+                                 "so it cannot run this program.\n\nAdd the 32-bit part with:\n"
+                                 "    sudo dpkg --add-architecture i386\n    sudo apt-get update\n"
+                                 "    sudo apt-get install wine32:i386\nthen press Go! again."));
+
+    // 64-bit needs only Wine itself.
+    job.toolSetting = env.path(QStringLiteral("tools64"));
+    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix});
+    EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
+    EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools64/bright.exe"))} + windowsArguments);
+    plan = planPosixLaunch(job, WineSetup{QString(), false, prefix});
+    EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
+    EXPECT_EQ(plan.refusal, refusal::noWine(env.path(QStringLiteral("tools64/bright.exe"))));
+}
+
+#endif
+
+#ifdef Q_OS_WIN
+
+// Real short names: a folder that exists goes in under the name the file
+// system gives it, so two folders that the text rule makes alike stay apart.
+TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
+{
+    test::TestEnvironment env;
+    QDir().mkpath(env.path(QStringLiteral("My Pictures")));
+    QDir().mkpath(env.path(QStringLiteral("My Pictures 2")));
+    const QString first = commandShortPath(env.path(QStringLiteral("My Pictures")), PathStyle::Windows);
+    const QString second = commandShortPath(env.path(QStringLiteral("My Pictures 2")), PathStyle::Windows);
+    if (!realShortForm(env.path(QStringLiteral("My Pictures 2"))))
+        GTEST_SKIP() << "this volume keeps no short names";
+    EXPECT_FALSE(first.contains(QLatin1Char(' ')));
+    EXPECT_FALSE(second.contains(QLatin1Char(' ')));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.endsWith(QLatin1Char('\\')));
+    EXPECT_TRUE(QFileInfo(second).isDir()) << second.toStdString();
+    EXPECT_EQ(QFileInfo(second).canonicalFilePath(),
+              QFileInfo(env.path(QStringLiteral("My Pictures 2"))).canonicalFilePath());
+
+    // The tool's full file name keeps ShortPath's rule for its name.
+    env.writeFile(QStringLiteral("My Pictures/bright.exe"), "x");
+    EXPECT_EQ(commandShortPath(env.path(QStringLiteral("My Pictures/bright.exe")), PathStyle::Windows), first);
+}
+
+TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
+{
+    test::TestEnvironment env;
+    const QString missing = env.path(QStringLiteral("No Such Folder\\Sub Dir"));
+    EXPECT_EQ(commandShortPath(missing, PathStyle::Windows), ShortPath(missing, PathStyle::Windows));
+}
+
+#endif
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,466 @@
+// Every caption of every window, in the built-in texts and in each shipped
+// language, is whole on screen in the program's own font: a one-line caption
+// within its control's width, a wrapped one within its height, and none of
+// them under a neighbour or across the edge of the frame or page it sits in.
+
+#include "casename.h"
+#include "mainwindowtest.h"
+#include "ui/common/tabcontrol.h"
+#include "ui/common/wrappingbutton.h"
+#include "ui/common/classicfont.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace tintwell::test {
+namespace {
+
+QString nameOf(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+// A caption as shown: "&&" is one "&", a single "&" only underlines.
+QString shownText(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// A caption laid out in `room` as the control draws it: the line boxes, and
+// the pixels the letters really cover, which can lie inside the line box
+// (most fonts leave room above and below) or outside it.
+struct TextLayout {
+    int widestLine = 0;
+    QRect ink;
+};
+
+TextLayout layOut(const QFont& font, const QRect& room, Qt::Alignment alignment, bool wrap, const QString& caption)
+{
+    const QString text = shownText(caption);
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    // Lines are stacked as Qt's own text drawing stacks them: each line's
+    // height plus the font's leading between lines.
+    layout.beginLayout();
+    qreal height = -metrics.leading();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        // A caption that does not wrap keeps to one line however long.
+        line.setLineWidth(wrap ? room.width() : 1e6);
+        height += metrics.leading();
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
+    int top = room.top();
+    if (alignment & Qt::AlignVCenter)
+        top += (room.height() - qCeil(height)) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top += room.height() - qCeil(height);
+    TextLayout result;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int width = qCeil(line.naturalTextWidth());
+        result.widestLine = qMax(result.widestLine, width);
+        int left = room.left();
+        if (alignment & Qt::AlignHCenter)
+            left += (room.width() - width) / 2;
+        else if (alignment & Qt::AlignRight)
+            left += room.width() - width;
+        const QString lineText = text.mid(line.textStart(), line.textLength()).trimmed();
+        const QRect letters = metrics.tightBoundingRect(lineText);
+        const int baseline = top + qRound(line.y() + line.ascent());
+        result.ink |= letters.translated(left, baseline);
+    }
+    return result;
+}
+
+// Where a control's caption is drawn, in the control's own coordinates, and
+// what is wrong with its fit.
+struct Caption {
+    QRect ink;
+    QStringList problems;
+};
+
+// The caption must be as wide as its room at most, and its letters must lie
+// within `bounds`, the part of the control that is drawn.
+Caption fitIn(const TextLayout& text, const QRect& room, const QRect& bounds, const char* what)
+{
+    Caption caption{text.ink, {}};
+    if (text.widestLine > room.width())
+        caption.problems << QStringLiteral("%1 is %2 px wide, has %3").arg(QLatin1String(what)).arg(text.widestLine).arg(room.width());
+    if (text.ink.top() < bounds.top() || text.ink.bottom() > bounds.bottom())
+        caption.problems << QStringLiteral("%1 covers rows %2 to %3, the control shows %4 to %5")
+                                .arg(QLatin1String(what))
+                                .arg(text.ink.top())
+                                .arg(text.ink.bottom())
+                                .arg(bounds.top())
+                                .arg(bounds.bottom());
+    return caption;
+}
+
+QStyleOptionButton buttonOption(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+    }
+    return option;
+}
+
+// A push button draws its caption centred inside its bevel, the contents
+// rectangle its style gives; what runs past it is cut off or covers the
+// bevel.
+Caption pushButtonCaption(QPushButton* button)
+{
+    const QStyleOptionButton option = buttonOption(button);
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return fitIn(layOut(button->font(), contents, Qt::AlignCenter, false, button->text()), contents, contents,
+                 "caption");
+}
+
+// A check box or option button: its box, then the caption, on one line or,
+// for the wrapping kind, on as many as the control's height holds. The box
+// must show whole as well.
+Caption checkableCaption(QAbstractButton* button, bool checkBox, bool wraps)
+{
+    const QStyleOptionButton option = buttonOption(button);
+    QStyle* style = button->style();
+    QRect room;
+    const QRect indicator = style->subElementRect(
+        checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+    if (wraps) {
+        const int spacing = style->pixelMetric(
+            checkBox ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &option, button);
+        const int textLeft = indicator.right() + 1 + spacing;
+        room = QRect(textLeft, 0, button->width() - textLeft, button->height());
+    } else {
+        room = style->subElementRect(checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                     &option, button);
+    }
+    Caption caption = fitIn(layOut(button->font(), room, Qt::AlignLeft | Qt::AlignVCenter, wraps, button->text()),
+                            room, button->rect(), wraps ? "wrapped caption" : "one-line caption");
+    const QSize box(style->pixelMetric(checkBox ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                                       &option, button),
+                    style->pixelMetric(checkBox ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight,
+                                       &option, button));
+    if (box.height() > button->height())
+        caption.problems << QStringLiteral("its box is %1 px high, the control %2").arg(box.height()).arg(button->height());
+    caption.ink |= indicator;
+    return caption;
+}
+
+Caption labelCaption(QLabel* label)
+{
+    const QRect room = label->contentsRect();
+    return fitIn(layOut(label->font(), room, label->alignment(), label->wordWrap(), label->text()), room, room,
+                 label->wordWrap() ? "wrapped caption" : "one-line caption");
+}
+
+QStyleOptionGroupBox groupBoxOption(const QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box->title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return option;
+}
+
+// A frame's title: it starts where the style puts it and must end inside
+// the frame.
+Caption groupBoxCaption(QGroupBox* box)
+{
+    const QStyleOptionGroupBox option = groupBoxOption(box);
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const QRect room(label.left(), label.top(), box->width() - label.left(), label.height());
+    return fitIn(layOut(box->font(), room, Qt::AlignLeft | Qt::AlignVCenter, false, box->title()), room, box->rect(),
+                 "frame title");
+}
+
+// The room inside a frame below its title, where its controls belong.
+QRect innerRect(const QWidget* parent)
+{
+    if (const auto* box = qobject_cast<const QGroupBox*>(parent)) {
+        const QStyleOptionGroupBox option = groupBoxOption(box);
+        return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+    }
+    return parent->rect();
+}
+
+std::optional<Caption> captionOf(QWidget* widget)
+{
+    if (auto* push = qobject_cast<QPushButton*>(widget))
+        return push->text().isEmpty() ? std::nullopt : std::optional(pushButtonCaption(push));
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        return checkableCaption(box, true, dynamic_cast<WrappingCheckBox*>(widget) != nullptr);
+    if (auto* option = qobject_cast<QRadioButton*>(widget))
+        return checkableCaption(option, false, dynamic_cast<WrappingRadioButton*>(widget) != nullptr);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // A label with a border shows what the program fills in (a path),
+        // not a caption; a picture has no text.
+        if (label->frameShape() != QFrame::NoFrame || label->text().isEmpty())
+            return std::nullopt;
+        return labelCaption(label);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title().isEmpty() ? std::nullopt : std::optional(groupBoxCaption(box));
+    return std::nullopt;
+}
+
+// What a caption must stay clear of: another caption's letters, or the
+// whole of any other control (a frame counts whole, so nothing crosses its
+// edge). A tab control is a surface that controls may sit on, as the Exit
+// button does; only its strip of page captions is in the way.
+QRect obstacleOf(QWidget* widget, const std::optional<Caption>& caption)
+{
+    if (caption && !qobject_cast<QGroupBox*>(widget))
+        return caption->ink.translated(widget->pos());
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+        return tabs->tabBar()->geometry().translated(widget->pos());
+    return widget->geometry();
+}
+
+// Every problem with the captions shown now in `window`, one line each,
+// naming the window and the control.
+QStringList captionProblems(QWidget* window)
+{
+    QStringList problems;
+    const QString windowName = nameOf(window);
+    std::vector<QWidget*> shown;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() == window && widget->isVisible())
+            shown.push_back(widget);
+    }
+    for (QWidget* widget : shown) {
+        const std::optional<Caption> caption = captionOf(widget);
+        if (!caption)
+            continue;
+        const QString label = windowName + QLatin1Char('/') + nameOf(widget);
+        for (const QString& problem : caption->problems)
+            problems << label + QStringLiteral(": ") + problem;
+
+        QWidget* parent = widget->parentWidget();
+        const QRect ink = caption->ink.translated(widget->pos());
+        const QRect inside = innerRect(parent);
+        if (!inside.contains(ink)) {
+            problems << label + QStringLiteral(": caption crosses the edge of %1 (letters %2,%3 to %4,%5; inside %6,%7 to %8,%9)")
+                                    .arg(nameOf(parent))
+                                    .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())
+                                    .arg(inside.left()).arg(inside.top()).arg(inside.right()).arg(inside.bottom());
+        }
+        for (QWidget* sibling : shown) {
+            if (sibling == widget || sibling->parentWidget() != parent)
+                continue;
+            if (ink.intersects(obstacleOf(sibling, captionOf(sibling))))
+                problems << label + QStringLiteral(": caption runs under ") + nameOf(sibling);
+        }
+    }
+    return problems;
+}
+
+// The captions of every page of every tab control in `window`, and of its
+// tab bars: the page captions must fit side by side.
+QStringList everyPageProblems(QWidget* window)
+{
+    QStringList problems;
+    const auto tabControls = window->findChildren<TabControl*>();
+    if (tabControls.isEmpty())
+        return captionProblems(window);
+    for (TabControl* tabs : tabControls) {
+        if (tabs->window() != window)
+            continue;
+        const int before = tabs->Tab();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setTab(page);
+            for (const QString& problem : captionProblems(window)) {
+                if (!problems.contains(problem))
+                    problems << problem;
+            }
+        }
+        tabs->setTab(before);
+        const QTabBar* bar = tabs->tabBar();
+        // Every caption whole, side by side; the strip would scroll or cut
+        // them short when they need more than the tab control is wide.
+        int width = 0;
+        for (int page = 0; page < bar->count(); ++page)
+            width += bar->tabRect(page).width();
+        if (width > tabs->width())
+            problems << nameOf(window) + QLatin1Char('/') + nameOf(tabs) +
+                            QStringLiteral(": page captions need %1 px, have %2").arg(width).arg(tabs->width());
+    }
+    return problems;
+}
+
+// The main window on a chosen file (so both pages can be shown), then the
+// switches dialog and the About window, each in the program's font.
+class CaptionFit : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        savedFont_ = QApplication::font();
+        useClassicDialogFont(*qApp);
+        env.picker.answers.push_back({DialogResult::Picked, path(QStringLiteral("pics/tree.bmp")), {}});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::setFont(savedFont_);
+    }
+
+    void openIn(const QString& language)
+    {
+        store(settingkeys::language, language);
+        start();
+        click("cmdSource");
+    }
+
+    template <typename Check>
+    void withDialog(const char* opener, const char* name, Check check)
+    {
+        if (QString::fromLatin1(opener).startsWith(QLatin1String("mnu")))
+            menuItem(opener)->trigger();
+        else
+            click(opener);
+        auto* dialog = window->findChild<QDialog*>(QString::fromLatin1(name));
+        ASSERT_NE(dialog, nullptr) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        check(dialog);
+        dialog->close();
+    }
+
+    QStringList problemsOfEveryWindow()
+    {
+        QStringList problems = everyPageProblems(window.get());
+        withDialog("cmdSwitches", "frmSwitches", [&](QWidget* dialog) { problems << everyPageProblems(dialog); });
+        withDialog("mnuAbout", "frmAbout", [&](QWidget* dialog) { problems << captionProblems(dialog); });
+        return problems;
+    }
+
+private:
+    QFont savedFont_;
+};
+
+class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    const bool builtIn = language == QLatin1String("BuiltIn");  // no such file: the texts stay built in
+    openIn(language);
+    EXPECT_EQ(env.messages.messages.size(), builtIn ? 1U : 0U) << "the language should load, or fail for BuiltIn";
+    const QStringList problems = problemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::Values("BuiltIn", "English", "Finnish", "German"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A caption made longer than its control is found, for each kind of control
+// and each way a caption can fail to fit.
+struct LongerCaption {
+    const char* name;
+    const char* window;   // where the control is
+    const char* control;  // its object name
+    const char* text;     // the longer caption
+    const char* expected; // the start of the problem reported
+};
+
+void PrintTo(const LongerCaption& c, std::ostream* out) { *out << c.name; }
+
+const LongerCaption longerCaptions[] = {
+    {"ButtonTooNarrow", "frmMain", "cmdSource", "Durchsuchen...", "frmMain/cmdSource: caption is"},
+    {"OneLineCheckBoxTooNarrow", "frmMain", "chkOverw", "Dateien ohne Rückfrage überschreiben",
+     "frmMain/chkOverw: one-line caption is"},
+    {"WrappedCheckBoxTooLow", "frmMain", "chkName",
+     "Originalnamen der Eingabedateien verwenden, wenn die Ergebnisse an einem anderen Ort gespeichert werden",
+     "frmMain/chkName: wrapped caption covers rows"},
+    {"WrappedLabelTooLow", "frmMain", "lblStart", "Namen der Eingabedateien beginnen mit (leer lassen für alle)",
+     "frmMain/lblStart: wrapped caption covers rows"},
+    {"LabelAcrossTheFrameEdge", "frmMain", "lblNewName", "Name der neuen (einzelnen) Datei, ohne Ordner und Endung",
+     "frmMain/lblNewName: caption crosses the edge of frameDestination"},
+    {"CheckBoxUnderItsValueBox", "frmSwitches", "chkColors",
+     "Zielanzahl der Farben, auf die das Bild beim Quantisieren verringert werden soll (1-256)", "frmSwitches/chkColors: caption runs under txtColors"},
+    {"FrameTitleTooWide", "frmMain", "frameSourceS",
+     "Quelle für eine einzelne Datei, die mit Durchsuchen ausgewählt wird, bevor Weiter gedrückt wird, mit sehr viel Text",
+     "frmMain/frameSourceS: frame title is"},
+    {"PageCaptionsTooWide", "frmSwitches", "SSTab1#0", "Allgemeine Optionen für jede Umwandlung mit Bright und allen seinen Schaltern",
+     "frmSwitches/SSTab1: page captions need"},
+};
+
+class CaptionFitFindsLongerCaption : public CaptionFit, public ::testing::WithParamInterface<LongerCaption> {};
+
+TEST_P(CaptionFitFindsLongerCaption, AndNamesTheControl)
+{
+    const LongerCaption& c = GetParam();
+    openIn(QStringLiteral("English"));
+    const QString expected = QString::fromUtf8(c.expected);
+    auto lengthen = [&](QWidget* owner) {
+        QString object = QString::fromLatin1(c.control);
+        const auto problemsOf = [&] { return everyPageProblems(owner); };
+        const QStringList before = problemsOf();
+        EXPECT_TRUE(before.filter(expected).isEmpty()) << before.join(QLatin1Char('\n')).toStdString();
+        if (object.contains(QLatin1Char('#'))) {
+            auto* tabs = owner->findChild<TabControl*>(object.section(QLatin1Char('#'), 0, 0));
+            ASSERT_NE(tabs, nullptr);
+            tabs->setTabCaption(object.section(QLatin1Char('#'), 1).toInt(), QString::fromUtf8(c.text));
+        } else if (auto* box = owner->findChild<QGroupBox*>(object)) {
+            box->setTitle(QString::fromUtf8(c.text));
+        } else if (auto* label = owner->findChild<QLabel*>(object)) {
+            label->setText(QString::fromUtf8(c.text));
+            if (!label->wordWrap())
+                label->adjustSize();  // as the window sizes these labels to their text
+        } else if (auto* button = owner->findChild<QAbstractButton*>(object)) {
+            button->setText(QString::fromUtf8(c.text));
+        } else {
+            FAIL() << "no control " << c.control;
+        }
+        const QStringList after = problemsOf();
+        EXPECT_FALSE(after.filter(expected).isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+    };
+    if (QLatin1String(c.window) == QLatin1String("frmMain"))
+        lengthen(window.get());
+    else
+        withDialog("cmdSwitches", c.window, lengthen);
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitFindsLongerCaption, ::testing::ValuesIn(longerCaptions),
+                         CaseName());
+
+}  // namespace
+}  // namespace tintwell::test

@@ -1,0 +1,67 @@
+// Its own test program: the settings folder that Qt writes to is fixed at the
+// first use of QSettings in a process, and this test must choose it first.
+
+#include "mainwindowtest.h"
+#include "ui/common/listingfiledialog.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tintwell {
+namespace {
+
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+QStringList filesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator entry(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entry.hasNext())
+        found << QDir(folder).relativeFilePath(entry.next());
+    return found;
+}
+
+// Qt's file dialog writes its own state file, QtProject.conf, under the
+// user's configuration folder whenever one closes. A Browse through the
+// program's dialog leaves nothing there.
+TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
+{
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+
+    test::TestEnvironment env;
+    env.installShippedData();
+    ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("my pics")));
+    env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
+    DesktopFilePicker picker;
+    Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
+    frmMain window(services);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QString tree = env.path(QStringLiteral("my pics/tree.bmp"));
+    bool found = false;
+    test::whenModalDialogOpens<ListingFileDialog>(
+        [&](ListingFileDialog& dialog) {
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+            QTest::keyClicks(fileName, tree);
+            QTest::keyClick(fileName, Qt::Key_Return);
+        },
+        found);
+    test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdSource")));
+    ASSERT_TRUE(found);
+    ASSERT_EQ(window.findChild<QLineEdit*>(QStringLiteral("txtSource"))->text(), tree);
+    EXPECT_EQ(filesUnder(configHome.path()), QStringList());
+
+    // The folder looked at is the one Qt writes to: its own dialog leaves
+    // its file there.
+    { QFileDialog qtDialog; }
+    EXPECT_EQ(filesUnder(configHome.path()), QStringList{QStringLiteral("QtProject.conf")});
+}
+#endif
+
+}  // namespace
+}  // namespace tintwell

@@ -1,0 +1,294 @@
+// Go! on POSIX through the real window, the real launcher and stand-in
+// tools, and what the tool output window then shows.
+#include "mainwindowtest.h"
+
+#include "core/launchplan.h"
+#include "core/product.h"
+#include "core/toolrun.h"
+#include "lang/languagefile.h"
+#include "ui/lists/folderlist.h"
+#include "ui/output/frmToolOutput.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include <csignal>
+
+namespace tintwell::test {
+namespace {
+
+#ifndef Q_OS_WIN
+
+class ToolOutputTest : public MainWindowTest {
+protected:
+    ToolOutputTest()
+    {
+        env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM");
+        QDir().mkpath(path(QStringLiteral("Out Folder")));
+    }
+
+    // Makes a stand-in tool from a shell script, picked through Set path.
+    void pickScriptTool(const QByteArray& body)
+    {
+        const QString tool = path(QStringLiteral("Script Tool/bright.exe"));
+        env.writeFile(QStringLiteral("Script Tool/bright.exe"), "#!/bin/sh\n" + body);
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        pickTool(tool);
+    }
+    void pickTool(const QString& tool)
+    {
+        env.picker.willPick(tool);
+        menuItem("mnuPath")->trigger();
+    }
+
+    // A single-file job from "My Pictures" to "Out Folder", through the
+    // pages as a user goes; Go! is left to the test.
+    void prepareJob(const QString& name = QStringLiteral("small"))
+    {
+        env.picker.willPick(path(QStringLiteral("My Pictures/tree.bmp")));
+        click("cmdSource");
+        click("cmdNext");
+        ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+        typeInto("txtName", name);
+    }
+
+    frmToolOutput* output() const { return window->toolOutput(); }
+    QString shownOutput() const { return output()->outputView->toPlainText(); }
+    // Go!, then the new run, ended.
+    ToolRun* goAndWait()
+    {
+        const int before = output()->runCount();
+        click("cmdReduce");
+        EXPECT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
+        if (output()->runCount() != before + 1) {
+            ADD_FAILURE() << "Go! started no run";
+            return nullptr;
+        }
+        ToolRun* run = output()->run(before);
+        EXPECT_TRUE(CollectingRunSink::waitForEnd(*run)) << "the run never ended";
+        return run;
+    }
+};
+
+TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWindow)
+{
+    start();
+    EXPECT_FALSE(output()->isVisible());
+    prepareJob();
+    click("chkOverw");
+    ToolRun* run = goAndWait();
+    ASSERT_TRUE(run);
+
+    const QStringList expected{path(QStringLiteral("My Pictures/tree.bmp")), path(QStringLiteral("Out Folder/small.bmp")),
+                               QStringLiteral("-bmp"), QStringLiteral("-o")};
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(*arguments, expected);
+
+    EXPECT_TRUE(output()->isVisible());
+    EXPECT_FALSE(output()->isModal());
+    EXPECT_EQ(output()->shownRun(), run);
+    EXPECT_EQ(output()->commandBox->toPlainText(),
+              shellQuoted(QStringList{path(QStringLiteral("tool/bright.exe"))} + expected));
+    EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("'") + path(QStringLiteral("My Pictures/tree.bmp")) +
+                                                      QStringLiteral("'")));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
+        << output()->endLabel->text().toStdString();
+    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0, ")));
+    EXPECT_FALSE(output()->stopButton->isEnabled());
+    // The wizard stays where it was, ready for the next job.
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(ToolOutputTest, ToolPickedAsBrightExeInCapitalsRuns)
+{
+    const QString folder = path(QStringLiteral("Tools"));
+    QDir().mkpath(folder);
+    QFile::rename(toolFolder + QStringLiteral("/bright.exe"), folder + QStringLiteral("/Bright.exe"));
+    start();
+    pickTool(folder + QStringLiteral("/Bright.exe"));
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    const auto arguments = TestEnvironment::waitForToolArguments(folder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->first(), path(QStringLiteral("My Pictures/tree.bmp")));
+}
+
+TEST_F(ToolOutputTest, TypedShellCharactersArriveLiterally)
+{
+    start();
+    const QString work = path(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work);
+    prepareJob(QStringLiteral("a;touch PWNED $(touch PWNED) 'q' \"d\" `touch PWNED` |x &"));
+    ToolRun* run = goAndWait();
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(run);
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    EXPECT_EQ(arguments->at(1),
+              path(QStringLiteral("Out Folder/a;touch PWNED $(touch PWNED) 'q' \"d\" `touch PWNED` |x &.bmp")));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/PWNED")));
+}
+
+// What the tool writes shows as it is, markup and all, with how it ended;
+// anything but a clean exit is told apart from success.
+TEST_F(ToolOutputTest, OutputErrorsAndTheEndShow)
+{
+    const struct {
+        const char* name;
+        QByteArray script;
+        QString shown;
+        QString end;
+        bool success;
+    } cases[] = {
+        {"success", "echo 'converted <b>1</b> file'\necho 'note: &amp; kept' >&2\n",
+         QStringLiteral("converted <b>1</b> file\nnote: &amp; kept\n"), QStringLiteral("exit code 0, "), true},
+        {"failure", "echo 'reading'\necho 'cannot open the input' >&2\nexit 3\n",
+         QStringLiteral("reading\ncannot open the input\n"), QStringLiteral("exit code 3, "), false},
+        {"killed", "echo 'half way'\nkill -9 $$\n", QStringLiteral("half way\n"),
+         QStringLiteral("ended by signal 9 (Killed), "), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        pickScriptTool(c.script);
+        prepareJob();
+        ToolRun* run = goAndWait();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(shownOutput(), c.shown);
+        EXPECT_TRUE(output()->endLabel->text().startsWith(c.end)) << output()->endLabel->text().toStdString();
+        EXPECT_TRUE(output()->endLabel->text().endsWith(QStringLiteral(" s")));
+        const QColor endColour = output()->endLabel->palette().color(QPalette::WindowText);
+        EXPECT_EQ(endColour == QColor(170, 0, 0), !c.success);
+        // Errors in red, output in the view's own colour.
+        const QTextBlock firstBlock = output()->outputView->document()->firstBlock();
+        const QTextBlock lastBlock = firstBlock.next();
+        if (lastBlock.isValid() && !lastBlock.text().isEmpty()) {
+            EXPECT_NE(firstBlock.charFormat().foreground().color(), QColor(170, 0, 0));
+            EXPECT_EQ(lastBlock.begin().fragment().charFormat().foreground().color(), QColor(170, 0, 0));
+        }
+    }
+}
+
+TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
+{
+    start();
+    pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
+    prepareJob(QStringLiteral("quick"));
+    ToolRun* first = goAndWait();
+    ASSERT_TRUE(first);
+
+    typeInto("txtName", QStringLiteral("slow"));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 2);
+    ToolRun* second = output()->run(1);
+    EXPECT_EQ(output()->shownRun(), second);
+    QTRY_VERIFY_WITH_TIMEOUT(second->pieces().size() == 1, 10000);
+    EXPECT_TRUE(output()->stopButton->isEnabled());
+    EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: running"));
+    EXPECT_EQ(output()->endLabel->text(), QStringLiteral("running"));
+
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*second, 10000));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, ended by signal 15 (Terminated), ")))
+        << output()->endLabel->text().toStdString();
+    EXPECT_FALSE(output()->stopButton->isEnabled());
+
+    // The first run keeps its own command and output.
+    output()->runList->setCurrentRow(0);
+    EXPECT_EQ(output()->shownRun(), first);
+    EXPECT_EQ(shownOutput(), QStringLiteral("job for ") + path(QStringLiteral("Out Folder/quick.bmp")) +
+                                 QStringLiteral("\n"));
+    EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("quick.bmp")));
+    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0")));
+}
+
+TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
+{
+    start();
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.openedFolders.size(), 1u);
+    EXPECT_EQ(env.openedFolders[0], QUrl::fromLocalFile(path(QStringLiteral("Out Folder"))));
+    EXPECT_TRUE(env.messages.messages.empty());
+
+    env.folderOpens = false;
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].title, productName());
+    EXPECT_EQ(env.messages.messages[0].text,
+              QStringLiteral("The output folder could not be opened in a file manager:\r") +
+                  path(QStringLiteral("Out Folder")));
+
+    // Close hides the window; the next Go! brings it back.
+    env.messages.messages.clear();
+    clickButton(output()->closeButton);
+    EXPECT_FALSE(output()->isVisible());
+    ASSERT_TRUE(goAndWait());
+    EXPECT_TRUE(output()->isVisible());
+    EXPECT_EQ(output()->runCount(), 2);
+}
+
+// A tool that cannot start gets its box, and the output window stays shut.
+TEST_F(ToolOutputTest, ARefusedStartShowsItsBoxAndNoRun)
+{
+    QByteArray dos(128, '\0');
+    dos[0] = 'M';
+    dos[1] = 'Z';
+    dos[0x3c] = 0x40;
+    env.writeFile(QStringLiteral("Dos Tool/bright.exe"), dos);
+    start();
+    pickTool(path(QStringLiteral("Dos Tool/bright.exe")));
+    prepareJob();
+    click("cmdReduce");
+    EXPECT_EQ(output()->runCount(), 0);
+    EXPECT_FALSE(output()->isVisible());
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, refusal::dosProgram(path(QStringLiteral("Dos Tool/bright.exe"))));
+}
+
+// The captions come from entries after 70; a file of today's 70 records
+// still loads, and the window then shows its built-in English.
+TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuiltInEnglish)
+{
+    start();
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    menuItem("mnuLang_2")->trigger();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    EXPECT_EQ(output()->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
+    EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("Exit-Code 0, ")));
+    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Lauf 1: Exit-Code 0")));
+
+    // German cut to its 70 records.
+    QFile german(path(QStringLiteral("German.txt")));
+    ASSERT_TRUE(german.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = german.readAll().split('\n');
+    german.close();
+    QByteArray seventy;
+    for (int i = 0; i < 70; ++i)
+        seventy += lines[i] + '\n';
+    env.writeFile(QStringLiteral("German.txt"), seventy);
+    menuItem("mnuLang_0")->trigger();
+    menuItem("mnuLang_2")->trigger();
+    EXPECT_TRUE(env.messages.messages.empty());
+    EXPECT_EQ(control<QAbstractButton>("cmdReduce")->text(), QStringLiteral("&Los!"));
+    EXPECT_EQ(output()->windowTitle(), QStringLiteral("Tool output"));
+    EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace tintwell::test
