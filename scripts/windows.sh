@@ -33,7 +33,7 @@ mingw_sysroot="/usr/$mingw_target"
 # whose moc, rcc and uic the cross build runs; googletest brings its source.
 TINTWELL_WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 wine wine64 qt6-base-dev qt6-base-dev-tools googletest
-  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fonts-dejavu-core)
+  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-urw-base35)
 
 stage_start=$SECONDS
 stage() {
@@ -268,19 +268,33 @@ run_ctest() {
   (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
 }
 
+# The offscreen platform of a Windows build reads its fonts from one folder.
+# It gets the files of the families that the Linux run lays the windows out
+# in (the first of the classic dialog font's list that this machine has,
+# and DejaVu Sans), so that both runs measure the same texts.
+make_test_font_folder() {
+  local folder="$1" file
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  while IFS= read -r file; do
+    case "$file" in *.ttf | *.otf) ln -sf "$file" "$folder/" ;; esac
+  done < <(fc-list -f '%{file}\n' "Nimbus Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
+}
+
 run_tests() {
   local build_dir="$1"
   stage "Tests under Wine"
+  make_test_font_folder "$build_dir/test-fonts"
   local status=0
   # A subshell, so that the offscreen platform chosen here stays out of the
   # package checks after it, which need real windows.
   (
     wine_environment "$build_dir/wine"
     # Wine hands Unix variables that start with QT_ to Windows programs only
-    # under a WINE prefix. The offscreen platform of a Windows build reads its
-    # fonts from one folder: the family the Linux run uses.
+    # under a WINE prefix.
     export WINEQT_QPA_PLATFORM="offscreen"
-    export WINEQT_QPA_FONTDIR="Z:\\usr\\share\\fonts\\truetype\\dejavu"
+    local fonts="$build_dir/test-fonts"
+    export WINEQT_QPA_FONTDIR="Z:${fonts//\//\\}"
     # Qt draws offscreen; the X server is for Wine, which gives a console
     # window to a tool started with a console of its own only when its session
     # started with a display.

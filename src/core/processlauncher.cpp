@@ -44,7 +44,7 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
-    return {LaunchResult::Status::Failed, int(error), description};
+    return {LaunchResult::Status::Failed, int(error), description, QString()};
 }
 
 #else

@@ -30,6 +30,14 @@ namespace {
 using test::waitUntil;
 using test::waitUntilListed;
 
+// A picture whose name holds pattern characters. Windows allows neither '*'
+// nor '?' in a name, so there it has brackets, which patterns also read.
+#ifdef Q_OS_WIN
+constexpr char wildName[] = "star[name].bmp";
+#else
+constexpr char wildName[] = "star*name?.bmp";
+#endif
+
 const QString sourceFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
 
 // A picture folder with a blank in its name holding pictures of mixed
@@ -42,7 +50,7 @@ public:
         ASSERT_TRUE(temp.isValid());
         pictures = QDir(temp.path()).filePath(QStringLiteral("My Pictures"));
         ASSERT_TRUE(test::makeFolders(pictures, {"sub folder", "Other Folder"}));
-        ASSERT_TRUE(test::makeFiles(pictures, {"tree.bmp", "Tree 2.BMP", "star*name?.bmp", "\u00e9t\u00e9 \u00fc.tga",
+        ASSERT_TRUE(test::makeFiles(pictures, {"tree.bmp", "Tree 2.BMP", wildName, "\u00e9t\u00e9 \u00fc.tga",
                                                "notes.txt", ".hidden.bmp", "sub folder/deep.bmp"}));
         dialog.setup(QStringLiteral("Select file"), QDir::toNativeSeparators(pictures), sourceFilter);
         dialog.show();
@@ -116,7 +124,7 @@ TEST_F(ListingFileDialogTest, OpensOnItsFolderAndListsTheFirstFileTypeThenTheOne
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select file"));
     EXPECT_EQ(dialog.folder(), QDir::toNativeSeparators(pictures));
     EXPECT_EQ(part<QLabel>("folderPath")->text(), QDir::toNativeSeparators(pictures));
-    EXPECT_EQ(files()->fileNames(), (QStringList{"star*name?.bmp", "Tree 2.BMP", "tree.bmp"}));
+    EXPECT_EQ(files()->fileNames(), (QStringList{wildName, "Tree 2.BMP", "tree.bmp"}));
     EXPECT_EQ(folders()->subfolderNames(), (QStringList{"Other Folder", "sub folder"}));
 
     auto* type = part<QComboBox>("fileType");
@@ -177,13 +185,13 @@ TEST_F(ListingFileDialogTest, PicksAFileByClickAndEnterByDoubleClickAndByTypedNa
          },
          "Tree 2.BMP"},
         {"double-click", [](ListingFileDialogTest& t) { t.clickFile(QStringLiteral("tree.bmp"), true); }, "tree.bmp"},
-        // Taken from the list, a name with '*' and '?' is that file, not a pattern.
+        // Taken from the list, a name with pattern characters is that file, not a pattern.
         {"click, then Open",
          [](ListingFileDialogTest& t) {
-             t.clickFile(QStringLiteral("star*name?.bmp"));
+             t.clickFile(QString::fromLatin1(wildName));
              QTest::mouseClick(t.part<QPushButton>("open"), Qt::LeftButton);
          },
-         "star*name?.bmp"},
+         wildName},
         {"typed name", [](ListingFileDialogTest& t) { t.typeAndEnter(QStringLiteral("tree.bmp")); }, "tree.bmp"},
         {"typed name of another type and in a subfolder",
          [](ListingFileDialogTest& t) { t.typeAndEnter(QStringLiteral("sub folder/deep.bmp")); },
@@ -216,7 +224,9 @@ TEST_F(ListingFileDialogTest, RefusesNamesThatAreNoFileAndSaysWhyInPlainText)
     for (const auto& c : cases) {
         typeAndEnter(QString::fromUtf8(c.typed));
         EXPECT_TRUE(dialog.isVisible()) << c.typed;
-        EXPECT_TRUE(status().contains(QString::fromUtf8(c.says))) << c.typed << ": " << status().toStdString();
+        // The name is told as a path: on Windows a typed '/' is a separator.
+        const QString says = QDir::toNativeSeparators(QString::fromUtf8(c.says));
+        EXPECT_TRUE(status().contains(says)) << c.typed << ": " << status().toStdString();
     }
     EXPECT_EQ(part<QLabel>("status")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dialog.selectedFile().isEmpty());

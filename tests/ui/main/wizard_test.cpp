@@ -261,7 +261,10 @@ TEST_F(MainWindowTest, HandEditedFolderWithACommaIsKept)
     const QString folder = path(QStringLiteral("a,b"));
     QFile ini(env.iniFile());
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\n[Paths]\nloadPath=" + QFile::encodeName(folder) + "\nsavePath=" + QFile::encodeName(folder) + "\n");
+    // In the INI format a backslash (every separator of a Windows path) is
+    // written twice.
+    const QByteArray written = QFile::encodeName(folder).replace("\\", "\\\\");
+    ini.write("\n[Paths]\nloadPath=" + written + "\nsavePath=" + written + "\n");
     ini.close();
     start();
     EXPECT_EQ(window->state().loadPath, folder);
