@@ -460,6 +460,25 @@ close_and_wait() {
   fi
 }
 
+# blank_components_short <Windows path>: the path with each component that
+# holds a blank replaced by its short name, as Wine's file system gives it.
+blank_components_short() {
+  local long="$1" short
+  short="$(winepath -s "$long" 2>/dev/null)"
+  local -a long_parts short_parts
+  IFS='\' read -r -a long_parts <<<"$long"
+  IFS='\' read -r -a short_parts <<<"$short"
+  local i result=""
+  for i in "${!long_parts[@]}"; do
+    [ "$i" -eq 0 ] || result+='\'
+    case "${long_parts[$i]}" in
+      *" "*) result+="${short_parts[$i]}" ;;
+      *) result+="${long_parts[$i]}" ;;
+    esac
+  done
+  echo "$result"
+}
+
 # One single-file job through the real window, typed and clicked as a user
 # would: Browse picks a picture in the file dialog, Next, a name for the new
 # file, overwrite on, PCX, Go!. The stand-in tool beside tintwell.exe records
@@ -502,9 +521,11 @@ drive_one_job() {
     echo "Go! did not start the stand-in tool" >&2
     return 1
   fi
+  # The folders hold blanks: each such component goes in under its real
+  # short name, the rest as written.
   local folder_windows expected
-  folder_windows="$(winepath -w "$program_folder" 2>/dev/null)"
-  expected="cmdline=$folder_windows\bright.exe $input_windows $folder_windows\small.pcx -o"
+  folder_windows="$(blank_components_short "$(winepath -w "$program_folder" 2>/dev/null)")"
+  expected="cmdline=$folder_windows\bright.exe $(blank_components_short "$input_windows") $folder_windows\small.pcx -o"
   if ! grep -qxF "$expected" "$record" || ! grep -qx 'console=own' "$record" \
     || ! cmp -s "$input" "$program_folder/small.pcx"; then
     echo "The job did not reach the tool as expected; wanted \"$expected\", a console of its own and the output; the tool recorded:" >&2
@@ -518,16 +539,17 @@ drive_one_job() {
 # a picture to convert, one job driven through the window.
 check_one_job() {
   local unpacked_program="$1" build_dir="$2" screenshot="$3"
-  local work="$build_dir/job"
+  # Folders with blanks, as a user's are.
+  local work="$build_dir/job area"
   rm -rf "$work"
-  mkdir -p "$work/pictures"
-  cp -r "$unpacked_program" "$work/program"
-  cp "$build_dir/windows-tool/bright.exe" "$work/program/"
-  printf 'BM a picture' >"$work/pictures/tree.bmp"
+  mkdir -p "$work/My Pictures"
+  cp -r "$unpacked_program" "$work/Tintwell program"
+  cp "$build_dir/tests/fixtures/windows64/bright.exe" "$work/Tintwell program/"
+  printf 'BM a picture' >"$work/My Pictures/tree.bmp"
   (
     wine_environment "$build_dir/wine"
     unset WINEPATH
-    run_under_x in_wine_session drive_one_job "$work/program" "$work/pictures/tree.bmp" "$screenshot"
+    run_under_x in_wine_session drive_one_job "$work/Tintwell program" "$work/My Pictures/tree.bmp" "$screenshot"
   )
 }
 
