@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tintwell and the start-up benchmark's reference windows (Release)
 # and compares their start-up, exit and memory. Arguments go to
-# bench/startup/startup_bench.py (--rounds N, --listed FOLDER).
+# bench/startup/startup_bench.py (--rounds N, --listed FOLDER, --close-after MS,
+# --before TINTWELL for another build in the same rounds).
 # QT_QPA_PLATFORM defaults to offscreen; TINTWELL_BENCH_XVFB=1 runs the
 # programs on a real X server (Xvfb) instead.
 set -euo pipefail

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws data/tintwell.png, the program's 32 x 32 icon: a painter's palette
-board with a thumb hole and six colour swatches. Standard library only, so the
-picture can be redrawn anywhere: python3 scripts/make-icon.py [output.png]"""
+board with a thumb hole and six colour swatches, and the same pixels as
+src/ui/common/appiconpixels.h, which the program is built with, so that it
+shows its icon without reading a picture file. Standard library only, so the
+picture can be redrawn anywhere:
+python3 scripts/make-icon.py [output.png [output.h]]"""
 
 import math
 import os
@@ -77,12 +80,28 @@ def png(width, height, rows):
             + chunk(b"IEND", b""))
 
 
+def pixel_header(rows):
+    words = [(a << 24) | (r << 16) | (g << 8) | b for row in rows for (r, g, b, a) in row]
+    lines = [", ".join(f"0x{word:08x}" for word in words[i:i + 8]) + "," for i in range(0, len(words), 8)]
+    return ("// Drawn by scripts/make-icon.py with data/tintwell.png; redraw both with it.\n"
+            "// The icon's pixels, row by row from the top, as 0xAARRGGBB (alpha not\n"
+            "// premultiplied).\n"
+            "#pragma once\n\n#include <cstdint>\n\nnamespace tintwell {\n\n"
+            f"inline constexpr int appIconSide = {SIZE};\n"
+            f"inline constexpr std::uint32_t appIconPixels[{SIZE * SIZE}] = {{\n"
+            + "".join("    " + line + "\n" for line in lines)
+            + "};\n\n}  // namespace tintwell\n")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "tintwell.png")
+    header = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "src", "ui", "common", "appiconpixels.h")
     rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
     with open(target, "wb") as out:
         out.write(png(SIZE, SIZE, rows))
+    with open(header, "w", encoding="ascii") as out:
+        out.write(pixel_header(rows))
 
 
 if __name__ == "__main__":

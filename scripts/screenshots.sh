@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes a picture of every window and page into docs/ (or the folder given),
-# from a small staged job: pictures in a folder whose name has a blank and an
-# output folder, laid out in $TMPDIR/tintwell-demo (/tmp/tintwell-demo). The
+# from a small staged job: pictures in a folder whose name has a blank, an
+# output folder and, with Wine and mingw-w64, a stand-in Windows tool, laid
+# out in $TMPDIR/tintwell-demo (/tmp/tintwell-demo). The
 # windows run under Xvfb with the openbox window manager, so each picture
 # shows the window's frame and title bar as a desktop would.
 set -euo pipefail
@@ -26,7 +27,8 @@ if [ "${1:-}" = "--under-window-manager" ]; then
   exit "$status"
 fi
 
-tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick
+tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick \
+  wine wine64 gcc-mingw-w64-x86-64-posix
 build_dir="${TINTWELL_TOOLS_BUILD_DIR:-$TINTWELL_ROOT/build-tools}"
 cmake -S "$TINTWELL_ROOT" -B "$build_dir" -DTINTWELL_BUILD_TESTS=OFF -DTINTWELL_BUILD_TOOLS=ON
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tintwell_screenshots
@@ -49,6 +51,19 @@ convert -size 64x64 gradient:'#1565c0-#e3f2fd' "BMP3:$pictures/lake.bmp"
 convert -size 64x64 plasma:fractal -seed 7 "BMP3:$pictures/forest.bmp"
 convert -size 64x64 gradient:'#ff7043-#5d4037' "$pictures/sunset.tga"
 convert -size 32x32 xc:'#c62828' "$pictures/logo.pcx"
+
+# With Wine and mingw-w64, a stand-in Windows tool that the tool output
+# window's picture shows running through Wine, in a private prefix that is
+# set up here: a fresh prefix says so on its first start.
+if command -v wine >/dev/null 2>&1 && command -v x86_64-w64-mingw32-gcc-posix >/dev/null 2>&1; then
+  mkdir -p "$staged/Bright"
+  x86_64-w64-mingw32-gcc-posix -O2 -s -o "$staged/Bright/bright.exe" \
+    "$TINTWELL_ROOT/tests/fixtures/windows-tool.c" -lshell32
+  export WINEPREFIX="$build_dir/wineprefix"
+  WINEDEBUG=-all wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+else
+  echo "Wine or mingw-w64 is missing: no picture of the tool output window" >&2
+fi
 
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
   bash "$0" --under-window-manager "$build_dir/program/tintwell_screenshots" "$out" "$staged"

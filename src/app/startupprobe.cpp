@@ -60,7 +60,7 @@ private:
         std::fflush(stdout);
         const int delayMs = qEnvironmentVariableIntValue("TINTWELL_STARTUP_PROBE_CLOSE_MS");
         QTimer::singleShot(std::max(0, delayMs), qApp, [] {
-            std::printf("close_ns=%lld\n", monotonicNanoseconds());
+            std::printf("close_ns=%lld maxrss_kb=%ld\n", monotonicNanoseconds(), peakResidentKilobytes());
             std::fflush(stdout);
             QApplication::closeAllWindows();
         });

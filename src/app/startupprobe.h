@@ -11,7 +11,7 @@ namespace tintwell {
 //
 // and closes its windows, as a user closing the window would, printing
 //
-//   close_ns=<CLOCK_MONOTONIC nanoseconds>
+//   close_ns=<CLOCK_MONOTONIC nanoseconds> maxrss_kb=<peak resident memory>
 //
 // just before. TINTWELL_STARTUP_PROBE_CLOSE_MS=N closes them N milliseconds
 // after the idle moment instead, to time the end of the program while it is

@@ -72,7 +72,8 @@ LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
     if (info.isDir())
         return refuse(refusal::toolIsFolder(tool.path));
 
-    switch (programKind(tool.path)) {
+    const ProgramKind kind = programKind(tool.path);
+    switch (kind) {
     case ProgramKind::Dos:
         return refuse(refusal::dosProgram(tool.path));
     case ProgramKind::Windows32:
@@ -83,8 +84,9 @@ LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
             return refuse(refusal::noWine(tool.path));
         // Without its 32-bit part Wine exits 0 and runs nothing, so the
         // header has to decide before anything is started.
-        if (programKind(tool.path) == ProgramKind::Windows32 && !wine.has32BitPart)
+        if (kind == ProgramKind::Windows32 && !wine.has32BitPart)
             return refuse(refusal::noWine32(tool.path));
+        plan.throughWine = true;
         plan.program = wine.wine;
         // A Windows program may read an argument that starts with "/" as a
         // switch of its own, so it gets its paths the way Wine shows them.

@@ -15,6 +15,7 @@ struct LaunchPlan {
     Outcome outcome = Outcome::Run;
     QString toolFile;     // the tool file found, or the one looked for
     QString program;      // what is executed: the tool itself, or wine
+    bool throughWine = false;
     QStringList arguments;
     QString refusal;      // for Refused: what is missing and how to get it
 };

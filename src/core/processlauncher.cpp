@@ -44,7 +44,7 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
-    return {LaunchResult::Status::Failed, int(error), description, QString()};
+    return {LaunchResult::Status::Failed, int(error), description, {}};
 }
 
 #else
@@ -64,7 +64,7 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
     }
 
     auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
-    if (plan.program == wine.wine) {
+    if (plan.throughWine) {
         // Wine's debug channels would bury the tool's own words; whoever
         // set WINEDEBUG keeps it.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,4 +1,10 @@
 #include "core/shortpath.h"
+#include "core/tooljob.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include "casename.h"
 
@@ -130,6 +136,74 @@ TEST(ShortPath, VeryLongPathWithManyBlankComponents)
     }
     EXPECT_EQ(ShortPath(path, PathStyle::Windows), expected + QLatin1Char('\\'));
 }
+
+#ifdef Q_OS_WIN
+
+// Real short names: a folder that exists goes in under the name the file
+// system gives it, so two folders that the text rule makes alike stay apart.
+TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
+{
+    test::TestEnvironment env;
+    QDir().mkpath(env.path(QStringLiteral("My Pictures")));
+    QDir().mkpath(env.path(QStringLiteral("My Pictures 2")));
+    const QString first = commandShortPath(env.path(QStringLiteral("My Pictures")), PathStyle::Windows);
+    const QString second = commandShortPath(env.path(QStringLiteral("My Pictures 2")), PathStyle::Windows);
+    if (!realShortForm(env.path(QStringLiteral("My Pictures 2"))))
+        GTEST_SKIP() << "this volume keeps no short names";
+    EXPECT_FALSE(first.contains(QLatin1Char(' ')));
+    EXPECT_FALSE(second.contains(QLatin1Char(' ')));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.endsWith(QLatin1Char('\\')));
+    // Each short name reaches its own folder. (Wine's canonical paths keep
+    // short names, so a file inside tells which folder a name reaches.)
+    env.writeFile(QStringLiteral("My Pictures 2/only here.bmp"), "x");
+    EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("only here.bmp"))) << second.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("only here.bmp"))) << first.toStdString();
+
+    // The tool's full file name keeps ShortPath's rule for its name.
+    env.writeFile(QStringLiteral("My Pictures/bright.exe"), "x");
+    EXPECT_EQ(commandShortPath(env.path(QStringLiteral("My Pictures/bright.exe")), PathStyle::Windows), first);
+
+    // The command text Go! starts names the folders that are there.
+    ToolJob job;
+    job.style = PathStyle::Windows;
+    job.toolSetting = env.path(QStringLiteral("My Pictures"));
+    job.inputFolder = env.path(QStringLiteral("My Pictures 2"));
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = env.path(QStringLiteral("My Pictures"));
+    job.outputName = QStringLiteral("small.pcx");
+    EXPECT_EQ(job.commandText(),
+              first + QStringLiteral("bright.exe ") + second + QStringLiteral("tree.bmp ") + first +
+                  QStringLiteral("small.pcx"));
+}
+
+// Only a component with a blank takes its real short name; the others,
+// however long, go in as written, so a path without blanks is unchanged.
+TEST(CommandShortPath, ComponentsWithoutBlanksStayAsWritten)
+{
+    test::TestEnvironment env;
+    QDir().mkpath(env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails")));
+    const QString plain = env.path(QStringLiteral("Conversions"));
+    EXPECT_EQ(commandShortPath(plain, PathStyle::Windows), plain + QLatin1Char('\\'));
+
+    const QString mixed = env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails"));
+    if (!realShortForm(mixed))
+        GTEST_SKIP() << "this volume keeps no short names";
+    const QString shortened = commandShortPath(mixed, PathStyle::Windows);
+    EXPECT_FALSE(shortened.contains(QLatin1Char(' '))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.startsWith(plain + QLatin1Char('\\'))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("\\Thumbnails\\"))) << shortened.toStdString();
+    EXPECT_TRUE(QFileInfo(shortened).isDir()) << shortened.toStdString();
+}
+
+TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
+{
+    test::TestEnvironment env;
+    const QString missing = env.path(QStringLiteral("No Such Folder\\Sub Dir"));
+    EXPECT_EQ(commandShortPath(missing, PathStyle::Windows), ShortPath(missing, PathStyle::Windows));
+}
+
+#endif
 
 }  // namespace
 }  // namespace tintwell

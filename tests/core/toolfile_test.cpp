@@ -207,6 +207,7 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
     LaunchPlan plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), true, prefix});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
     EXPECT_EQ(plan.program, QStringLiteral("/usr/bin/wine"));
+    EXPECT_TRUE(plan.throughWine);
     EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools/BRIGHT.EXE"))} + windowsArguments);
 
     // 32-bit without it: refused, with the way to get it.
@@ -227,62 +228,6 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
     plan = planPosixLaunch(job, WineSetup{QString(), false, prefix});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
     EXPECT_EQ(plan.refusal, refusal::noWine(env.path(QStringLiteral("tools64/bright.exe"))));
-}
-
-#endif
-
-#ifdef Q_OS_WIN
-
-// Real short names: a folder that exists goes in under the name the file
-// system gives it, so two folders that the text rule makes alike stay apart.
-TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
-{
-    test::TestEnvironment env;
-    QDir().mkpath(env.path(QStringLiteral("My Pictures")));
-    QDir().mkpath(env.path(QStringLiteral("My Pictures 2")));
-    const QString first = commandShortPath(env.path(QStringLiteral("My Pictures")), PathStyle::Windows);
-    const QString second = commandShortPath(env.path(QStringLiteral("My Pictures 2")), PathStyle::Windows);
-    if (!realShortForm(env.path(QStringLiteral("My Pictures 2"))))
-        GTEST_SKIP() << "this volume keeps no short names";
-    EXPECT_FALSE(first.contains(QLatin1Char(' ')));
-    EXPECT_FALSE(second.contains(QLatin1Char(' ')));
-    EXPECT_NE(first, second);
-    EXPECT_TRUE(first.endsWith(QLatin1Char('\\')));
-    // Each short name reaches its own folder. (Wine's canonical paths keep
-    // short names, so a file inside tells which folder a name reaches.)
-    env.writeFile(QStringLiteral("My Pictures 2/only here.bmp"), "x");
-    EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("only here.bmp"))) << second.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("only here.bmp"))) << first.toStdString();
-
-    // The tool's full file name keeps ShortPath's rule for its name.
-    env.writeFile(QStringLiteral("My Pictures/bright.exe"), "x");
-    EXPECT_EQ(commandShortPath(env.path(QStringLiteral("My Pictures/bright.exe")), PathStyle::Windows), first);
-}
-
-// Only a component with a blank takes its real short name; the others,
-// however long, go in as written, so a path without blanks is unchanged.
-TEST(CommandShortPath, ComponentsWithoutBlanksStayAsWritten)
-{
-    test::TestEnvironment env;
-    QDir().mkpath(env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails")));
-    const QString plain = env.path(QStringLiteral("Conversions"));
-    EXPECT_EQ(commandShortPath(plain, PathStyle::Windows), plain + QLatin1Char('\\'));
-
-    const QString mixed = env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails"));
-    if (!realShortForm(mixed))
-        GTEST_SKIP() << "this volume keeps no short names";
-    const QString shortened = commandShortPath(mixed, PathStyle::Windows);
-    EXPECT_FALSE(shortened.contains(QLatin1Char(' '))) << shortened.toStdString();
-    EXPECT_TRUE(shortened.startsWith(plain + QLatin1Char('\\'))) << shortened.toStdString();
-    EXPECT_TRUE(shortened.endsWith(QStringLiteral("\\Thumbnails\\"))) << shortened.toStdString();
-    EXPECT_TRUE(QFileInfo(shortened).isDir()) << shortened.toStdString();
-}
-
-TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
-{
-    test::TestEnvironment env;
-    const QString missing = env.path(QStringLiteral("No Such Folder\\Sub Dir"));
-    EXPECT_EQ(commandShortPath(missing, PathStyle::Windows), ShortPath(missing, PathStyle::Windows));
 }
 
 #endif

@@ -103,10 +103,14 @@ repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)
 [ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
 [ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
 
-# Debian's own checks: no error and no warning.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+# Debian's own checks: no error and no warning. Its notes and pedantic
+# remarks are printed too, so the log shows everything lintian says; the
+# README explains each one that stays.
+lintian --display-info --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
-echo "lintian: ok"
+echo "lintian $(lintian --print-version):"
+sed 's/^/  /' "$work/lintian.log"
+echo "lintian: no error, no warning"
 
 # Layout.
 root="$work/root"

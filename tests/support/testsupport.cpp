@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/toolfile.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -24,6 +26,11 @@
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/syscall.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <dlgs.h>
 #endif
 
 namespace tintwell::test {
@@ -274,7 +281,20 @@ QString TestEnvironment::toolRecordValue(const QString& folder, const QString& k
     return {};
 }
 
-void usePrivateWinePrefix() { qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); }
+void usePrivateWinePrefix(WinePrefix prefix)
+{
+    qputenv("WINEPREFIX", prefix == WinePrefix::Running ? TINTWELL_WINE_PREFIX : TINTWELL_COLD_WINE_PREFIX);
+}
+
+std::optional<std::string> wineUnavailable(const char* standIn)
+{
+    if (WineSetup::find().wine.isEmpty())
+        return "wine is not installed (apt-get install wine wine64)";
+    if (!QFileInfo::exists(QString::fromUtf8(standIn)))
+        return std::string("the mingw-w64 stand-in ") + standIn +
+               " was not built (apt-get install gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix)";
+    return std::nullopt;
+}
 
 bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
 {
@@ -296,5 +316,75 @@ Services TestEnvironment::services(SettingsStore& store)
                         return folderOpens;
                     }};
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Waits up to ten seconds for `window` to go; true when it went.
+bool waitUntilGone(HWND window)
+{
+    for (int i = 0; i < 1000 && IsWindow(window); ++i)
+        Sleep(10);
+    return !IsWindow(window);
+}
+
+// A box the dialog put up over itself, such as "file not found".
+HWND boxOver(HWND dialog)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(dialog, nullptr),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found)
+{
+    return std::thread([=, &found] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 1000 && dialog == nullptr; ++i) {
+            dialog = FindWindowW(L"#32770", title.c_str());
+            if (dialog == nullptr)
+                Sleep(10);
+        }
+        if (dialog == nullptr)
+            return;
+        found = true;
+        if (fileName.empty()) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        // The name box of the Explorer-style dialog, or of the older one.
+        HWND name = GetDlgItem(dialog, cmb13);
+        if (name == nullptr)
+            name = GetDlgItem(dialog, edt1);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (waitUntilGone(dialog))
+            return;
+        // The dialog refused the name and stays: its box and then the dialog
+        // are dismissed, so that the test sees a cancel instead of waiting
+        // for good.
+        if (HWND box = boxOver(dialog)) {
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            waitUntilGone(box);
+        }
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+#endif
 
 }  // namespace tintwell::test

@@ -18,11 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Lets GoogleTest print a QString as text when an expectation fails.
@@ -197,9 +200,18 @@ struct FileSnapshot {
 };
 void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
 
-// Points Wine, and so every tool started from here on, at the private prefix
-// whose wineserver the test set-up has started, never at the user's own.
-void usePrivateWinePrefix();
+// The private Wine prefixes the test set-up makes, never the user's own.
+enum class WinePrefix {
+    Running,  // its wineserver runs for the whole test run
+    Cold,     // no wineserver runs in it until a tool starts one
+};
+
+// Points Wine, and so every tool started from here on, at a private prefix.
+void usePrivateWinePrefix(WinePrefix prefix = WinePrefix::Running);
+
+// Why a test cannot run the stand-in Windows tool `standIn` through Wine
+// here (what to install), or nullopt when it can.
+std::optional<std::string> wineUnavailable(const char* standIn);
 
 // Keeps every run the launcher starts, so that a test can wait for its end
 // and read what it said. Runs still going when it goes are killed.
@@ -293,5 +305,15 @@ void whenModalDialogOpens(const std::function<void(Dialog&)>& act, bool& found, 
     });
     poll->start(10);
 }
+
+#ifdef Q_OS_WIN
+// Answers the system's file dialog titled `title` from another thread, as a
+// user would: types `fileName` into its name box and presses Open, or
+// presses Cancel when `fileName` is empty. A dialog that refuses the name
+// is cancelled after ten seconds. `found` tells whether the dialog came up
+// within ten seconds.
+std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring& fileName,
+                                   std::atomic<bool>& found);
+#endif
 
 }  // namespace tintwell::test

@@ -14,11 +14,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace tintwell {
 namespace {
+
+// Long enough for Wine on a loaded machine; a hang fails instead of stalling.
+constexpr int wineRunLimitMs = 60000;
 
 // A single-file job whose tool is a stand-in Windows tool, copied without
 // its execute bit (Wine needs none), from "My Pictures" to "Out Folder".
@@ -28,14 +32,35 @@ struct WineJob {
     JobChoices choices;
     QString tool;
 
-    explicit WineJob(const char* standIn)
+    explicit WineJob(const char* standIn, test::WinePrefix prefix = test::WinePrefix::Running)
     {
-        test::usePrivateWinePrefix();
+        test::usePrivateWinePrefix(prefix);
         tool = env.installWindowsTool(standIn);
         env.setPictureFoldersJob(state, choices, env.path(QStringLiteral("Win Tools")));
     }
 
     void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+
+    // Go!, then the one run it started, ended; null, with the test failed,
+    // when a box came instead, no run started or the run did not end in time.
+    ToolRun* goAndWait()
+    {
+        go();
+        if (!env.messages.messages.empty()) {
+            ADD_FAILURE() << "a box instead of a run: " << env.messages.messages.front().text.toStdString();
+            return nullptr;
+        }
+        if (env.runs.runs.size() != 1) {
+            ADD_FAILURE() << "runs started: " << env.runs.runs.size();
+            return nullptr;
+        }
+        ToolRun* run = env.runs.runs.front().get();
+        if (!test::CollectingRunSink::waitForEnd(*run, wineRunLimitMs)) {
+            ADD_FAILURE() << "the run never ended";
+            return nullptr;
+        }
+        return run;
+    }
 
     // The Windows form under which the tool sees a path in the program folder.
     QString windowsPath(const QString& relative) const
@@ -45,18 +70,11 @@ struct WineJob {
 };
 
 // Skips the test unless Wine and the stand-in are there.
-#define REQUIRE_WINE_AND(standIn)                                                                          \
-    do {                                                                                                   \
-        test::usePrivateWinePrefix();                                                                      \
-        if (WineSetup::find().wine.isEmpty())                                                              \
-            GTEST_SKIP() << "wine is not installed (apt-get install wine wine64)";                         \
-        if (!QFileInfo::exists(QString::fromUtf8(standIn)))                                                \
-            GTEST_SKIP() << "the mingw-w64 stand-in " << (standIn)                                         \
-                         << " was not built (apt-get install gcc-mingw-w64-x86-64-posix "                  \
-                            "gcc-mingw-w64-i686-posix)";                                                   \
+#define REQUIRE_WINE_AND(standIn)                                    \
+    do {                                                             \
+        if (const auto reason = test::wineUnavailable(standIn))      \
+            GTEST_SKIP() << *reason;                                 \
     } while (false)
-
-constexpr int wineRunLimitMs = 60000;
 
 TEST(WindowsToolThroughWine, OpensAnInputInAFolderWithBlanksAndItsOutputArrives)
 {
@@ -64,11 +82,9 @@ TEST(WindowsToolThroughWine, OpensAnInputInAFolderWithBlanksAndItsOutputArrives)
     WineJob job(TINTWELL_WINDOWS_TOOL64);
     QElapsedTimer clock;
     clock.start();
-    job.go();
-    ASSERT_TRUE(job.env.messages.messages.empty()) << job.env.messages.messages.front().text.toStdString();
-    ASSERT_EQ(job.env.runs.runs.size(), 1u);
-    ToolRun& run = *job.env.runs.runs.front();
-    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs)) << "the run never ended";
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
     const qint64 elapsed = clock.elapsed();
 
     const QString input = job.windowsPath(QStringLiteral("My Pictures/tree.bmp"));
@@ -92,10 +108,9 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
     job.state.switchString.clear();
-    job.go();
-    ASSERT_EQ(job.env.runs.runs.size(), 1u);
-    ToolRun& run = *job.env.runs.runs.front();
-    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs)) << "the run never ended";
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
 
     const QString pattern = job.windowsPath(QStringLiteral("My Pictures")) + QStringLiteral("\\tr*.bmp");
     EXPECT_TRUE(run.text(ToolRun::Channel::Output)
@@ -104,6 +119,59 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     ASSERT_TRUE(run.end());
     EXPECT_FALSE(run.end()->signalled);
     EXPECT_EQ(run.end()->exitCode, 1);
+}
+
+// Runs `wineserver` with `arguments` for the current prefix; true when it
+// ended within `timeoutMs`, and it is killed when it did not. With "-w" it
+// waits until the prefix's wineserver has ended, at once when none runs.
+bool wineServerEndsWithin(const QStringList& arguments, int timeoutMs)
+{
+    QProcess wineserver;
+    wineserver.start(QStringLiteral("wineserver"), arguments);
+    if (!wineserver.waitForStarted(10000))
+        return false;
+    const bool ended = wineserver.waitForFinished(timeoutMs);
+    if (!ended) {
+        wineserver.kill();
+        wineserver.waitForFinished(10000);
+    }
+    return ended;
+}
+
+const QStringList waitForTheServer{QStringLiteral("-w")};
+
+// The first Go! of a session: the tool's start starts wineserver and Wine's
+// services, which inherit the tool's output pipes and keep them open for
+// seconds after the tool has exited (measured here: end of file 3.5 s after
+// the start of a run whose tool was done in 0.8 s). The run ends at the
+// tool's exit, while they still run, and what the tool wrote is all there.
+TEST(WindowsToolThroughWine, RunEndsAtTheToolsExitWhileWinesHelpersStillHoldItsPipes)
+{
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
+    WineJob job(TINTWELL_WINDOWS_TOOL64, test::WinePrefix::Cold);
+    ASSERT_TRUE(wineServerEndsWithin({QStringLiteral("-k")}, 30000));
+    ASSERT_TRUE(wineServerEndsWithin(waitForTheServer, 30000)) << "the cold prefix's wineserver does not end";
+
+    QElapsedTimer clock;
+    clock.start();
+    ToolRun* const ended = job.goAndWait();
+    ASSERT_TRUE(ended);
+    ToolRun& run = *ended;
+    const qint64 runEnded = clock.elapsed();
+    // Wine's helpers outlive a client by seconds; a run that waited for the
+    // end of its pipes would have ended after them.
+    EXPECT_FALSE(wineServerEndsWithin(waitForTheServer, 300)) << "Wine's helpers were gone when the run ended";
+
+    EXPECT_TRUE(run.end()->succeeded());
+    EXPECT_TRUE(run.text(ToolRun::Channel::Output)
+                    .endsWith(QStringLiteral("first argument: %1\nopened: yes\n")
+                                  .arg(job.windowsPath(QStringLiteral("My Pictures/tree.bmp")))))
+        << run.text(ToolRun::Channel::Output).toStdString();
+    EXPECT_EQ(run.text(ToolRun::Channel::Errors), QStringLiteral("stand-in tool (64-bit) done\n"));
+    // Nothing of Wine's is left behind for the tests after this one.
+    EXPECT_TRUE(wineServerEndsWithin(waitForTheServer, 30000));
+    std::cout << "First run in a session: ended " << runEnded << " ms after Go!, Wine's helpers gone by "
+              << clock.elapsed() << " ms\n";
 }
 
 // Wine without its 32-bit part exits 0 and runs nothing, so the header

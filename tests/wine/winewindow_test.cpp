@@ -23,13 +23,8 @@ protected:
     bool prepare(const char* standIn)
     {
         usePrivateWinePrefix();
-        if (WineSetup::find().wine.isEmpty()) {
-            skipReason = "wine is not installed (apt-get install wine wine64)";
-            return false;
-        }
-        if (!QFileInfo::exists(QString::fromUtf8(standIn))) {
-            skipReason = "the mingw-w64 stand-in was not built (apt-get install gcc-mingw-w64-x86-64-posix "
-                         "gcc-mingw-w64-i686-posix)";
+        if (const auto reason = wineUnavailable(standIn)) {
+            skipReason = *reason;
             return false;
         }
         tool = env.installWindowsTool(standIn);

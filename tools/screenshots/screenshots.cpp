@@ -6,7 +6,10 @@
 //   tintwell_screenshots <output folder> <staged folder>
 //
 // The staged folder holds "My Pictures" (the input pictures) and "Converted"
-// (the output folder). On an X server each picture is cut from the screen
+// (the output folder), and may hold "Bright/bright.exe", a stand-in Windows
+// tool: then the English pictures include the tool output window after two
+// runs of it through Wine, one that works and one whose picture is missing.
+// On an X server each picture is cut from the screen
 // around the window's frame, so the title bar the window manager draws is in
 // it; without one (the offscreen platform) the window's inside is saved.
 
@@ -19,15 +22,19 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
+#include "ui/output/frmToolOutput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,17 +53,16 @@ public:
     }
 };
 
-// Browse always picks the staged tree.bmp.
+// Browse always picks the same file: the staged tree.bmp unless told.
 class FixedPicker final : public tintwell::FilePicker {
 public:
-    explicit FixedPicker(QString file) : file_(std::move(file)) {}
+    explicit FixedPicker(QString file) : file(std::move(file)) {}
     tintwell::FilePickerAnswer pick(QWidget*, const QString&, const QString&, const QString&) override
     {
-        return {tintwell::DialogResult::Picked, file_, {}};
+        return {tintwell::DialogResult::Picked, file, {}};
     }
 
-private:
-    QString file_;
+    QString file;
 };
 
 bool failed = false;
@@ -72,9 +78,15 @@ void save(QWidget* widget, const QString& folder, const QString& name)
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     bool saved = false;
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !import.isEmpty()) {
+        // The window manager reports the frame's size a moment after it maps
+        // or raises the window, and now and then later than the wait above.
+        const bool framed =
+            QTest::qWaitFor([widget] { return widget->frameGeometry() != widget->geometry(); }, 3000);
         const QRect frame = widget->frameGeometry();
-        if (frame == widget->geometry())
+        if (!framed) {
             std::fprintf(stderr, "%s: no window frame (is a window manager running?)\n", qPrintable(name));
+            failed = true;
+        }
         const QString crop =
             QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         saved = QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
@@ -97,6 +109,45 @@ T* find(QObject* parent, const char* name)
         failed = true;
     }
     return found;
+}
+
+// Two Go!s with the stand-in tool, the second with a picture that is not
+// there, then the output window showing the first.
+void runTheStandIn(tintwell::frmMain& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
+                   const QString& out)
+{
+    window.state().brightPath = standIn;
+    tintwell::frmToolOutput* output = window.toolOutput();
+    const auto go = [&](const QString& picture, const QString& name) {
+        if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+            tabs->setTab(0);
+        picker.file = QDir(pictures).filePath(picture);
+        if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+            QTest::mouseClick(browse, Qt::LeftButton);
+        if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+            QTest::mouseClick(next, Qt::LeftButton);
+        if (auto* box = find<QLineEdit>(&window, "txtName"))
+            box->setText(name);
+        const int runs = output->runCount();
+        if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
+            QTest::mouseClick(reduce, Qt::LeftButton);
+        if (output->runCount() == runs) {
+            std::fprintf(stderr, "Go! started no run of the stand-in tool\n");
+            failed = true;
+            return;
+        }
+        tintwell::ToolRun* run = output->run(runs);
+        if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 60000)) {
+            std::fprintf(stderr, "a run of the stand-in tool did not end\n");
+            failed = true;
+        }
+    };
+    go(QStringLiteral("tree.bmp"), QStringLiteral("tree-64"));
+    go(QStringLiteral("rock.bmp"), QStringLiteral("rock-64"));
+    output->runList->setCurrentRow(0);
+    save(output, out, QStringLiteral("screenshot-output.png"));
+    output->close();
+    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
 }
 
 struct Shots {
@@ -132,6 +183,10 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     if (auto* name = find<QLineEdit>(window.get(), "txtName"))
         name->setText(QStringLiteral("tree-64"));
     save(window.get(), out, named("destination"));
+
+    const QString standIn = QDir(staged).filePath(QStringLiteral("Bright/bright.exe"));
+    if (shots.secondaryWindows && QFileInfo::exists(standIn))
+        runTheStandIn(*window, picker, standIn, pictures, out);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -174,6 +229,7 @@ int main(int argc, char* argv[])
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString staged = QString::fromLocal8Bit(argv[2]);
     tintwell::useClassicDialogFont(app);
+    tintwell::useDrawnPicturesStyle(app);
 
     const Shots everyShot[] = {
         {"English", "", true, true},

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QString>
 
 namespace tintwell {
 
-// The program's 32 x 32 icon, tintwell.png in the program folder. A missing or
-// broken file gives a null icon: windows then simply show none.
-QIcon applicationIcon(const QString& programFolder);
+// The program's 32 x 32 icon, from pixels built into the program: no picture
+// file is read and no image format plugin loaded for it. data/tintwell.png,
+// for the desktop's menu, holds the same picture.
+QIcon applicationIcon();
 
 }  // namespace tintwell

@@ -16,8 +16,8 @@ struct FilePickerAnswer {
     QString errorDescription;  // when failed
 };
 
-// Shows a modal file-open dialog. The real ones are QtFilePicker and
-// ListingFilePicker; tests script the answer.
+// Shows a modal file-open dialog. The real ones are QtFilePicker,
+// ListingFilePicker and WindowsFilePicker; tests script the answer.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;

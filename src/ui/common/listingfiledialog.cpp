@@ -18,6 +18,10 @@
 namespace tintwell {
 namespace {
 
+// Shown while the file list is being read: a folder of a million files takes
+// seconds, and an empty list would look like a folder without files.
+const QString listingNote = QStringLiteral("Listing the files...");
+
 bool isWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
 
 // What a typed name stands for: a path from the root, one under the home
@@ -51,6 +55,9 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     folderPath_->setObjectName(QStringLiteral("folderPath"));
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
+    // One line is kept for it, so that the lists do not jump when a note
+    // comes or goes.
+    status_->setMinimumHeight(status_->fontMetrics().lineSpacing());
     // A list view lays out every row again after each batch of names; at a
     // million rows one such pass holds up the window for about 90 ms. In
     // batches, the layout runs a thousand rows per event.
@@ -103,6 +110,10 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
             &ListingFileDialog::currentFileChanged);
     connect(files_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { pick(QDir(folders_->path()).filePath(index.data().toString())); });
+    connect(files_, &FileList::listingFinished, this, [this] {
+        if (status_->text() == listingNote)
+            status_->clear();
+    });
     connect(open_, &QPushButton::clicked, this, &ListingFileDialog::openPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     fileName_->setFocus();
@@ -141,6 +152,7 @@ void ListingFileDialog::folderChanged()
     drives_->setDriveOf(folders_->path());
     folderPath_->setText(folders_->path());
     status_->clear();
+    noteListing();
 }
 
 void ListingFileDialog::driveChosen()
@@ -153,8 +165,10 @@ void ListingFileDialog::driveChosen()
 
 void ListingFileDialog::fileTypeChosen(int index)
 {
-    if (index >= 0 && index < types_.size())
+    if (index >= 0 && index < types_.size()) {
         files_->setPattern(types_.at(index).pattern);
+        noteListing();
+    }
 }
 
 void ListingFileDialog::currentFileChanged(const QModelIndex& current)
@@ -183,6 +197,7 @@ void ListingFileDialog::openTypedName(const QString& typed)
     if (isWildcard(typed) && !typed.contains(u'/')) {
         files_->setPattern(typed);
         status_->clear();
+        noteListing();
         return;
     }
     const QString path = resolveTyped(folders_->path(), typed);
@@ -222,6 +237,13 @@ void ListingFileDialog::pick(const QString& path)
 }
 
 void ListingFileDialog::tell(const QString& text) { status_->setText(text); }
+
+void ListingFileDialog::noteListing()
+{
+    // A box about an earlier name stays until the user acts again.
+    if (files_->isListing() && status_->text().isEmpty())
+        status_->setText(listingNote);
+}
 
 FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
                                          const QString& filter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/filedialog.h"
+#include "ui/common/windowsfiledialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -48,6 +49,7 @@ private:
     void openTypedName(const QString& typed);
     void pick(const QString& path);
     void tell(const QString& text);
+    void noteListing();
 
     DriveList* drives_;
     FolderList* folders_;
@@ -71,10 +73,13 @@ public:
 
 // The file dialog the program shows. Windows and macOS have a dialog of
 // their own that lists folders without holding up the program, and users
-// know it; Qt shows it. Elsewhere Qt's own dialog fills its model on the
-// window's thread and freezes the window on a big folder, so the program
-// shows its own.
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+// know it: Windows' is called directly, macOS's through Qt. Elsewhere Qt's
+// own dialog, and GTK's that Qt shows on some desktops, fill their lists on
+// the window's thread and freeze it on a big folder, so the program shows its
+// own.
+#if defined(Q_OS_WIN)
+using DesktopFilePicker = WindowsFilePicker;
+#elif defined(Q_OS_MACOS)
 using DesktopFilePicker = QtFilePicker;
 #else
 using DesktopFilePicker = ListingFilePicker;

@@ -69,7 +69,7 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
 }  // namespace
 
 frmMain::frmMain(Services& services, QWidget* parent)
-    : QMainWindow(parent), services_(services), icon_(applicationIcon(services.programFolder))
+    : QMainWindow(parent), services_(services), icon_(applicationIcon())
 {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
@@ -116,9 +116,7 @@ void frmMain::buildWindow()
                                      toolFilter, {2}, this, texts_);
 
     // Each run Go! starts goes to the output window, which shows itself.
-    toolOutput_ = new frmToolOutput(services_.messages, services_.openFolder, this);
-    toolOutput_->setWindowIcon(icon_);
-    services_.launcher.setRunSink(toolOutput_);
+    services_.launcher.setRunSink(this);
 
     setFixedSize(sizeHint());
 }
@@ -497,14 +495,32 @@ void frmMain::applyLanguage(const LangText& texts)
     texts_.apply(texts);
     source_->applyLanguage(texts);
     destination_->applyLanguage(texts);
-    toolOutput_->applyLanguage(texts);
+    if (toolOutput_)
+        toolOutput_->applyLanguage(texts);
 }
+
+frmToolOutput* frmMain::toolOutput() const
+{
+    // Built when first needed: a hidden window with two text boxes and a
+    // fixed-pitch font costs more at start-up than the rest of the
+    // destination page.
+    if (!toolOutput_) {
+        auto* self = const_cast<frmMain*>(this);
+        toolOutput_ = new frmToolOutput(services_.messages, services_.openFolder, self);
+        toolOutput_->setWindowIcon(icon_);
+        if (appliedTexts_)
+            toolOutput_->applyLanguage(*appliedTexts_);
+    }
+    return toolOutput_;
+}
+
+void frmMain::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
 std::vector<int> frmMain::languageEntries() const
 {
     std::vector<int> entries;
     for (const WindowTexts* part :
-         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput_->texts()}) {
+         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()}) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/launcherstate.h"
+#include "core/processlauncher.h"
 #include "ui/common/services.h"
 #include "ui/common/windowtexts.h"
 
@@ -25,8 +26,10 @@ class frmToolOutput;
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
 // The pages and the menu bar build their own controls; this window wires them
-// to the launcher state and opens the other windows.
-class frmMain : public QMainWindow {
+// to the launcher state and opens the other windows. It takes the tool's
+// runs from the launcher and hands them to the tool output window, which is
+// built when the first run comes, not at start-up.
+class frmMain : public QMainWindow, private ToolRunSink {
     Q_OBJECT
 public:
     explicit frmMain(Services& services, QWidget* parent = nullptr);
@@ -42,8 +45,9 @@ public:
     // window show.
     std::vector<int> languageEntries() const;
 
-    // Where the tool's runs show on POSIX; hidden until the first Go!.
-    frmToolOutput* toolOutput() const { return toolOutput_; }
+    // Where the tool's runs show on POSIX; hidden until the first Go!, and
+    // built when first asked for.
+    frmToolOutput* toolOutput() const;
 
 signals:
     // Exit button, Exit menu item or the window closed: the program ends.
@@ -92,6 +96,8 @@ private:
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
 
+    void adoptRun(ToolRun* run) override;
+
     void listLanguages();
     void loadLanguage(const QString& name);
 
@@ -111,7 +117,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
-    frmToolOutput* toolOutput_ = nullptr;
+    mutable frmToolOutput* toolOutput_ = nullptr;  // built by toolOutput()
 };
 
 }  // namespace tintwell

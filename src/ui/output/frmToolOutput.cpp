@@ -12,12 +12,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <limits>
 
 namespace tintwell {
 
@@ -43,6 +46,35 @@ QString signalName(int signal)
 }
 
 }  // namespace
+
+QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
+{
+    constexpr int gap = 8;
+    // On the screen, its top left corner before all, so that the title bar
+    // can be reached even when the window is bigger than the screen.
+    const auto onScreen = [&](const QPoint& corner) {
+        return QPoint(std::max(screen.left(), std::min(corner.x(), screen.right() + 1 - frame.width())),
+                      std::max(screen.top(), std::min(corner.y(), screen.bottom() + 1 - frame.height())));
+    };
+    const QPoint candidates[] = {
+        {owner.right() + 1 + gap, owner.top()},
+        {owner.left(), owner.bottom() + 1 + gap},
+        {owner.left() - gap - frame.width(), owner.top()},
+        {owner.left(), owner.top() - gap - frame.height()},
+    };
+    QPoint best;
+    qint64 bestCover = std::numeric_limits<qint64>::max();
+    for (const QPoint& candidate : candidates) {
+        const QPoint corner = onScreen(candidate);
+        const QRect covered = QRect(corner, frame) & owner;
+        const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (cover < bestCover) {
+            best = corner;
+            bestCover = cover;
+        }
+    }
+    return best;
+}
 
 frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder))
@@ -143,12 +175,21 @@ QString frmToolOutput::statusText(const ToolRun& run) const
     return status + QStringLiteral(", ") + seconds(end.elapsedMs);
 }
 
+QString frmToolOutput::shortStatusText(const ToolRun& run) const
+{
+    if (!run.end())
+        return runningWord_;
+    const ToolRunEnd& end = *run.end();
+    if (end.stoppedByUser)
+        return stoppedWord_;
+    return (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+}
+
 void frmToolOutput::adoptRun(ToolRun* run)
 {
     runs_.emplace_back(run);
     run->setParent(nullptr);
-    auto* item = new QListWidgetItem(runList);
-    Q_UNUSED(item);
+    runList->addItem(QString());  // its text comes from refreshRun
     connect(run, &ToolRun::textArrived, this, [this, run](const QString& text, ToolRun::Channel channel) {
         if (shownRun() == run)
             append(text, channel);
@@ -157,10 +198,12 @@ void frmToolOutput::adoptRun(ToolRun* run)
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
-        // The first time over the window it belongs to, as its dialogs open;
-        // after that wherever the user left it.
-        const QRect owner = parentWidget()->window()->frameGeometry();
-        move(owner.center() - rect().center());
+        // The first time beside the wizard, which the next job needs; after
+        // that wherever the user left it. Before it is shown the window has
+        // no frame yet: the owner's frame tells how big the frame will be.
+        const QWidget* owner = parentWidget()->window();
+        const QSize frameExtra = owner->frameGeometry().size() - owner->geometry().size();
+        move(placeBeside(owner->frameGeometry(), size() + frameExtra, owner->screen()->availableGeometry()));
         placed_ = true;
     }
     show();
@@ -175,8 +218,11 @@ void frmToolOutput::refreshRun(ToolRun* run)
         ++index;
     if (index == runCount())
         return;
-    runList->item(index)->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") +
-                                  statusText(*run));
+    // The list is narrow: its row says how the run stands in short, the
+    // line below the output (and the row's tip) in full.
+    QListWidgetItem* row = runList->item(index);
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") + shortStatusText(*run));
+    row->setToolTip(statusText(*run));
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));

@@ -4,6 +4,9 @@
 #include "core/toolrun.h"
 #include "ui/common/windowtexts.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 
@@ -19,6 +22,13 @@ class QPushButton;
 namespace tintwell {
 
 class MessageSink;
+
+// Where a window of outer size `frame` goes the first time, so that as much
+// of `owner` (an outer geometry) as can be stays in sight: beside it on the
+// right, below, on the left or above, each in line with the owner's top or
+// left edge and pulled onto `screen`; of those the one that covers the least
+// of the owner, the earlier on a tie. Returns the outer top left corner.
+QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 
 // The tool's output window on POSIX: one run per Go!, each with the command
 // as a shell would take it, what the tool wrote as it came, and how it ended.
@@ -44,8 +54,12 @@ public:
     ToolRun* run(int index) const { return runs_.at(size_t(index)).get(); }
     // The run the window shows, or null when there is none.
     ToolRun* shownRun() const;
-    // How a run stands, as its list row and the end line show it.
+    // How a run stands, in full as the end line shows it: how it ended, the
+    // signal's name and the time it took.
     QString statusText(const ToolRun& run) const;
+    // The same in short, as its row in the list of runs shows it: running,
+    // stopped, or the exit code or signal number.
+    QString shortStatusText(const ToolRun& run) const;
 
     QLabel* runsLabel = nullptr;
     QListWidget* runList = nullptr;

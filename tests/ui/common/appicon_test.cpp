@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -9,38 +10,22 @@
 namespace tintwell {
 namespace {
 
-TEST(applicationIcon, LoadsTheShippedPicture)
+// The icon built into the program is the picture shipped for the desktop's
+// menu, pixel for pixel: redrawing one without the other shows here.
+TEST(applicationIcon, IsTheShippedPicture)
 {
-    const QIcon icon = applicationIcon(QStringLiteral(TINTWELL_DATA_DIR));
+    const QIcon icon = applicationIcon();
     ASSERT_FALSE(icon.isNull());
-    const QImage image = icon.pixmap(QSize(32, 32)).toImage();
-    EXPECT_EQ(image.size(), QSize(32, 32));
-    // A drawn picture, not one flat colour.
-    EXPECT_NE(image.pixel(16, 8), image.pixel(8, 12));
-}
-
-TEST(applicationIcon, MissingOrBrokenFileGivesNoIcon)
-{
-    test::TestEnvironment env;
-    EXPECT_TRUE(applicationIcon(env.folder()).isNull());
-
-    env.writeFile(QStringLiteral("tintwell.png"), "not a picture at all");
-    EXPECT_TRUE(applicationIcon(env.folder()).isNull());
-
-    // A real PNG header with the rest missing.
-    env.writeFile(QStringLiteral("tintwell.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    EXPECT_TRUE(applicationIcon(env.folder()).isNull());
-}
-
-TEST(applicationIcon, OtherSizesAreFittedToThirtyTwo)
-{
-    test::TestEnvironment env;
-    QImage big(128, 64, QImage::Format_ARGB32);
-    big.fill(Qt::blue);
-    ASSERT_TRUE(big.save(env.path(QStringLiteral("tintwell.png"))));
-    const QIcon icon = applicationIcon(env.folder());
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 16)});
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    const QImage built = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shipped =
+        QImage(QDir(QStringLiteral(TINTWELL_DATA_DIR)).filePath(QStringLiteral("tintwell.png")))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shipped.size(), QSize(32, 32));
+    EXPECT_EQ(built, shipped);
+    // (Compared premultiplied, as a pixmap holds them.) A drawn picture, not
+    // one flat colour.
+    EXPECT_NE(built.pixel(16, 8), built.pixel(8, 12));
 }
 
 }  // namespace

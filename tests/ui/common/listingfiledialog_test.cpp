@@ -30,16 +30,11 @@ namespace {
 using test::waitUntil;
 using test::waitUntilListed;
 
-// A picture whose name holds pattern characters. Windows allows neither '*'
-// nor '?' in a name, so there it has brackets, which patterns also read.
-#ifdef Q_OS_WIN
-constexpr char wildName[] = "star[name].bmp";
-#else
-constexpr char wildName[] = "star*name?.bmp";
-#endif
-
 const QString sourceFilter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga");
 
+// The dialog is shown on Linux and other Unix systems. This folder holds
+// names that only they allow, with '*' and '?', and a dot-file they hide.
+#ifndef Q_OS_WIN
 // A picture folder with a blank in its name holding pictures of mixed
 // letter case, a name with wildcard characters, a name with letters beyond
 // ASCII, a text file, a hidden file and a subfolder with a blank.
@@ -50,7 +45,7 @@ public:
         ASSERT_TRUE(temp.isValid());
         pictures = QDir(temp.path()).filePath(QStringLiteral("My Pictures"));
         ASSERT_TRUE(test::makeFolders(pictures, {"sub folder", "Other Folder"}));
-        ASSERT_TRUE(test::makeFiles(pictures, {"tree.bmp", "Tree 2.BMP", wildName, "\u00e9t\u00e9 \u00fc.tga",
+        ASSERT_TRUE(test::makeFiles(pictures, {"tree.bmp", "Tree 2.BMP", "star*name?.bmp", "\u00e9t\u00e9 \u00fc.tga",
                                                "notes.txt", ".hidden.bmp", "sub folder/deep.bmp"}));
         dialog.setup(QStringLiteral("Select file"), QDir::toNativeSeparators(pictures), sourceFilter);
         dialog.show();
@@ -124,7 +119,7 @@ TEST_F(ListingFileDialogTest, OpensOnItsFolderAndListsTheFirstFileTypeThenTheOne
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select file"));
     EXPECT_EQ(dialog.folder(), QDir::toNativeSeparators(pictures));
     EXPECT_EQ(part<QLabel>("folderPath")->text(), QDir::toNativeSeparators(pictures));
-    EXPECT_EQ(files()->fileNames(), (QStringList{wildName, "Tree 2.BMP", "tree.bmp"}));
+    EXPECT_EQ(files()->fileNames(), (QStringList{"star*name?.bmp", "Tree 2.BMP", "tree.bmp"}));
     EXPECT_EQ(folders()->subfolderNames(), (QStringList{"Other Folder", "sub folder"}));
 
     auto* type = part<QComboBox>("fileType");
@@ -185,13 +180,13 @@ TEST_F(ListingFileDialogTest, PicksAFileByClickAndEnterByDoubleClickAndByTypedNa
          },
          "Tree 2.BMP"},
         {"double-click", [](ListingFileDialogTest& t) { t.clickFile(QStringLiteral("tree.bmp"), true); }, "tree.bmp"},
-        // Taken from the list, a name with pattern characters is that file, not a pattern.
+        // Taken from the list, a name with '*' and '?' is that file, not a pattern.
         {"click, then Open",
          [](ListingFileDialogTest& t) {
-             t.clickFile(QString::fromLatin1(wildName));
+             t.clickFile(QStringLiteral("star*name?.bmp"));
              QTest::mouseClick(t.part<QPushButton>("open"), Qt::LeftButton);
          },
-         wildName},
+         "star*name?.bmp"},
         {"typed name", [](ListingFileDialogTest& t) { t.typeAndEnter(QStringLiteral("tree.bmp")); }, "tree.bmp"},
         {"typed name of another type and in a subfolder",
          [](ListingFileDialogTest& t) { t.typeAndEnter(QStringLiteral("sub folder/deep.bmp")); },
@@ -224,16 +219,16 @@ TEST_F(ListingFileDialogTest, RefusesNamesThatAreNoFileAndSaysWhyInPlainText)
     for (const auto& c : cases) {
         typeAndEnter(QString::fromUtf8(c.typed));
         EXPECT_TRUE(dialog.isVisible()) << c.typed;
-        // The name is told as a path: on Windows a typed '/' is a separator.
-        const QString says = QDir::toNativeSeparators(QString::fromUtf8(c.says));
-        EXPECT_TRUE(status().contains(says)) << c.typed << ": " << status().toStdString();
+        EXPECT_TRUE(status().contains(QString::fromUtf8(c.says))) << c.typed << ": " << status().toStdString();
     }
     EXPECT_EQ(part<QLabel>("status")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dialog.selectedFile().isEmpty());
 
     // Moving to another folder clears the old complaint.
     openFolderRow(native(QStringLiteral("sub folder")));
-    EXPECT_TRUE(status().isEmpty());
+    EXPECT_FALSE(status().contains(QStringLiteral("was not found"))) << status().toStdString();
+    ASSERT_TRUE(listed());
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
 }
 
 #ifdef Q_OS_UNIX
@@ -272,6 +267,8 @@ TEST_F(ListingFileDialogTest, CancelAndEscapeCloseWithoutAPick)
     EXPECT_TRUE(dialog.selectedFile().isEmpty());
 }
 
+#endif  // Q_OS_WIN
+
 TEST(ListingFileDialog, StartsInTheHomeFolderWhenItsFolderIsGoneAndListsEveryFileWithoutAFilter)
 {
     QTemporaryDir temp;
@@ -294,7 +291,8 @@ TEST(ListingFileDialog, StartsInTheHomeFolderWhenItsFolderIsGoneAndListsEveryFil
 }
 
 // The dialog takes input before its lists are filled: nothing it shows
-// waits for a folder to be read.
+// waits for a folder to be read. While the files are read it says so, and
+// the note goes once they are listed.
 TEST(ListingFileDialog, AnswersBeforeABigFolderIsListed)
 {
     QTemporaryDir temp;
@@ -307,7 +305,25 @@ TEST(ListingFileDialog, AnswersBeforeABigFolderIsListed)
     dialog.setup(QStringLiteral("Select file"), temp.path(), sourceFilter);
     dialog.show();
     auto* files = dialog.findChild<FileList*>(QStringLiteral("fileList"));
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
     EXPECT_TRUE(files->isListing());
+    EXPECT_EQ(status->text(), QStringLiteral("Listing the files..."));
+    ASSERT_TRUE(waitUntilListed(*files));
+    EXPECT_EQ(files->fileNames().size(), 10000);
+    EXPECT_TRUE(status->text().isEmpty());
+
+    // Another file type is read again, with the note while it is.
+    auto* fileType = dialog.findChild<QComboBox*>(QStringLiteral("fileType"));
+    fileType->setCurrentIndex(1);
+    emit fileType->activated(1);
+    EXPECT_TRUE(files->isListing());
+    EXPECT_EQ(status->text(), QStringLiteral("Listing the files..."));
+    ASSERT_TRUE(waitUntilListed(*files));
+    EXPECT_TRUE(files->fileNames().isEmpty());
+    EXPECT_TRUE(status->text().isEmpty());
+
+    fileType->setCurrentIndex(0);
+    emit fileType->activated(0);
     QLineEdit* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
     QTest::keyClicks(fileName, QStringLiteral("photo 9999.bmp"));
     QTest::keyClick(fileName, Qt::Key_Return);

@@ -1,3 +1,4 @@
+#include "lang/languagelist.h"
 #include "ui/help/frmAbout.h"
 
 #include "ui/common/twips.h"
@@ -44,8 +45,13 @@ TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
     // under which licence.
     EXPECT_EQ(control<QLabel>(window, "Label2")->text(), QStringLiteral("Launcher for the Bright palette conversion tool"));
     const QString credit = control<QLabel>(window, "Label5")->text();
-    for (const char* language : {"Finnish", "German"})
-        EXPECT_TRUE(credit.contains(QLatin1String(language))) << credit.toStdString();
+    const QStringList shipped = listLanguages(QStringLiteral(TINTWELL_DATA_DIR));
+    EXPECT_GT(shipped.size(), 1);
+    for (const QString& language : shipped) {
+        if (language != QLatin1String("English")) {
+            EXPECT_TRUE(credit.contains(language)) << language.toStdString() << " missing from: " << credit.toStdString();
+        }
+    }
     const QString notice = control<QLabel>(window, "Label4")->text();
     EXPECT_TRUE(notice.contains(QStringLiteral("the Tintwell contributors"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT licence"))) << notice.toStdString();

@@ -1,6 +1,8 @@
 #include "ui/lists/folderlist.h"
 
 #include "listfixture.h"
+#include "ui/lists/filelist.h"
+#include "ui/lists/folderscan.h"
 #include "ui/lists/namelistmodel.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
+
+#include <map>
 
 namespace tintwell {
 namespace {
@@ -354,6 +361,78 @@ TEST_F(FolderListTest, NamesArriveInSlicesOfOneInsertionEach)
     EXPECT_EQ(insertedSizes, (QList<int>{3, 3, 3, 1}));
     EXPECT_EQ(list.subfolderNames(), names);
 }
+
+#ifdef Q_OS_LINUX
+// Counts how often each watched folder itself is opened, through inotify;
+// opens of one folder by two threads at once may merge into one event.
+class FolderOpenCounter {
+public:
+    FolderOpenCounter() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~FolderOpenCounter()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool watch(const QString& folder)
+    {
+        const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+        folders_[wd] = folder;
+        return wd >= 0;
+    }
+    // Opens seen so far, by folder.
+    std::map<QString, int> opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len == 0 && (event->mask & IN_OPEN))
+                    ++opens_[folders_[event->wd]];
+                at += sizeof(inotify_event) + event->len;
+            }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    std::map<int, QString> folders_;
+    std::map<QString, int> opens_;
+};
+
+// A list moved on before the event loop ran again reads only the folder it
+// then shows: the window's start moves its lists from the current folder to
+// the stored ones, and the first folder must not be read for nothing.
+TEST_F(FolderListTest, ListsMovedTwiceInOneTurnReadOnlyTheFolderTheyShow)
+{
+    ASSERT_TRUE(makeFolders(root, {"first", "second", "probe"}));
+    ASSERT_TRUE(makeFiles(root, {"first/one.bmp", "second/two.bmp"}));
+    FolderOpenCounter counter;
+    for (const char* name : {"first", "second", "probe"})
+        ASSERT_TRUE(counter.watch(root + "/" + name));
+    // What the check that a folder can be listed costs in opens, by itself.
+    ASSERT_TRUE(canListFolder(root + "/probe"));
+    const int checkOpens = counter.opens()[root + "/probe"];
+
+    FolderList folders;
+    FileList files;
+    files.setPattern(QStringLiteral("*.bmp"));
+    ASSERT_TRUE(folders.setPath(root + "/first"));
+    files.setPath(root + "/first");
+    ASSERT_TRUE(folders.setPath(root + "/second"));
+    files.setPath(root + "/second");
+    ASSERT_TRUE(waitUntilListed(folders));
+    ASSERT_TRUE(waitUntilListed(files));
+    EXPECT_EQ(files.fileNames(), QStringList{"two.bmp"});
+
+    std::map<QString, int> opens = counter.opens();
+    // The folder list checks each folder it moves to; the file list does not.
+    EXPECT_EQ(opens[root + "/first"], checkOpens) << "the first folder was read";
+    // Once by each list; inotify merges two identical events in a row, so
+    // two lists opening it at the same moment may show as one open.
+    EXPECT_GE(opens[root + "/second"], checkOpens + 1) << "the second folder was not read";
+    EXPECT_LE(opens[root + "/second"], checkOpens + 2) << "the second folder was read more than once by a list";
+}
+#endif
 
 class SupersededFolderListing : public FolderListTest {
 protected:

@@ -5,10 +5,13 @@
 
 #include "casename.h"
 #include "core/programinfo.h"
+#include "lang/languagelist.h"
 #include "mainwindowtest.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
+#include "ui/common/listingfiledialog.h"
+#include "ui/output/frmToolOutput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tintwell::test {
@@ -329,7 +333,8 @@ QStringList everyPageProblems(QWidget* window)
 }
 
 // The main window on a chosen file (so both pages can be shown), then the
-// switches dialog and the About window, each in the program's font.
+// switches dialog, the About window, the tool output window and the open
+// dialog, each in the program's font.
 class CaptionFit : public MainWindowTest {
 protected:
     void SetUp() override
@@ -372,11 +377,58 @@ protected:
         dialog->close();
     }
 
+    // The tool output window opens by itself on a run; here it is shown
+    // without one, which leaves its captions as they are.
+    template <typename Check>
+    void withToolOutput(Check check)
+    {
+        QWidget* output = window->toolOutput();
+        ASSERT_NE(output, nullptr);
+        output->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(output));
+        check(output);
+        output->close();
+    }
+
+    // The open dialog the program shows on Linux, as Browse opens it; its
+    // captions are its own, in every language.
+    template <typename Check>
+    void withFileDialog(Check check)
+    {
+        ListingFileDialog dialog(window.get());
+        dialog.setObjectName(QStringLiteral("ListingFileDialog"));
+        dialog.setup(QStringLiteral("Source for single file"), path(QStringLiteral("pics")),
+                     QStringLiteral("Bitmap (*.bmp)|*.bmp|Targa (*.tga)|*.tga"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        check(&dialog);
+    }
+
+    // Runs `check` on the window of that object name, opened as a user
+    // would open it.
+    template <typename Check>
+    void withWindow(const char* name, Check check)
+    {
+        const QLatin1String which(name);
+        if (which == QLatin1String("frmMain"))
+            check(window.get());
+        else if (which == QLatin1String("frmSwitches"))
+            withDialog("cmdSwitches", name, check);
+        else if (which == QLatin1String("frmAbout"))
+            withDialog("mnuAbout", name, check);
+        else if (which == QLatin1String("frmToolOutput"))
+            withToolOutput(check);
+        else if (which == QLatin1String("ListingFileDialog"))
+            withFileDialog(check);
+        else
+            FAIL() << "no window " << name;
+    }
+
     QStringList problemsOfEveryWindow()
     {
-        QStringList problems = everyPageProblems(window.get());
-        withDialog("cmdSwitches", "frmSwitches", [&](QWidget* dialog) { problems << everyPageProblems(dialog); });
-        withDialog("mnuAbout", "frmAbout", [&](QWidget* dialog) { problems << captionProblems(dialog); });
+        QStringList problems;
+        for (const char* name : {"frmMain", "frmSwitches", "frmAbout", "frmToolOutput", "ListingFileDialog"})
+            withWindow(name, [&](QWidget* shown) { problems << everyPageProblems(shown); });
         return problems;
     }
 
@@ -384,11 +436,21 @@ private:
     QFont savedFont_;
 };
 
-class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<const char*> {};
+class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<std::string> {};
+
+// The built-in texts, then every language the program ships, as its list
+// names them.
+std::vector<std::string> builtInAndShippedLanguages()
+{
+    std::vector<std::string> languages{"BuiltIn"};
+    for (const QString& name : listLanguages(QStringLiteral(TINTWELL_DATA_DIR)))
+        languages.push_back(name.toStdString());
+    return languages;
+}
 
 TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
 {
-    const QString language = QString::fromLatin1(GetParam());
+    const QString language = QString::fromStdString(GetParam());
     const bool builtIn = language == QLatin1String("BuiltIn");  // no such file: the texts stay built in
     openIn(language);
     EXPECT_EQ(env.messages.messages.size(), builtIn ? 1U : 0U) << "the language should load, or fail for BuiltIn";
@@ -396,8 +458,8 @@ TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::Values("BuiltIn", "English", "Finnish", "German"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::ValuesIn(builtInAndShippedLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A caption made longer than its control is found, for each kind of control
 // and each way a caption can fail to fit.
@@ -427,6 +489,10 @@ const LongerCaption longerCaptions[] = {
     {"FrameTitleTooWide", "frmMain", "frameSourceS",
      "Quelle für eine einzelne Datei, die mit Durchsuchen ausgewählt wird, bevor Weiter gedrückt wird, mit sehr viel Text",
      "frmMain/frameSourceS: frame title is"},
+    {"LabelUnderItsNeighbour", "frmToolOutput", "lblRuns", "Läufe des Werkzeugs seit dem Start von Tintwell",
+     "frmToolOutput/lblRuns: caption runs under lblCommand"},
+    {"ToolOutputButtonTooNarrow", "frmToolOutput", "cmdStop", "Laufenden Vorgang &abbrechen",
+     "frmToolOutput/cmdStop: caption is"},
     {"PageCaptionsTooWide", "frmSwitches", "SSTab1#0", "Allgemeine Optionen für jede Umwandlung mit Bright und allen seinen Schaltern",
      "frmSwitches/SSTab1: page captions need"},
 };
@@ -461,10 +527,7 @@ TEST_P(CaptionFitFindsLongerCaption, AndNamesTheControl)
         const QStringList after = problemsOf();
         EXPECT_FALSE(after.filter(expected).isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
     };
-    if (QLatin1String(c.window) == QLatin1String("frmMain"))
-        lengthen(window.get());
-    else
-        withDialog("cmdSwitches", c.window, lengthen);
+    withWindow(c.window, lengthen);
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitFindsLongerCaption, ::testing::ValuesIn(longerCaptions),

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace tintwell {
 namespace {
 
@@ -60,6 +64,54 @@ TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
     // its file there.
     { QFileDialog qtDialog; }
     EXPECT_EQ(filesUnder(configHome.path()), QStringList{QStringLiteral("QtProject.conf")});
+}
+#endif
+
+#ifdef Q_OS_WIN
+// Qt's settings of every program of the user, its file dialog's among them.
+constexpr const wchar_t* qtProjectKey = L"Software\\QtProject";
+
+bool qtProjectKeyExists()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, qtProjectKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Qt's file dialog writes its state under HKEY_CURRENT_USER\Software\QtProject
+// whenever one closes, also when it shows the system's dialog. A Browse
+// through the system's dialog, called directly, writes nothing there.
+TEST(FileDialogState, ABrowseLeavesNoQtStateInTheRegistryWhereQtsDialogWouldLeaveIt)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, qtProjectKey);
+    ASSERT_FALSE(qtProjectKeyExists());
+
+    test::TestEnvironment env;
+    env.installShippedData();
+    ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("my pics")));
+    env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
+    DesktopFilePicker picker;
+    Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
+    frmMain window(services);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QString tree = env.path(QStringLiteral("my pics/tree.bmp"));
+    const QString title = window.findChild<FileOpenDialog*>(QStringLiteral("dlgOpen"))->DialogTitle;
+    std::atomic<bool> found{false};
+    std::thread user = test::answerSystemFileDialog(title.toStdWString(), tree.toStdWString(), found);
+    test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdSource")));
+    user.join();
+    ASSERT_TRUE(found);
+    ASSERT_EQ(window.findChild<QLineEdit*>(QStringLiteral("txtSource"))->text().toLower(), tree.toLower());
+    EXPECT_FALSE(qtProjectKeyExists());
+
+    // The key looked at is the one Qt writes: its own dialog leaves it.
+    { QFileDialog qtDialog; }
+    EXPECT_TRUE(qtProjectKeyExists());
+    RegDeleteTreeW(HKEY_CURRENT_USER, qtProjectKey);
 }
 #endif
 

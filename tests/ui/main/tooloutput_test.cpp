@@ -7,9 +7,14 @@
 #include "core/toolrun.h"
 #include "lang/languagefile.h"
 #include "ui/lists/folderlist.h"
+#include "ui/common/classicfont.h"
 #include "ui/output/frmToolOutput.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFile>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +26,40 @@
 
 namespace tintwell::test {
 namespace {
+
+// Where the output window opens the first time: beside the wizard, which
+// the next job needs, covering as little of it as the screen allows.
+TEST(PlaceBeside, CoversAsLittleOfTheOwnerAsTheScreenAllows)
+{
+    const QSize owner(578, 410);
+    const QSize frame(736, 512);
+    const struct {
+        const char* name;
+        QRect screen;
+        QPoint ownerCorner;
+        QPoint expected;
+        bool clear;  // the owner stays wholly in sight
+    } cases[] = {
+        {"right", {0, 0, 1920, 1080}, {100, 100}, {686, 100}, true},
+        {"below", {0, 0, 1280, 1024}, {351, 40}, {351, 458}, true},
+        {"left", {0, 0, 1920, 1080}, {1300, 300}, {556, 300}, true},
+        {"above", {0, 0, 1280, 1024}, {351, 600}, {351, 80}, true},
+        // The wizard centred on a common screen: a strip of it covered.
+        {"centredOnAWideScreen", {0, 0, 1920, 1080}, {671, 335}, {1184, 335}, false},
+        {"centredOnASmallerScreen", {0, 0, 1280, 1024}, {351, 330}, {351, 0}, false},
+        // A second screen right of the first.
+        {"onASecondScreen", {1920, 0, 800, 600}, {1950, 50}, {1950, 88}, false},
+        {"screenSmallerThanTheWindow", {0, 0, 640, 480}, {30, 20}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect ownerRect(c.ownerCorner, owner);
+        const QPoint corner = placeBeside(ownerRect, frame, c.screen);
+        EXPECT_EQ(corner, c.expected);
+        EXPECT_TRUE(c.screen.contains(corner));
+        EXPECT_EQ(QRect(corner, frame).intersects(ownerRect), !c.clear);
+    }
+}
 
 #ifndef Q_OS_WIN
 
@@ -99,7 +138,8 @@ TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWind
                                                       QStringLiteral("'")));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
         << output()->endLabel->text().toStdString();
-    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0, ")));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: exit code 0"));
+    EXPECT_EQ(output()->runList->item(0)->toolTip(), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
     // The wizard stays where it was, ready for the next job.
     EXPECT_EQ(page(), 1);
@@ -179,6 +219,11 @@ TEST_F(ToolOutputTest, OutputErrorsAndTheEndShow)
 
 TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
 {
+    // In the program's font, set before the windows exist as the program
+    // sets it, so that the rows are measured as they are drawn.
+    const QFont savedFont = QApplication::font();
+    useClassicDialogFont(*qApp);
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(savedFont); });
     start();
     pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
     prepareJob(QStringLiteral("quick"));
@@ -199,7 +244,24 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*second, 10000));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, ended by signal 15 (Terminated), ")))
         << output()->endLabel->text().toStdString();
+    EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: stopped"));
+    EXPECT_EQ(output()->runList->item(1)->toolTip(), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
+
+    // The narrow list shows each row whole in every shipped language; the
+    // full status, longer, is in the line below.
+    for (const char* language : {"mnuLang_1", "mnuLang_2", "mnuLang_0"}) {
+        menuItem(language)->trigger();
+        QListWidget* list = output()->runList;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            const int room = list->visualItemRect(list->item(row)).width();
+            // The style keeps its focus frame's margin and a pixel on each side.
+            const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(text) + margins, qMin(room, list->viewport()->width()))
+                << language << ": " << text.toStdString();
+        }
+    }
 
     // The first run keeps its own command and output.
     output()->runList->setCurrentRow(0);
@@ -256,6 +318,28 @@ TEST_F(ToolOutputTest, ARefusedStartShowsItsBoxAndNoRun)
     EXPECT_EQ(env.messages.messages[0].text, refusal::dosProgram(path(QStringLiteral("Dos Tool/bright.exe"))));
 }
 
+// The window is built when the first run comes, not at start-up, and then
+// speaks the language chosen before it.
+TEST_F(ToolOutputTest, TheWindowIsBuiltForTheFirstRunInTheLanguageInUse)
+{
+    start();
+    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    menuItem("mnuLang_2")->trigger();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    prepareJob();
+    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    click("cmdReduce");
+    auto* built = window->findChild<frmToolOutput*>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built, output());
+    ASSERT_EQ(built->runCount(), 1);
+    EXPECT_TRUE(CollectingRunSink::waitForEnd(*built->run(0))) << "the run never ended";
+    EXPECT_TRUE(built->isVisible());
+    EXPECT_EQ(built->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
+    EXPECT_EQ(built->stopButton->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_EQ(built->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+}
+
 // The captions come from entries after 70; a file of today's 70 records
 // still loads, and the window then shows its built-in English.
 TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuiltInEnglish)
@@ -268,7 +352,7 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_EQ(output()->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
     EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Abbrechen"));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("Exit-Code 0, ")));
-    EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Lauf 1: Exit-Code 0")));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Lauf 1: Exit-Code 0"));
 
     // German cut to its 70 records.
     QFile german(path(QStringLiteral("German.txt")));
@@ -286,6 +370,41 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_EQ(output()->windowTitle(), QStringLiteral("Tool output"));
     EXPECT_EQ(output()->stopButton->text(), QStringLiteral("&Stop"));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
+}
+
+// Every shipped language's captions fit their controls, and the longest end
+// line (a stopped run) fits its line, so that no word is cut off.
+TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
+{
+    start();
+    pickScriptTool("exec sleep 30\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0), 10000));
+
+    const QRect surface = output()->rect();
+    for (const char* language : {"mnuLang_0", "mnuLang_1", "mnuLang_2"}) {
+        menuItem(language)->trigger();
+        SCOPED_TRACE(window->state().currentLanguage.toStdString());
+        ASSERT_TRUE(env.messages.messages.empty());
+        for (QPushButton* button : output()->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        const QList<QWidget*> controls = output()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QLabel* label : {output()->runsLabel, output()->commandLabel, output()->outputLabel}) {
+            EXPECT_TRUE(surface.contains(label->geometry())) << label->text().toStdString();
+            for (QWidget* other : controls) {
+                if (other != label) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << label->text().toStdString() << " over " << other->objectName().toStdString();
+                }
+            }
+        }
+        QLabel* end = output()->endLabel;
+        EXPECT_TRUE(end->text().contains(QStringLiteral(" 15 ")));
+        EXPECT_LE(end->fontMetrics().horizontalAdvance(end->text()), end->width()) << end->text().toStdString();
+    }
 }
 
 #endif
