@@ -159,13 +159,16 @@ zcat "$root/usr/share/man/man1/tintwell.1.gz" | grep -q '^\.TH TINTWELL 1 ' || f
 echo "layout: ok"
 
 # Start the unpacked program through its link, with fresh settings so that no
-# saved language choice of this machine's user gets in the way.
+# saved language choice of this machine's user gets in the way. The X server
+# number starts at a random place: xvfb-run's free-number search races with
+# any other xvfb-run started at the same moment, which then takes the server
+# away from under the program.
 run_program() {
   local home
   home="$(mktemp -d "$work/home.XXXXXX")"
   mkdir -m 700 "$home/runtime"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
-    timeout 60 xvfb-run -a bash "$0" --list-windows "$link" 2>"$work/program.log"
+    timeout 60 xvfb-run -a -n "$((200 + RANDOM % 600))" bash "$0" --list-windows "$link" 2>"$work/program.log"
 }
 
 windows="$(run_program)" || { cat "$work/program.log"; fail "could not run the program under Xvfb"; }
