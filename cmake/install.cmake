@@ -10,7 +10,8 @@
 
 if(WIN32)
   # A Windows program folder is the install prefix itself; Qt's own libraries
-  # are added beside the executable with windeployqt (see the README).
+  # and plugins go beside the executable (scripts/windows.sh package does it
+  # for the build made on Debian, windeployqt for one made on Windows).
   set(TINTWELL_INSTALL_PROGRAM_DIR ".")
 else()
   set(TINTWELL_INSTALL_PROGRAM_DIR "lib/tintwell")

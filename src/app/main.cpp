@@ -6,7 +6,6 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
-#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
 #include "programexit.h"
 #include "startupprobe.h"
@@ -15,12 +14,12 @@
 
 int main(int argc, char* argv[])
 {
+    tintwell::chooseFontEngineForWine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(tintwell::productName());
     QApplication::setApplicationVersion(tintwell::versionFull());
 
-    tintwell::useClassicDialogFont(app);
-    tintwell::useDrawnPicturesStyle(app);
+    tintwell::useProgramLook(app);
     int code = 0;
     {
         tintwell::QSettingsStore store;

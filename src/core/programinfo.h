@@ -12,4 +12,15 @@ QString programFolder();
 QString versionMajorMinor();
 QString versionFull();
 
+// True when this Windows build runs under Wine on another system; Wine's
+// ntdll exports wine_get_version, Windows' own does not. Always false in a
+// build for any other system.
+bool runningUnderWine();
+
+// Under Wine, Qt's default DirectWrite font engine draws some capitals blank
+// (every "I"); its FreeType engine draws them right. Call before the
+// application object exists: selects that engine for the Windows platform
+// unless the user chose a platform through QT_QPA_PLATFORM.
+void chooseFontEngineForWine();
+
 }  // namespace tintwell

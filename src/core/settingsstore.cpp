@@ -49,18 +49,22 @@ QSettingsStore::QSettingsStore(const QString& iniFilePath) : iniFilePath_(iniFil
 
 QSettingsStore::~QSettingsStore() = default;
 
-static std::unique_ptr<QSettings> openSettings(const QString& iniFilePath)
+QSettingsStore::QSettingsStore(const QString& organization, const QString& application)
+    : organization_(organization), application_(application)
 {
-    if (iniFilePath.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           organisationName(), productName());
-    return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
+}
+
+std::unique_ptr<QSettings> QSettingsStore::open() const
+{
+    if (iniFilePath_.isEmpty())
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization_, application_);
+    return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
 }
 
 QSettings& QSettingsStore::reader() const
 {
     if (!reader_)
-        reader_ = openSettings(iniFilePath_);
+        reader_ = open();
     return *reader_;
 }
 
@@ -82,7 +86,7 @@ std::optional<Failure> QSettingsStore::write(const QString& section, const QStri
     // it ever met, so a long-lived object would report one refused write
     // forever. The reader is opened afresh for the next read.
     reader_.reset();
-    auto settings = openSettings(iniFilePath_);
+    auto settings = open();
     settings->setValue(keyPath(section, key), text);
     settings->sync();
     switch (settings->status()) {

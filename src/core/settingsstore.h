@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/product.h"
+
 #include <QString>
 
 #include <memory>
@@ -35,6 +37,9 @@ class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store
     explicit QSettingsStore(const QString& iniFilePath);  // an INI file, for tests
+    // The user's native store under other organisation and product names,
+    // so that a test of the real registry works in a key of its own.
+    QSettingsStore(const QString& organization, const QString& application);
     ~QSettingsStore() override;
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
@@ -42,8 +47,11 @@ public:
 
 private:
     QSettings& reader() const;
+    std::unique_ptr<QSettings> open() const;
 
     QString iniFilePath_;  // empty: the native user store
+    QString organization_ = organisationName();
+    QString application_ = productName();
     mutable std::unique_ptr<QSettings> reader_;
 };
 

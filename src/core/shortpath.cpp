@@ -29,6 +29,41 @@ QString firstCharacters(const QString& text, qsizetype count)
     return text.left(units);
 }
 
+// `longForm` with each component that holds a blank replaced by the same
+// component of `shortForm`, the file system's short form of the same path;
+// the other components and the separators stay as written. nullopt when the
+// two do not match component by component, or a replacement still holds a
+// blank.
+std::optional<QString> blankComponentsShortened(const QString& longForm, const QString& shortForm)
+{
+    const auto components = [](const QString& text) {
+        QStringList list(1);
+        for (const QChar c : text) {
+            if (c == u'\\' || c == u'/')
+                list.append(QString());
+            else
+                list.last() += c;
+        }
+        return list;
+    };
+    const QStringList longParts = components(longForm);
+    const QStringList shortParts = components(shortForm);
+    if (longParts.size() != shortParts.size())
+        return std::nullopt;
+    QString result;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < longParts.size(); ++i) {
+        const bool blank = longParts[i].contains(QLatin1Char(' '));
+        if (blank && shortParts[i].contains(QLatin1Char(' ')))
+            return std::nullopt;
+        result += blank ? shortParts[i] : longParts[i];
+        at += longParts[i].size();
+        if (at < longForm.size())
+            result += longForm.at(at++);
+    }
+    return result;
+}
+
 }  // namespace
 
 QString ShortName(const QString& component)
@@ -89,8 +124,11 @@ QString commandShortPath(const QString& path, PathStyle style)
         // The name ShortPath drops stays out of the question, so that the
         // file system's spelling of it cannot defeat that rule.
         const qsizetype dropped = path.endsWith(QLatin1String("right.exe")) ? 10 : 0;
-        if (const auto shortForm = realShortForm(path.chopped(std::min(dropped, path.size()))))
-            return ShortPath(*shortForm + path.right(dropped), style);
+        const QString folder = path.chopped(std::min(dropped, path.size()));
+        if (const auto shortForm = realShortForm(folder)) {
+            if (const auto shortened = blankComponentsShortened(folder, *shortForm))
+                return ShortPath(*shortened + path.right(dropped), style);
+        }
     }
     return ShortPath(path, style);
 }

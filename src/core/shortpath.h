@@ -32,11 +32,13 @@ QString ShortName(const QString& component);
 QString ShortPath(const QString& path, PathStyle style = nativePathStyle());
 
 // ShortPath of `path` as it goes into the command line. On Windows a path
-// that exists is first asked for its real short form, which names the folder
-// that is actually there ("My Pictures 2" is MYPICT~2, not MyPict~1); when the
-// file system has no short form without a blank, the text rule above stands.
-// A trailing "bright.exe" is left to ShortPath's rule. Elsewhere, and for the
-// Posix style, this is ShortPath itself.
+// that exists is first asked for its real short form, and each component
+// that holds a blank takes its real short name, which names the folder that
+// is actually there ("My Pictures 2" is MYPICT~2, not MyPict~1); components
+// without a blank stay as written, so a path without blanks goes in as it
+// stands. When the file system has no short name without a blank, the text
+// rule above stands. A trailing "bright.exe" is left to ShortPath's rule.
+// Elsewhere, and for the Posix style, this is ShortPath itself.
 QString commandShortPath(const QString& path, PathStyle style = nativePathStyle());
 
 // The file system's own short form of an existing path, when it has no

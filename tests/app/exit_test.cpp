@@ -20,7 +20,10 @@ TEST(ProgramExit, DoesNotWaitForListingThreads)
     EXPECT_EQ(helper.readLine().trimmed(), QByteArray("closing"));
     QElapsedTimer sinceClosing;
     sinceClosing.start();
-    const bool ended = helper.waitForFinished(20000);
+    // The end may have been seen already while the line was read (Windows'
+    // QProcess does), and waitForFinished() is false for a process that has
+    // ended.
+    const bool ended = helper.state() == QProcess::NotRunning || helper.waitForFinished(20000);
     if (!ended) {
         helper.kill();
         helper.waitForFinished(5000);

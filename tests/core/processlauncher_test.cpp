@@ -6,6 +6,7 @@
 #include "core/launchplan.h"
 #include "core/processlauncher.h"
 #include "core/product.h"
+#include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/toolrun.h"
 
@@ -27,6 +28,10 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tintwell {
 namespace {
@@ -526,6 +531,138 @@ TEST(SystemProcessLauncher, WindowsToolWithoutWineIsRefused)
                                                "PATH).\n\nInstall it with:\n    sudo apt-get install wine\nthen "
                                                "press Go! again."));
 }
+
+#endif
+
+#ifdef Q_OS_WIN
+
+// The system's text for a Windows error number, as the launcher reports it.
+QString windowsDescription(DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return description;
+}
+
+// Wine gives a console a window only when it has an X display to put it on.
+bool consolesCanHaveWindows() { return !runningUnderWine() || qEnvironmentVariableIsSet("DISPLAY"); }
+
+// A Windows job for the stand-in tool in `toolFolder`, its paths free of
+// blanks so that the command text is exactly what the fields say.
+ToolJob windowsJob(const QString& toolFolder)
+{
+    ToolJob job;
+    job.style = PathStyle::Windows;
+    job.toolSetting = toolFolder;
+    job.inputFolder = QStringLiteral("C:\\in\\");
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = QStringLiteral("C:\\out");
+    job.outputName = QStringLiteral("small.pcx");
+    return job;
+}
+
+// The command text reaches the tool exactly as built: runs of blanks, quotes
+// and backslashes included, nothing added around it.
+TEST(SystemProcessLauncher, CommandTextReachesTheWindowsToolUnchangedInAConsoleOfItsOwn)
+{
+    test::TestEnvironment env;
+    const QString folder = env.installFixtureTool(QStringLiteral("tools"));
+    ToolJob job = windowsJob(folder);
+    job.switches = SwitchString(QStringLiteral("   \"q q\"  a\\\"b -colors 64 "));
+    job.overwrite = true;
+    const QString command = job.commandText();
+    ASSERT_TRUE(command.endsWith(QStringLiteral("small.pcx   \"q q\"  a\\\"b -colors 64  -o"))) << qPrintable(command);
+    ASSERT_EQ(env.launcher.start(job).status, LaunchResult::Status::Started);
+
+    ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(folder).has_value()) << "the tool never ran";
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("cmdline")), command);
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("console")), QStringLiteral("own"));
+    if (consolesCanHaveWindows()) {
+        EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("window")), QStringLiteral("yes"));
+    }
+}
+
+// A single-file job through Go! with folders whose names hold blanks: the
+// command carries them under their real short names, so it holds no blank
+// in a path, and the tool, reading it word by word, opens the very input
+// and writes into the very output folder.
+TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsToolThroughFoldersWithBlanks)
+{
+    test::TestEnvironment env;
+    LauncherState state;
+    JobChoices choices;
+    env.setPictureFoldersJob(state, choices, env.installFixtureTool(QStringLiteral("Bright Tool")));
+    env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM picture");
+
+    Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
+    EXPECT_TRUE(env.messages.messages.empty());
+    const auto arguments = test::TestEnvironment::waitForToolArguments(state.brightPath);
+    ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
+    const QString command = test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("cmdline"));
+    EXPECT_TRUE(command.endsWith(QStringLiteral("\\tree.bmp ") + arguments->value(1) + QStringLiteral(" -colors 64 -o")))
+        << qPrintable(command);
+    ASSERT_EQ(arguments->size(), 5) << qPrintable(command);
+    EXPECT_TRUE(arguments->value(1).endsWith(QStringLiteral("\\small.pcx"))) << qPrintable(command);
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(state.brightPath, QStringLiteral("input")), QStringLiteral("opened"));
+    QFile output(env.path(QStringLiteral("Out Folder/small.pcx")));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), QByteArray("BM picture"));
+}
+
+struct WindowsStartFailureCase {
+    const char* name;
+    std::function<QString(test::TestEnvironment&)> prepareToolFolder;  // returns the tool setting
+    LaunchResult::Status status;
+    DWORD errorNumber;
+};
+
+void PrintTo(const WindowsStartFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowsStartFailureTest : public ::testing::TestWithParam<WindowsStartFailureCase> {};
+
+// A missing tool or folder is "not found", naming the file looked for; a
+// file that is there but cannot run carries the system's number and text.
+TEST_P(WindowsStartFailureTest, IsToldApart)
+{
+    test::TestEnvironment env;
+    const ToolJob job = windowsJob(GetParam().prepareToolFolder(env));
+    const LaunchResult result = env.launcher.start(job);
+    EXPECT_EQ(result.status, GetParam().status);
+    if (GetParam().status == LaunchResult::Status::NotFound) {
+        // Which of the two a missing folder gives differs between Windows
+        // versions (Wine says "file"); both are "not found".
+        EXPECT_TRUE(DWORD(result.errorNumber) == ERROR_FILE_NOT_FOUND || DWORD(result.errorNumber) == ERROR_PATH_NOT_FOUND)
+            << result.errorNumber;
+        EXPECT_EQ(result.lookedFor, job.commandProgram());
+    } else {
+        EXPECT_EQ(result.errorNumber, int(GetParam().errorNumber));
+        EXPECT_EQ(result.description, windowsDescription(GetParam().errorNumber));
+        EXPECT_FALSE(result.description.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsStartFailureTest,
+    ::testing::Values(
+        WindowsStartFailureCase{"missingFolder",
+                                [](test::TestEnvironment& e) { return e.path(QStringLiteral("nowhere")); },
+                                LaunchResult::Status::NotFound, ERROR_PATH_NOT_FOUND},
+        WindowsStartFailureCase{"folderWithoutTool",
+                                [](test::TestEnvironment& e) {
+                                    QDir().mkpath(e.path(QStringLiteral("empty")));
+                                    return e.path(QStringLiteral("empty"));
+                                },
+                                LaunchResult::Status::NotFound, ERROR_FILE_NOT_FOUND},
+        WindowsStartFailureCase{"notAProgram",
+                                [](test::TestEnvironment& e) {
+                                    e.writeFile(QStringLiteral("garbage/bright.exe"), "neither a script nor a binary");
+                                    return e.path(QStringLiteral("garbage"));
+                                },
+                                LaunchResult::Status::Failed, ERROR_BAD_EXE_FORMAT}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 

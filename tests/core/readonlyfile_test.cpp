@@ -36,7 +36,10 @@ TEST(ReadOnlyFile, OpenTellsWhatItOpened)
     TestEnvironment env;
     env.writeFile(QStringLiteral("plain.txt"), "abc");
     QDir(env.folder()).mkdir(QStringLiteral("folder.txt"));
+#ifdef Q_OS_UNIX
+    // A Windows build's QFile::link makes a shortcut file, not a link.
     ASSERT_TRUE(QFile::link(env.path(QStringLiteral("nowhere.txt")), env.path(QStringLiteral("dangling.txt"))));
+#endif
     const struct {
         const char* what;
         QString path;
@@ -44,10 +47,10 @@ TEST(ReadOnlyFile, OpenTellsWhatItOpened)
     } cases[] = {
         {"regular file", env.path(QStringLiteral("plain.txt")), Opened::Regular},
         {"missing", env.path(QStringLiteral("missing.txt")), Opened::NotFound},
-        {"link to nowhere", env.path(QStringLiteral("dangling.txt")), Opened::NotFound},
         {"below a file", env.path(QStringLiteral("plain.txt/inner.txt")), Opened::NotFound},
         {"folder", env.path(QStringLiteral("folder.txt")), Opened::Folder},
 #ifdef Q_OS_UNIX
+        {"link to nowhere", env.path(QStringLiteral("dangling.txt")), Opened::NotFound},
         {"character device", QStringLiteral("/dev/null"), Opened::NotRegular},
 #endif
     };

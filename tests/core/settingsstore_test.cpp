@@ -2,9 +2,14 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,12 +22,11 @@ protected:
     QTemporaryDir dir;
 };
 
-// Values that the INI format has to escape or quote; each must come back as
-// it was written, read through a store object that never saw the write.
-TEST_F(QSettingsStoreTest, WrittenTextReadsBackThroughAFreshStore)
+// Values that a store has to escape or quote (the INI format) or that look
+// like its own markers; each must come back as it was written.
+QStringList awkwardTexts()
 {
-    const QString longText(100000, QLatin1Char('x'));
-    const QStringList texts = {
+    return {
         QStringLiteral("C:\\Program Files\\Bright\\"),
         QStringLiteral("/home/me/My Pictures"),
         QStringLiteral("1"),
@@ -35,19 +39,27 @@ TEST_F(QSettingsStoreTest, WrittenTextReadsBackThroughAFreshStore)
         QStringLiteral(" leading and trailing "),
         QStringLiteral("two\nlines"),
         QStringLiteral("Bäume ñ \U0001F4F7"),
-        longText,
+        QString(100000, QLatin1Char('x')),
     };
-    {
-        QSettingsStore writer(iniFile());
-        for (int i = 0; i < texts.size(); ++i)
-            EXPECT_FALSE(writer.write(QStringLiteral("Paths"), QStringLiteral("key%1").arg(i), texts[i]));
-    }
-    const QSettingsStore reader(iniFile());
+}
+
+// Each text read through a store object that never saw the write.
+void expectTextsReadBack(SettingsStore& writer, const SettingsStore& reader)
+{
+    const QStringList texts = awkwardTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_FALSE(writer.write(QStringLiteral("Paths"), QStringLiteral("key%1").arg(i), texts[i]));
     for (int i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(reader.read(QStringLiteral("Paths"), QStringLiteral("key%1").arg(i), QStringLiteral("absent")),
                   texts[i])
             << "key" << i;
     }
+}
+
+TEST_F(QSettingsStoreTest, WrittenTextReadsBackThroughAFreshStore)
+{
+    QSettingsStore writer(iniFile());
+    expectTextsReadBack(writer, QSettingsStore(iniFile()));
 }
 
 TEST_F(QSettingsStoreTest, SectionsAndKeysAreSeparateAddresses)
@@ -64,9 +76,9 @@ TEST_F(QSettingsStoreTest, SectionsAndKeysAreSeparateAddresses)
     EXPECT_EQ(reader.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), {}), QStringLiteral("three"));
 }
 
-TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
+// An absent key gives the default; a stored empty text is a value.
+void expectAbsentKeysGiveTheDefault(SettingsStore& store)
 {
-    QSettingsStore store(iniFile());
     EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
               QStringLiteral("fallback"));
 
@@ -76,6 +88,12 @@ TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
               QStringLiteral("fallback"));
     EXPECT_EQ(store.read(QStringLiteral("Lang"), QStringLiteral("loadPath"), QStringLiteral("fallback")),
               QStringLiteral("fallback"));
+}
+
+TEST_F(QSettingsStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
+{
+    QSettingsStore store(iniFile());
+    expectAbsentKeysGiveTheDefault(store);
 }
 
 // A write of the text that is stored leaves the file and its folder exactly
@@ -143,6 +161,113 @@ TEST_F(QSettingsStoreTest, RefusedWriteIsReportedAndALaterGoodWriteIsNot)
                   .read(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("absent")),
               QStringLiteral("D:\\Out"));
 }
+
+#ifdef Q_OS_WIN
+
+// The user's store on Windows is the registry. These tests work in a key of
+// their own under HKEY_CURRENT_USER\Software, removed after each test.
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(keyExists()) << "a key left behind: " << qPrintable(organization); }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, organizationKey().c_str());
+        EXPECT_FALSE(keyExists());
+    }
+
+    std::wstring organizationKey() const { return (QStringLiteral("Software\\") + organization).toStdWString(); }
+    bool keyExists() const
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, organizationKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+    // The value as the registry holds it, read without Qt.
+    std::optional<QString> registryText(const QString& section, const QString& name) const
+    {
+        const std::wstring key = organizationKey() + L"\\Tintwell\\" + section.toStdWString();
+        DWORD bytes = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.toStdWString().c_str(), RRF_RT_REG_SZ, nullptr,
+                         nullptr, &bytes) != ERROR_SUCCESS)
+            return std::nullopt;
+        std::wstring text(bytes / sizeof(wchar_t), L'\0');
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.toStdWString().c_str(), RRF_RT_REG_SZ, nullptr,
+                         text.data(), &bytes) != ERROR_SUCCESS)
+            return std::nullopt;
+        text.resize(bytes / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0')
+            text.pop_back();
+        return QString::fromStdWString(text);
+    }
+
+    // When the section's key was last written, as the registry records it.
+    std::optional<FILETIME> lastWritten(const QString& section) const
+    {
+        const std::wstring path = organizationKey() + L"\\Tintwell\\" + section.toStdWString();
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        FILETIME time{};
+        const LONG status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, &time);
+        RegCloseKey(key);
+        if (status != ERROR_SUCCESS)
+            return std::nullopt;
+        return time;
+    }
+
+    QString organization = QStringLiteral("Tintwell test %1").arg(QCoreApplication::applicationPid());
+};
+
+TEST_F(RegistryStoreTest, WritesGoToTheUsersRegistryAsText)
+{
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("bPath"), QStringLiteral("C:\\Program Files\\Bright\\")));
+    ASSERT_FALSE(store.write(QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("Deutsch")));
+
+    EXPECT_EQ(registryText(QStringLiteral("Paths"), QStringLiteral("bPath")),
+              QStringLiteral("C:\\Program Files\\Bright\\"));
+    EXPECT_EQ(registryText(QStringLiteral("Lang"), QStringLiteral("Language")), QStringLiteral("Deutsch"));
+    EXPECT_EQ(registryText(QStringLiteral("Paths"), QStringLiteral("Language")), std::nullopt);
+}
+
+TEST_F(RegistryStoreTest, WrittenTextReadsBackThroughAFreshStore)
+{
+    QSettingsStore writer(organization, QStringLiteral("Tintwell"));
+    expectTextsReadBack(writer, QSettingsStore(organization, QStringLiteral("Tintwell")));
+}
+
+TEST_F(RegistryStoreTest, AbsentKeyGivesTheDefaultAndAStoredEmptyTextDoesNot)
+{
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
+    expectAbsentKeysGiveTheDefault(store);
+}
+
+// Writing the text that is stored leaves the key untouched; another text
+// is written.
+TEST_F(RegistryStoreTest, OnlyAChangedValueTouchesTheKey)
+{
+    QSettingsStore store(organization, QStringLiteral("Tintwell"));
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Out")));
+    const auto sameTime = [](const std::optional<FILETIME>& a, const std::optional<FILETIME>& b) {
+        return a && b && CompareFileTime(&*a, &*b) == 0;
+    };
+    const std::optional<FILETIME> first = lastWritten(QStringLiteral("Paths"));
+    ASSERT_TRUE(first.has_value());
+    // The registry's clock moves in steps; wait until a write would show.
+    Sleep(50);
+
+    EXPECT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Out")));
+    EXPECT_TRUE(sameTime(lastWritten(QStringLiteral("Paths")), first));
+
+    EXPECT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("D:\\Other")));
+    EXPECT_FALSE(sameTime(lastWritten(QStringLiteral("Paths")), first));
+    EXPECT_EQ(registryText(QStringLiteral("Paths"), QStringLiteral("savePath")), QStringLiteral("D:\\Other"));
+}
+
+#endif
 
 }  // namespace
 }  // namespace tintwell

@@ -154,9 +154,11 @@ TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
     EXPECT_FALSE(second.contains(QLatin1Char(' ')));
     EXPECT_NE(first, second);
     EXPECT_TRUE(first.endsWith(QLatin1Char('\\')));
-    EXPECT_TRUE(QFileInfo(second).isDir()) << second.toStdString();
-    EXPECT_EQ(QFileInfo(second).canonicalFilePath(),
-              QFileInfo(env.path(QStringLiteral("My Pictures 2"))).canonicalFilePath());
+    // Each short name reaches its own folder. (Wine's canonical paths keep
+    // short names, so a file inside tells which folder a name reaches.)
+    env.writeFile(QStringLiteral("My Pictures 2/only here.bmp"), "x");
+    EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("only here.bmp"))) << second.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("only here.bmp"))) << first.toStdString();
 
     // The tool's full file name keeps ShortPath's rule for its name.
     env.writeFile(QStringLiteral("My Pictures/bright.exe"), "x");
@@ -173,6 +175,25 @@ TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
     EXPECT_EQ(job.commandText(),
               first + QStringLiteral("bright.exe ") + second + QStringLiteral("tree.bmp ") + first +
                   QStringLiteral("small.pcx"));
+}
+
+// Only a component with a blank takes its real short name; the others,
+// however long, go in as written, so a path without blanks is unchanged.
+TEST(CommandShortPath, ComponentsWithoutBlanksStayAsWritten)
+{
+    test::TestEnvironment env;
+    QDir().mkpath(env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails")));
+    const QString plain = env.path(QStringLiteral("Conversions"));
+    EXPECT_EQ(commandShortPath(plain, PathStyle::Windows), plain + QLatin1Char('\\'));
+
+    const QString mixed = env.path(QStringLiteral("Conversions/My Pictures 2/Thumbnails"));
+    if (!realShortForm(mixed))
+        GTEST_SKIP() << "this volume keeps no short names";
+    const QString shortened = commandShortPath(mixed, PathStyle::Windows);
+    EXPECT_FALSE(shortened.contains(QLatin1Char(' '))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.startsWith(plain + QLatin1Char('\\'))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("\\Thumbnails\\"))) << shortened.toStdString();
+    EXPECT_TRUE(QFileInfo(shortened).isDir()) << shortened.toStdString();
 }
 
 TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)

@@ -12,7 +12,9 @@
 
 #include <ostream>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include <utility>
 #include <vector>
@@ -207,19 +209,22 @@ TEST(LanguageFile, OpeningFailures)
 {
     TestEnvironment env;
     QDir(env.folder()).mkdir(QStringLiteral("Folder.txt"));
-    const QString fifo = env.path(QStringLiteral("Pipe.txt"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    const struct {
+    struct Case {
         const char* name;
         QString path;
         Status status;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"missing", env.path(QStringLiteral("Missing.txt")), Status::NotFound},
         {"folder", env.path(QStringLiteral("Folder.txt")), Status::CannotOpen},
-        // A pipe would block the reader until someone writes to it.
-        {"pipe", fifo, Status::CannotOpen},
     };
+#ifdef Q_OS_UNIX
+    // A pipe would block the reader until someone writes to it.
+    const QString fifo = env.path(QStringLiteral("Pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({"pipe", fifo, Status::CannotOpen});
+#endif
     for (const auto& c : cases) {
         LangText table = untouchedTable();
         const LanguageReadResult result = readLanguageFile(c.path, table);

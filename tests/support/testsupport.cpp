@@ -201,7 +201,7 @@ QString TestEnvironment::installFixtureTool(const QString& relative) const
     QDir().mkpath(target);
     const QString tool = target + QStringLiteral("/bright.exe");
     QFile::remove(tool);
-    QFile::copy(QStringLiteral(TINTWELL_FIXTURES_DIR "/bright.exe"), tool);
+    QFile::copy(QStringLiteral(TINTWELL_FIXTURE_TOOL), tool);
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return QDir::toNativeSeparators(QDir::cleanPath(target));
@@ -269,11 +269,14 @@ std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& 
     return arguments;
 }
 
-QString TestEnvironment::toolWorkingFolder(const QString& folder)
+QString TestEnvironment::toolWorkingFolder(const QString& folder) { return toolRecordValue(folder, QStringLiteral("cwd")); }
+
+QString TestEnvironment::toolRecordValue(const QString& folder, const QString& key)
 {
+    const QString prefix = key + QLatin1Char('=');
     for (const QString& line : readRecord(folder)) {
-        if (line.startsWith(QLatin1String("cwd=")))
-            return line.mid(4);
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
     }
     return {};
 }

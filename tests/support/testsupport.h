@@ -234,7 +234,8 @@ public:
     QString folder() const;                      // the program folder, native separators
     QString path(const QString& relative) const;  // a path inside it
     void writeFile(const QString& relative, const QByteArray& bytes) const;
-    // Copies the fixture tool into `relative` (a folder inside the program
+    // Copies the fixture tool (a script on POSIX, a small Windows program in
+    // the Windows build) into `relative` (a folder inside the program
     // folder, created when missing) and returns that folder.
     QString installFixtureTool(const QString& relative = QString()) const;
     // Copies a stand-in Windows tool (TINTWELL_WINDOWS_TOOL64 or ..32) to
@@ -254,6 +255,9 @@ public:
     // record within milliseconds.
     static std::optional<QStringList> waitForToolArguments(const QString& folder, int timeoutMs = 10000);
     static QString toolWorkingFolder(const QString& folder);
+    // One line of the record ("cwd", "cmdline", "console", ...); empty when
+    // the record lacks it.
+    static QString toolRecordValue(const QString& folder, const QString& key);
 
     QSettingsStore& store() { return *store_; }
     QString iniFile() const { return path(QStringLiteral("settings.ini")); }

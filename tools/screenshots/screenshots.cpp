@@ -22,7 +22,6 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
-#include "ui/common/drawnpictures.h"
 #include "ui/main/frmMain.h"
 #include "ui/output/frmToolOutput.h"
 
@@ -228,8 +227,7 @@ int main(int argc, char* argv[])
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString staged = QString::fromLocal8Bit(argv[2]);
-    tintwell::useClassicDialogFont(app);
-    tintwell::useDrawnPicturesStyle(app);
+    tintwell::useProgramLook(app);
 
     const Shots everyShot[] = {
         {"English", "", true, true},

@@ -1,5 +1,7 @@
 #include "ui/common/classicfont.h"
 
+#include "ui/common/drawnpictures.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -14,6 +16,11 @@ void useClassicDialogFont(QApplication &application) {
        QStringLiteral("DejaVu Sans"), font.family()});
   font.setPointSizeF(8.25);
   application.setFont(font);
+}
+
+void useProgramLook(QApplication &application) {
+  useDrawnPicturesStyle(application);
+  useClassicDialogFont(application);
 }
 
 } // namespace tintwell

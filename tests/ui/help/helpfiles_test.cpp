@@ -57,7 +57,6 @@ TEST(ReadHelpFile, ReadsWholeFileAndTellsMissingFromUnreadable)
     env.writeFile(QStringLiteral("notes.txt"), "first\r\nsecond");
     env.writeFile(QStringLiteral("empty.txt"), "");
     QDir(env.folder()).mkdir(QStringLiteral("folder.txt"));
-    QFile::link(env.path(QStringLiteral("nowhere.txt")), env.path(QStringLiteral("dangling.txt")));
 
     const HelpFileRead notes = readHelpFile(env.path(QStringLiteral("notes.txt")));
     EXPECT_EQ(notes.outcome, HelpFileRead::Outcome::Read);
@@ -72,8 +71,13 @@ TEST(ReadHelpFile, ReadsWholeFileAndTellsMissingFromUnreadable)
     EXPECT_EQ(missing.outcome, HelpFileRead::Outcome::NotFound);
     EXPECT_TRUE(missing.description.contains(QStringLiteral("missing.txt"))) << missing.description.toStdString();
 
+#ifdef Q_OS_UNIX
+    // On Windows QFile::link makes a shortcut file, which is a file that
+    // exists; only a symbolic link can point nowhere.
+    QFile::link(env.path(QStringLiteral("nowhere.txt")), env.path(QStringLiteral("dangling.txt")));
     const HelpFileRead dangling = readHelpFile(env.path(QStringLiteral("dangling.txt")));
     EXPECT_EQ(dangling.outcome, HelpFileRead::Outcome::NotFound);
+#endif
 
     const HelpFileRead folder = readHelpFile(env.path(QStringLiteral("folder.txt")));
     EXPECT_EQ(folder.outcome, HelpFileRead::Outcome::Unreadable);

@@ -11,29 +11,46 @@
 namespace tintwell {
 namespace {
 
+// Roots as each system lists them: drive roots on Windows, mount points
+// elsewhere.
+struct HoldingCase {
+    QString path;
+    QString drive;
+};
+#ifdef Q_OS_WIN
+const QStringList roots{"C:\\", "D:\\", "Z:\\"};
+const HoldingCase holdingCases[] = {
+    {"D:\\Pics", "D:\\"},
+    {"z:\\home\\user", "Z:\\"},
+    {"C:/Windows", "C:\\"},
+    {"D:\\", "D:\\"},
+};
+const QString rootAddedLater = "\\\\server\\share";
+const QString insideRootAddedLater = "\\\\server\\share\\DCIM";
+#else
 const QStringList roots{"/", "/media/usb", "/mnt/data"};
+const HoldingCase holdingCases[] = {
+    {"/media/usb/pics", "/media/usb"},
+    {"/mnt/data", "/mnt/data"},
+    {"/home/user", "/"},
+    {"/mnt/data/", "/mnt/data"},
+};
+const QString rootAddedLater = "/media/usb/card";
+const QString insideRootAddedLater = "/media/usb/card/DCIM";
+#endif
 
 TEST(DriveList, StartsOnTheFirstRoot)
 {
     DriveList list(roots, nullptr);
     EXPECT_EQ(list.count(), 3);
-    EXPECT_EQ(list.Drive(), QStringLiteral("/"));
+    EXPECT_EQ(list.Drive(), roots[0]);
 }
 
 TEST(DriveList, SetDriveOfSelectsTheHoldingRootSilently)
 {
     DriveList list(roots, nullptr);
     QSignalSpy change(&list, &DriveList::Change);
-    const struct {
-        QString path;
-        QString drive;
-    } cases[] = {
-        {"/media/usb/pics", "/media/usb"},
-        {"/mnt/data", "/mnt/data"},
-        {"/home/user", "/"},
-        {"/mnt/data/", "/mnt/data"},
-    };
-    for (const auto& c : cases) {
+    for (const HoldingCase& c : holdingCases) {
         list.setDriveOf(c.path);
         EXPECT_EQ(list.Drive(), c.drive) << c.path.toStdString();
     }
@@ -43,10 +60,10 @@ TEST(DriveList, SetDriveOfSelectsTheHoldingRootSilently)
 TEST(DriveList, ARootAddedLaterCounts)
 {
     DriveList list(roots, nullptr);
-    list.addItem("/media/usb/card");
-    list.setDriveOf("/media/usb/card/DCIM");
-    EXPECT_EQ(list.Drive(), QStringLiteral("/media/usb/card"));
-    EXPECT_EQ(list.roots(), (QStringList{"/", "/media/usb", "/mnt/data", "/media/usb/card"}));
+    list.addItem(rootAddedLater);
+    list.setDriveOf(insideRootAddedLater);
+    EXPECT_EQ(list.Drive(), rootAddedLater);
+    EXPECT_EQ(list.roots(), roots + QStringList{rootAddedLater});
 }
 
 TEST(DriveList, ChangeWhenTheUserPicksAnotherDriveByKey)
@@ -57,11 +74,11 @@ TEST(DriveList, ChangeWhenTheUserPicksAnotherDriveByKey)
     QSignalSpy change(&list, &DriveList::Change);
 
     QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(list.Drive(), QStringLiteral("/media/usb"));
+    EXPECT_EQ(list.Drive(), roots[1]);
     EXPECT_EQ(change.count(), 1);
 
     QTest::keyClick(&list, Qt::Key_End);
-    EXPECT_EQ(list.Drive(), QStringLiteral("/mnt/data"));
+    EXPECT_EQ(list.Drive(), roots[2]);
     EXPECT_EQ(change.count(), 2);
 
     // Already on the last one: nothing moves, nothing is announced.
@@ -78,10 +95,12 @@ TEST(DriveList, ChangeWhenTheUserPicksFromThePopup)
     list.showPopup();
     QAbstractItemView* view = list.view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    // The item may be wider than the popup (its width is the combo box's):
+    // click it where the popup shows it.
     const QRect item = view->visualRect(view->model()->index(2, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 2, item.center().y()));
 
-    EXPECT_EQ(list.Drive(), QStringLiteral("/mnt/data"));
+    EXPECT_EQ(list.Drive(), roots[2]);
     EXPECT_EQ(change.count(), 1);
 }
 
@@ -90,7 +109,7 @@ TEST(DriveList, PickingTheSelectedDriveAgainIsNoChange)
     DriveList list(roots, nullptr);
     QSignalSpy change(&list, &DriveList::Change);
 
-    list.setDriveOf("/mnt/data/x");
+    list.setDriveOf(roots[2]);
     emit list.activated(2);  // the user confirms the drive code already selected
     EXPECT_EQ(change.count(), 0);
 

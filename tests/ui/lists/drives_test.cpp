@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include "core/programinfo.h"
 
 namespace tintwell {
 namespace {
@@ -77,11 +80,15 @@ TEST(ParseMountPoints, KeepsRealFileSystemsRootFirst)
         EXPECT_EQ(parseMountPoints(QByteArrayView(c.text)), c.expected) << c.what;
 }
 
+#ifndef Q_OS_WIN
+// The mount table is a Linux file in the file-name encoding, UTF-8 here; a
+// Windows build reads no mount table.
 TEST(ParseMountPoints, DecodesMountPointsInTheLocalEncoding)
 {
     EXPECT_EQ(parseMountPoints("/dev/sdb1 /media/K\xc3\xa4se ext4 rw 0 0\n"),
               (QStringList{"/", QStringLiteral("/media/K\u00e4se")}));
 }
+#endif
 
 #ifndef Q_OS_WIN
 TEST(MountedDriveRoots, ListsThisMachinesMountsRootFirst)
@@ -94,6 +101,21 @@ TEST(MountedDriveRoots, ListsThisMachinesMountsRootFirst)
         EXPECT_TRUE(root.startsWith(u'/')) << root.toStdString();
         EXPECT_FALSE(root.startsWith(QLatin1String("/proc/")) || root == QLatin1String("/proc"))
             << root.toStdString();
+    }
+}
+#else
+TEST(MountedDriveRoots, ListsTheDriveLettersWithTheSystemDriveOnce)
+{
+    const QStringList roots = mountedDriveRoots();
+    const QRegularExpression driveRoot(QStringLiteral("^[A-Z]:\\\\$"));
+    for (const QString& root : roots)
+        EXPECT_TRUE(driveRoot.match(root).hasMatch()) << root.toStdString();
+    EXPECT_EQ(QSet<QString>(roots.begin(), roots.end()).size(), roots.size()) << roots.join(u' ').toStdString();
+    const QString systemDrive = qEnvironmentVariable("SystemDrive", QStringLiteral("C:")).toUpper() + u'\\';
+    EXPECT_TRUE(roots.contains(systemDrive)) << roots.join(u' ').toStdString();
+    // Wine maps the Unix root to a drive of its own, Z: unless changed.
+    if (runningUnderWine()) {
+        EXPECT_TRUE(roots.contains(QStringLiteral("Z:\\"))) << roots.join(u' ').toStdString();
     }
 }
 #endif

@@ -165,8 +165,11 @@ TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersInNaturalOrder)
     ASSERT_TRUE(waitUntilListed(list));
     EXPECT_EQ(finished.count(), 1);
 
-    QStringList ancestors{native(QDir::rootPath())};
-    ancestors << root.split(u'/', Qt::SkipEmptyParts);
+    // The root ("/", "C:/") is one row; the folders below it one row each.
+    const QString rootPath = QDir::rootPath();
+    ASSERT_TRUE(root.startsWith(rootPath, Qt::CaseInsensitive)) << qPrintable(root);
+    QStringList ancestors{native(rootPath)};
+    ancestors << root.mid(rootPath.size()).split(u'/', Qt::SkipEmptyParts);
     const QStringList subfolders{"A", "a9", "a10", "b", "Zed"};
     EXPECT_EQ(shownRows(list), ancestors + subfolders);
     EXPECT_EQ(list.ancestorCount(), ancestors.size());

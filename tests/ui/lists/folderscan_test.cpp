@@ -1,5 +1,6 @@
 #include "ui/lists/folderscan.h"
 
+#include "core/programinfo.h"
 #include "listfixture.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,10 @@ TEST(SortNames, GivesTheOrderOfOneSortAtEverySize)
 
 TEST(SortNames, NumbersByValueLetterCaseIgnored)
 {
+    // The Windows collator's sort keys come from LCMapStringEx, whose Wine
+    // version (8.0) ignores both the case and the digits-as-numbers flag.
+    if (runningUnderWine())
+        GTEST_SKIP() << "Wine's sort keys order neither by number nor without case";
     const std::atomic<bool> running{false};
     NameBlock block = blockOf({"img10.bmp", "IMG9.bmp", "b", "A", "a", "img9.bmp", "Zed", "img100.bmp"});
     ASSERT_TRUE(sortNames(block, running));

@@ -4,6 +4,7 @@
 // them under a neighbour or across the edge of the frame or page it sits in.
 
 #include "casename.h"
+#include "core/programinfo.h"
 #include "lang/languagelist.h"
 #include "mainwindowtest.h"
 #include "ui/common/tabcontrol.h"
@@ -338,6 +339,13 @@ class CaptionFit : public MainWindowTest {
 protected:
     void SetUp() override
     {
+        // Under Wine the Windows build measures its fonts with other metrics:
+        // the 8-point font's lines are 17.3 px apart where Linux has 15 (and
+        // Windows' own dialog font 13), so every two-line caption comes out
+        // taller than the rectangles the windows keep. The Linux run checks
+        // the layout; this one would only measure Wine's font set-up.
+        if (runningUnderWine())
+            GTEST_SKIP() << "caption fit is measured in the Linux run; Wine's font metrics differ";
         savedFont_ = QApplication::font();
         useClassicDialogFont(*qApp);
         env.picker.answers.push_back({DialogResult::Picked, path(QStringLiteral("pics/tree.bmp")), {}});

@@ -261,7 +261,10 @@ TEST_F(MainWindowTest, HandEditedFolderWithACommaIsKept)
     const QString folder = path(QStringLiteral("a,b"));
     QFile ini(env.iniFile());
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\n[Paths]\nloadPath=" + QFile::encodeName(folder) + "\nsavePath=" + QFile::encodeName(folder) + "\n");
+    // In the INI format a backslash (every separator of a Windows path) is
+    // written twice.
+    const QByteArray written = QFile::encodeName(folder).replace("\\", "\\\\");
+    ini.write("\n[Paths]\nloadPath=" + written + "\nsavePath=" + written + "\n");
     ini.close();
     start();
     EXPECT_EQ(window->state().loadPath, folder);
@@ -669,12 +672,18 @@ TEST_F(MainWindowTest, OriginalNameIsUsedInAnotherFolderAndBothBoxesAreStored)
 
 TEST_F(MainWindowTest, PathsWithMarkupShowAsPlainText)
 {
-    QDir(env.folder()).mkpath(QStringLiteral("<b>bold</b>"));
-    store(settingkeys::savePath, path(QStringLiteral("<b>bold</b>")));
+#ifdef Q_OS_WIN
+    // Windows forbids < and > in names; an entity is markup too.
+    const QString name = QStringLiteral("a &amp; b");
+#else
+    const QString name = QStringLiteral("<b>bold</b>");
+#endif
+    QDir(env.folder()).mkpath(name);
+    store(settingkeys::savePath, path(name));
     start();
     EXPECT_EQ(control<QLabel>("lblOPath")->textFormat(), Qt::PlainText);
     EXPECT_EQ(control<QLabel>("lblInput")->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(text("lblOPath").endsWith(QStringLiteral("<b>bold</b>")));
+    EXPECT_TRUE(text("lblOPath").endsWith(name));
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirTableGeometry)
