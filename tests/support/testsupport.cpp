@@ -254,15 +254,19 @@ static QStringList readRecord(const QString& folder)
 
 std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& folder, int timeoutMs)
 {
-    const QString record = folder + QStringLiteral("/bright.record");
+    // The stand-ins write their record whole under its name, yet on Windows
+    // (and under Wine) a file that has just been renamed into place can still
+    // refuse to open for a moment: the record counts once it reads back.
     QDeadlineTimer deadline(timeoutMs);
-    while (!QFileInfo::exists(record)) {
+    QStringList record = readRecord(folder);
+    while (record.isEmpty()) {
         if (deadline.hasExpired())
             return std::nullopt;
         QThread::msleep(10);
+        record = readRecord(folder);
     }
     QStringList arguments;
-    for (const QString& line : readRecord(folder)) {
+    for (const QString& line : record) {
         if (line.startsWith(QLatin1String("arg=")))
             arguments << line.mid(4);
     }
