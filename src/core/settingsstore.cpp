@@ -79,7 +79,10 @@ QString QSettingsStore::read(const QString& section, const QString& key, const Q
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
     // Nothing to store: no lock file, no temporary file, no rename, and the
-    // file's time stays as it was.
+    // file's time stays as it was. The reader looks at the file again first
+    // (a sync writes nothing it has not changed), so a value another
+    // Tintwell stored meanwhile is not taken for ours.
+    reader().sync();
     if (reader().contains(keyPath(section, key)) && read(section, key, QString()) == text)
         return std::nullopt;
     // The write takes a fresh QSettings: its status() keeps the first error

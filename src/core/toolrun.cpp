@@ -51,6 +51,9 @@ ToolRun::ToolRun(const QString& program, const QStringList& arguments, const QSt
 
 ToolRun::~ToolRun()
 {
+    // The process ends here: what it says and its end reach nobody, since
+    // whoever listens may be going away with this run.
+    disconnect(&process_, nullptr, this, nullptr);
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(stopGraceMs);

@@ -494,6 +494,28 @@ TEST(ToolRun, StopEndsARunningToolAndSaysSo)
     EXPECT_FALSE(run.end()->succeeded());
 }
 
+// A run that goes while its tool still runs (its window closed, the program
+// ends) ends the tool, and tells nobody: whoever listened may be going away
+// with it.
+TEST(ToolRun, ARunThatGoesEndsItsToolAndReportsNothingMore)
+{
+    FixtureJob job;
+    job.useScript("echo waiting\nexec sleep 30\n");
+    job.go();
+    ASSERT_EQ(job.env.runs.runs.size(), 1u);
+    std::unique_ptr<ToolRun> run = std::move(job.env.runs.runs.front());
+    job.env.runs.runs.clear();
+    ASSERT_TRUE(run->isRunning());
+    int reports = 0;
+    QObject::connect(run.get(), &ToolRun::ended, [&] { ++reports; });
+    QObject::connect(run.get(), &ToolRun::textArrived, [&] { ++reports; });
+    QElapsedTimer clock;
+    clock.start();
+    run.reset();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(reports, 0);
+}
+
 TEST(ToolRun, DisplayCommandQuotesForAShellOnly)
 {
     const ToolRun run(QStringLiteral("/opt/my tools/bright.exe"),

@@ -132,6 +132,27 @@ TEST_F(QSettingsStoreTest, OnlyAChangedValueTouchesTheFile)
     }
 }
 
+// Two Tintwells open at once: a value the other one stored since this store
+// last read the file is not taken for this store's own, so storing the
+// earlier value again still reaches the file.
+TEST_F(QSettingsStoreTest, AValueAnotherStoreWroteMeanwhileIsStoredOverAgain)
+{
+    QSettingsStore first(iniFile());
+    ASSERT_FALSE(first.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/pics")));
+    ASSERT_EQ(first.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), {}), QStringLiteral("/pics"));
+
+    // The other program's write. Stores within one process share what Qt
+    // has read of a file, so the other one writes the file itself.
+    QFile other(iniFile());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write("[Paths]\nloadPath=/other/pictures\n");
+    other.close();
+
+    EXPECT_FALSE(first.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/pics")));
+    EXPECT_EQ(QSettingsStore(iniFile()).read(QStringLiteral("Paths"), QStringLiteral("loadPath"), {}),
+              QStringLiteral("/pics"));
+}
+
 // Root may write anywhere chmod allows nothing, so the refused write is a
 // file that cannot exist: its parent folder is a regular file.
 TEST_F(QSettingsStoreTest, RefusedWriteIsReportedAndALaterGoodWriteIsNot)

@@ -148,9 +148,9 @@ void frmHelp::resizeEvent(QResizeEvent* event)
 
 void frmHelp::fitTextToWindow()
 {
-    // The text box fills the inside of the window at every size. (The classic
-    // rule took a frame's and a title bar's worth off the outer size; Qt
-    // already gives the inside, and taking them off again left a grey strip.)
+    // The text box fills the inside of the window at every size. Qt gives
+    // the inside already: taking a frame and a title bar off it again left a
+    // grey strip.
     textBox_->setGeometry(rect());
 }
 

@@ -11,6 +11,7 @@
 #include "ui/common/appicon.h"
 #include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/help/frmAbout.h"
@@ -372,12 +373,10 @@ void frmMain::showSwitchesInForce()
 {
     // The switches chosen under Advanced go into every later job, and nothing
     // else on the page shows them: the button tells, to the pointer and to
-    // assistive technology. The tip is escaped, so a typed value with markup
-    // in it shows as typed, blanks kept.
+    // assistive technology, a typed value with markup in it as typed.
     const QString inForce = state_.switchString.text.trimmed();
     QPushButton* button = destination_->advancedButton;
-    button->setToolTip(inForce.isEmpty() ? QString()
-                                         : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(inForce.toHtmlEscaped()));
+    button->setToolTip(plainToolTip(inForce));
     button->setAccessibleDescription(inForce);
 }
 

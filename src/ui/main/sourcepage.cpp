@@ -34,8 +34,8 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
         {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for multiple files", {21}},
         {sourceDrives, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
-        // The label and its box sit 90 twips lower than the classic layout
-        // had them: a frame's title takes more room above its line in
+        // The label and its box sit 90 twips lower than the frame's other
+        // first rows: a frame's title takes more room above its line in
         // today's styles, and the label's first line would cross it.
         {namePrefixLabel, "lblStart", "frameSourceM", {2880, 330, 2175, 480},
          "Input filenames start with (leave empty for all)", {22}},

@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "ui/common/controltable.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/twips.h"
 
 #include <QCloseEvent>
@@ -222,7 +223,7 @@ void frmToolOutput::refreshRun(ToolRun* run)
     // line below the output (and the row's tip) in full.
     QListWidgetItem* row = runList->item(index);
     row->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") + shortStatusText(*run));
-    row->setToolTip(statusText(*run));
+    row->setToolTip(plainToolTip(statusText(*run)));
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
