@@ -21,11 +21,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 
 #include <csignal>
 
 namespace tintwell::test {
 namespace {
+
+// A tip as the user reads it: its text, whatever markup carries it.
+QString shownTip(const QString& tip) { return QTextDocumentFragment::fromHtml(tip).toPlainText(); }
 
 // Where the output window opens the first time: beside the wizard, which
 // the next job needs, covering as little of it as the screen allows.
@@ -139,7 +143,7 @@ TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWind
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
         << output()->endLabel->text().toStdString();
     EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: exit code 0"));
-    EXPECT_EQ(output()->runList->item(0)->toolTip(), output()->endLabel->text());
+    EXPECT_EQ(shownTip(output()->runList->item(0)->toolTip()), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
     // The wizard stays where it was, ready for the next job.
     EXPECT_EQ(page(), 1);
@@ -245,7 +249,7 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, ended by signal 15 (Terminated), ")))
         << output()->endLabel->text().toStdString();
     EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: stopped"));
-    EXPECT_EQ(output()->runList->item(1)->toolTip(), output()->endLabel->text());
+    EXPECT_EQ(shownTip(output()->runList->item(1)->toolTip()), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
 
     // The narrow list shows each row whole in every shipped language; the
