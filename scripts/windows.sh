@@ -35,7 +35,7 @@ mingw_sysroot="/usr/$mingw_target"
 # whose moc, rcc and uic the cross build runs; googletest brings its source.
 TINTWELL_WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 wine wine64 qt6-base-dev qt6-base-dev-tools googletest
-  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-urw-base35)
+  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-liberation2)
 
 stage_start=$SECONDS
 stage() {
@@ -270,15 +270,15 @@ run_ctest() {
 
 # The offscreen platform of a Windows build reads its fonts from one folder.
 # It gets the files of the families that the Linux run lays the windows out
-# in (the first of the classic dialog font's list that this machine has,
-# and DejaVu Sans), so that both runs measure the same texts.
+# in (Liberation Sans, which the package depends on, and DejaVu Sans), so
+# that both runs measure the same texts.
 make_test_font_folder() {
   local folder="$1" file
   rm -rf "$folder"
   mkdir -p "$folder"
   while IFS= read -r file; do
     case "$file" in *.ttf | *.otf) ln -sf "$file" "$folder/" ;; esac
-  done < <(fc-list -f '%{file}\n' "Nimbus Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
+  done < <(fc-list -f '%{file}\n' "Liberation Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
 }
 
 run_tests() {

@@ -200,6 +200,10 @@ struct FileSnapshot {
 };
 void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
 
+// The application font as the platform and its desktop theme gave it, before
+// any test set one of its own.
+QFont fontAtStart();
+
 // The private Wine prefixes the test set-up makes, never the user's own.
 enum class WinePrefix {
     Running,  // its wineserver runs for the whole test run

@@ -1,5 +1,6 @@
 #include "ui/help/frmHelp.h"
 
+#include "ui/common/classicfont.h"
 #include "ui/common/twips.h"
 #include "ui/help/helpfiles.h"
 #include "ui/common/outersize.h"
@@ -63,8 +64,8 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     // length, which is why no line reaches the box longer than
     // maxShownHelpLineLength.
     textBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    // The program's families at 12 points.
+    QFont font = classicDialogFont(textBox_->font());
     font.setPointSize(12);
     textBox_->setFont(font);
     textBox_->move(0, 0);

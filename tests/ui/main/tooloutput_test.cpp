@@ -227,7 +227,10 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     // sets it, so that the rows are measured as they are drawn.
     const QFont savedFont = QApplication::font();
     useClassicDialogFont(*qApp);
-    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(savedFont); });
+    const auto restoreFont = qScopeGuard([&] {
+        stopKeepingProgramFont(*qApp);
+        QApplication::setFont(savedFont);
+    });
     start();
     pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
     prepareJob(QStringLiteral("quick"));
