@@ -22,8 +22,8 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
-#include "ui/main/frmMain.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/main/mainwindow.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -112,11 +112,11 @@ T* find(QObject* parent, const char* name)
 
 // Two Go!s with the stand-in tool, the second with a picture that is not
 // there, then the output window showing the first.
-void runTheStandIn(tintwell::frmMain& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
+void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
                    const QString& out)
 {
     window.state().brightPath = standIn;
-    tintwell::frmToolOutput* output = window.toolOutput();
+    tintwell::ToolOutputWindow* output = window.toolOutput();
     const auto go = [&](const QString& picture, const QString& name) {
         if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
             tabs->setTab(0);
@@ -171,7 +171,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     const QString suffix = QString::fromLatin1(shots.suffix);
     auto named = [&](const char* base) { return QStringLiteral("screenshot-%1%2.png").arg(QLatin1String(base), suffix); };
 
-    auto window = std::make_unique<tintwell::frmMain>(services);
+    auto window = std::make_unique<tintwell::MainWindow>(services);
     window->show();
     if (auto* browse = find<QAbstractButton>(window.get(), "cmdSource"))
         QTest::mouseClick(browse, Qt::LeftButton);

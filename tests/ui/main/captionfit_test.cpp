@@ -11,7 +11,7 @@
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
 #include "ui/common/listingfiledialog.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
 #include <QDialog>

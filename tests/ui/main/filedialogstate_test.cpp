@@ -42,7 +42,7 @@ TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
     env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
     DesktopFilePicker picker;
     Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
-    frmMain window(services);
+    MainWindow window(services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -94,7 +94,7 @@ TEST(FileDialogState, ABrowseLeavesNoQtStateInTheRegistryWhereQtsDialogWouldLeav
     env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
     DesktopFilePicker picker;
     Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
-    frmMain window(services);
+    MainWindow window(services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 

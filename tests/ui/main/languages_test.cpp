@@ -16,7 +16,7 @@ namespace tintwell::test {
 
 namespace {
 
-QAction* languageItem(frmMain& window, const QString& caption)
+QAction* languageItem(MainWindow& window, const QString& caption)
 {
     for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
@@ -26,7 +26,7 @@ QAction* languageItem(frmMain& window, const QString& caption)
     return nullptr;
 }
 
-QStringList visibleLanguages(frmMain& window)
+QStringList visibleLanguages(MainWindow& window)
 {
     QStringList captions;
     for (int index = 0; index < maxLanguages; ++index) {

@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramAndWritesNothing)
         start();
         ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
         recordingStore.writes.clear();
-        QSignalSpy ended(window.get(), &frmMain::programEnded);
+        QSignalSpy ended(window.get(), &MainWindow::programEnded);
         if (QLatin1String(how) == QLatin1String("button"))
             click("cmdExit");
         else if (QLatin1String(how) == QLatin1String("menu"))

@@ -1,4 +1,4 @@
-#include "ui/help/frmHelp.h"
+#include "ui/help/helpwindow.h"
 
 #include "ui/common/twips.h"
 #include "ui/help/helpfiles.h"
@@ -42,7 +42,7 @@ struct Report {
 
 }  // namespace
 
-frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
+HelpWindow::HelpWindow(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
@@ -77,7 +77,7 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     showFiles(programFolder, texts, messages);
 }
 
-void frmHelp::showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages)
+void HelpWindow::showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages)
 {
     QString text;
     std::optional<Report> latestFailure;
@@ -119,7 +119,7 @@ void frmHelp::showFiles(const QString& programFolder, const LangText& texts, Mes
     textBox_->setPlainText(text);
 }
 
-void frmHelp::showEvent(QShowEvent* event)
+void HelpWindow::showEvent(QShowEvent* event)
 {
     // Some platforms only know the frame once the window is on screen.
     if (!sizedForFrame_) {
@@ -129,7 +129,7 @@ void frmHelp::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void frmHelp::keyPressEvent(QKeyEvent* event)
+void HelpWindow::keyPressEvent(QKeyEvent* event)
 {
     // The window closes through its title-bar button only; Escape would
     // otherwise close it as it does any dialog.
@@ -140,13 +140,13 @@ void frmHelp::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmHelp::resizeEvent(QResizeEvent* event)
+void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     fitTextToWindow();
 }
 
-void frmHelp::fitTextToWindow()
+void HelpWindow::fitTextToWindow()
 {
     // The text box fills the inside of the window at every size. Qt gives
     // the inside already: taking a frame and a title bar off it again left a

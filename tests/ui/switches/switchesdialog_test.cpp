@@ -1,4 +1,4 @@
-#include "ui/switches/frmSwitches.h"
+#include "ui/switches/switchesdialog.h"
 
 #include "casename.h"
 #include "testsupport.h"
@@ -38,7 +38,7 @@ protected:
         parent.setGeometry(40, 30, 780, 540);
         parent.show();
         switchString = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
-        dialog = new frmSwitches(picker, messages, switchString, &parent);
+        dialog = new SwitchesDialog(picker, messages, switchString, &parent);
         dialog->open();  // modal, as the main window opens it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         tabs = child<TabControl>("SSTab1");
@@ -105,7 +105,7 @@ protected:
     test::ScriptedFilePicker picker;
     SwitchString switchString;
     QWidget parent;
-    frmSwitches* dialog = nullptr;  // owned by parent
+    SwitchesDialog* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
 };
 
