@@ -119,7 +119,7 @@ void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QStr
     tintwell::ToolOutputWindow* output = window.toolOutput();
     const auto go = [&](const QString& picture, const QString& name) {
         if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
-            tabs->setTab(0);
+            tabs->setCurrentIndex(0);
         picker.file = QDir(pictures).filePath(picture);
         if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
             QTest::mouseClick(browse, Qt::LeftButton);
@@ -193,7 +193,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         if (auto* switches = find<QDialog>(window.get(), "frmSwitches")) {
             auto* tabs = find<tintwell::TabControl>(switches, "SSTab1");
             for (int page = 0; tabs && page < tabs->count(); ++page) {
-                tabs->setTab(page);
+                tabs->setCurrentIndex(page);
                 save(switches, out, named(qPrintable(QStringLiteral("switches-%1").arg(page))));
             }
             switches->close();

@@ -61,9 +61,9 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
                                Translation translation, QObject* parent, WindowTexts& texts)
 {
     auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
-    dialog->DialogTitle = title;
-    dialog->Filter = filter;
-    texts.addTitle([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    dialog->setTitle(title);
+    dialog->setFilter(filter);
+    texts.addTitle([dialog](const QString& text) { dialog->setTitle(text); }, title, translation);
     return dialog;
 }
 
@@ -136,20 +136,20 @@ void MainWindow::connectControls()
     connect(s, &SourcePage::inputTypeChosen, this, &MainWindow::inputTypeChosen);
     connect(s->sourceFileBox, &QLineEdit::textChanged, this, &MainWindow::sourceFileEdited);
     connect(s->browseButton, &QPushButton::clicked, this, &MainWindow::browseForSourceFile);
-    connect(s->sourceDrives, &DriveList::Change, this, &MainWindow::sourceDriveChanged);
-    connect(s->sourceFolders, &FolderList::Change, this, &MainWindow::sourceFolderChanged);
+    connect(s->sourceDrives, &DriveList::changed, this, &MainWindow::sourceDriveChanged);
+    connect(s->sourceFolders, &FolderList::changed, this, &MainWindow::sourceFolderChanged);
     connect(s->sourceFolders, &FolderList::openRefused, this, &MainWindow::folderOpenRefused);
     connect(s->nextButton, &QPushButton::clicked, this, &MainWindow::goToDestination);
 
     DestinationPage* d = destination_;
-    connect(d->destinationDrives, &DriveList::Change, this, &MainWindow::destinationDriveChanged);
-    connect(d->destinationFolders, &FolderList::Change, this, &MainWindow::destinationFolderChanged);
+    connect(d->destinationDrives, &DriveList::changed, this, &MainWindow::destinationDriveChanged);
+    connect(d->destinationFolders, &FolderList::changed, this, &MainWindow::destinationFolderChanged);
     connect(d->destinationFolders, &FolderList::openRefused, this, &MainWindow::folderOpenRefused);
     connect(d->previousButton, &QPushButton::clicked, this, &MainWindow::backToSource);
     connect(d->advancedButton, &QPushButton::clicked, this, &MainWindow::openAdvancedSwitches);
     connect(d->goButton, &QPushButton::clicked, this, &MainWindow::startConversion);
 
-    connect(pages_, &TabControl::Click, this, &MainWindow::pageChanged);
+    connect(pages_, &TabControl::clicked, this, &MainWindow::pageChanged);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::endProgram);
 
     connect(menu_->setPathItem, &QAction::triggered, this, &MainWindow::setToolPath);
@@ -197,7 +197,7 @@ void MainWindow::startUp()
     source_->nextButton->setEnabled(false);
     state_.inputExtension = QStringLiteral(".bmp");
 
-    toolFileDialog_->InitDir = state_.brightPath;
+    toolFileDialog_->setInitialDir(state_.brightPath);
 
     listLanguages();
     loadLanguage(state_.currentLanguage);
@@ -237,15 +237,15 @@ void MainWindow::sourceFileEdited()
 
 void MainWindow::browseForSourceFile()
 {
-    sourceFileDialog_->InitDir = state_.loadPath;
-    switch (sourceFileDialog_->ShowOpen(this)) {
+    sourceFileDialog_->setInitialDir(state_.loadPath);
+    switch (sourceFileDialog_->open(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), sourceFileDialog_->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), sourceFileDialog_->errorDescription());
         return;
     case DialogResult::Picked:
-        useSourceFile(sourceFileDialog_->FileName(), sourceFileDialog_->FileTitle());
+        useSourceFile(sourceFileDialog_->fileName(), sourceFileDialog_->fileTitle());
         return;
     }
 }
@@ -296,7 +296,7 @@ void MainWindow::refreshInputSummary()
     destination_->inputSummary->setText(summary);
 }
 
-void MainWindow::selectPage(int page) { pages_->setTab(page); }
+void MainWindow::selectPage(int page) { pages_->setCurrentIndex(page); }
 
 void MainWindow::warnNoSingleSource()
 {
@@ -318,7 +318,7 @@ void MainWindow::goToDestination()
 
 void MainWindow::pageChanged()
 {
-    if (pages_->Tab() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == 1) {
+    if (pages_->currentIndex() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == 1) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -330,7 +330,7 @@ void MainWindow::pageChanged()
 
 bool MainWindow::moveFolderListToDrive(FolderList* folders, DriveList* drives)
 {
-    const QString drive = drives->Drive();
+    const QString drive = drives->drive();
     if (folders->setPath(drive))
         return true;
     // The drive has no medium or cannot be read: the folder list stays, and
@@ -411,14 +411,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::setToolPath()
 {
-    switch (toolFileDialog_->ShowOpen(this)) {
+    switch (toolFileDialog_->open(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->errorDescription());
         return;
     case DialogResult::Picked:
-        state_.brightPath = toolFileDialog_->FileName();
+        state_.brightPath = toolFileDialog_->fileName();
         storeSetting(services_.store, settingkeys::brightPath, state_.brightPath);
         return;
     }
@@ -449,7 +449,7 @@ bool MainWindow::acceptsDroppedFile() const
     // A drop stands in for Browse, so it counts only where Browse can be
     // pressed: in single-file mode on the source page. Elsewhere it would
     // change the input behind the folder list or the summary shown.
-    return state_.fileMode == 1 && pages_->Tab() == 0;
+    return state_.fileMode == 1 && pages_->currentIndex() == 0;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

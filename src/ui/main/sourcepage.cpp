@@ -21,7 +21,7 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     setObjectName(QStringLiteral("sourcePage"));
     const QString caption = QStringLiteral("Input (source)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {18});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {18});
 
     // Rectangles of the rows without a parent are measured from the tab
     // control's corner, the others from their frame's.

@@ -72,10 +72,10 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, Switch
 
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
-    paletteDialog_->Filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*");
+    paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
 
     switchString_.clear();
-    tabs_->setTab(0);
+    tabs_->setCurrentIndex(0);
     maskingToggled();
 }
 
@@ -88,7 +88,7 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
     for (const SwitchPage& page : switchPages()) {
         const QString caption = QString::fromUtf8(page.caption);
         const int index = tabs_->addTab(new QWidget, caption);
-        texts_.add([this, index](const QString& text) { tabs_->setTabCaption(index, text); }, caption,
+        texts_.add([this, index](const QString& text) { tabs_->setTabText(index, text); }, caption,
                    page.translation);
     }
 
@@ -219,14 +219,14 @@ void SwitchesDialog::maskingToggled()
 
 void SwitchesDialog::browseForPalette()
 {
-    switch (paletteDialog_->ShowOpen(this)) {
+    switch (paletteDialog_->open(this)) {
     case DialogResult::Picked:
-        paletteBox_->setText(paletteDialog_->FileName());
+        paletteBox_->setText(paletteDialog_->fileName());
         break;
     case DialogResult::Cancelled:
         break;
     case DialogResult::Failed:
-        messages_.show(MessageLevel::Error, defaultMessageTitle(), paletteDialog_->ErrorDescription());
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), paletteDialog_->errorDescription());
         break;
     }
 }

@@ -39,7 +39,7 @@ QString shown(QWidget* window, const QString& name)
     if (name == QLatin1String("title"))
         return window->windowTitle();
     if (name.startsWith(QLatin1String("SSTab1#")))
-        return window->findChild<TabControl*>(QStringLiteral("SSTab1"))->TabCaption(name.mid(7).toInt());
+        return window->findChild<TabControl*>(QStringLiteral("SSTab1"))->tabText(name.mid(7).toInt());
     QObject* object = window->findChild<QObject*>(name);
     if (auto* menu = qobject_cast<QMenu*>(object))
         return menu->title();
@@ -52,7 +52,7 @@ QString shown(QWidget* window, const QString& name)
     if (auto* frame = qobject_cast<QGroupBox*>(object))
         return frame->title();
     if (auto* dialog = qobject_cast<FileOpenDialog*>(object))
-        return dialog->DialogTitle;
+        return dialog->title();
     return QStringLiteral("<no such control>");
 }
 

@@ -99,7 +99,7 @@ TEST(FileDialogState, ABrowseLeavesNoQtStateInTheRegistryWhereQtsDialogWouldLeav
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const QString tree = env.path(QStringLiteral("my pics/tree.bmp"));
-    const QString title = window.findChild<FileOpenDialog*>(QStringLiteral("dlgOpen"))->DialogTitle;
+    const QString title = window.findChild<FileOpenDialog*>(QStringLiteral("dlgOpen"))->title();
     std::atomic<bool> found{false};
     std::thread user = test::answerSystemFileDialog(title.toStdWString(), tree.toStdWString(), found);
     test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdSource")));
