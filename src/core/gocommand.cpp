@@ -84,8 +84,8 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
     return buildJob(state, choices, outputName, style).commandText();
 }
 
-void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-        MessageSink& messages, PathStyle style)
+void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+              MessageSink& messages, PathStyle style)
 {
     state.inputExtension = inputTypeExtension(choices.inputType);
 

@@ -58,7 +58,7 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
 // The Go! command: checks the output name, stores the three job settings,
 // builds the command, starts the tool and reports the latest failure. A
 // successful start is not reported.
-void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-        MessageSink& messages, PathStyle style = nativePathStyle());
+void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+              MessageSink& messages, PathStyle style = nativePathStyle());
 
 }  // namespace tintwell

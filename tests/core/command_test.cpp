@@ -38,7 +38,7 @@ TEST_P(CommandTest, GoStartsThisCommand)
 
     test::TestEnvironment env;
     test::RecordingLauncher launcher;
-    Go(state, choices, env.store(), launcher, env.messages, GetParam().style);
+    startJob(state, choices, env.store(), launcher, env.messages, GetParam().style);
 
     EXPECT_TRUE(env.messages.messages.empty());
     ASSERT_EQ(launcher.commands.size(), 1);

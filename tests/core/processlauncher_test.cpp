@@ -98,7 +98,7 @@ struct FixtureJob {
         return tool;
     }
 
-    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+    void go() { startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
     // Go!, then the one run it started, ended; fails the test when there is
     // none or it does not end in time.
@@ -619,7 +619,7 @@ TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsToolThroughFolders
     env.setPictureFoldersJob(state, choices, env.installFixtureTool(QStringLiteral("Bright Tool")));
     env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM picture");
 
-    Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
+    startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
     EXPECT_TRUE(env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(state.brightPath);
     ASSERT_TRUE(arguments.has_value()) << "the tool never ran";

@@ -39,7 +39,7 @@ struct WineJob {
         env.setPictureFoldersJob(state, choices, env.path(QStringLiteral("Win Tools")));
     }
 
-    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+    void go() { startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
     // Go!, then the one run it started, ended; null, with the test failed,
     // when a box came instead, no run started or the run did not end in time.

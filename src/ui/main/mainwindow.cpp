@@ -389,7 +389,7 @@ void MainWindow::startConversion()
     choices.overwrite = destination_->overwriteBox->isChecked();
     choices.inputType = source_->inputType();
     choices.namePrefix = source_->namePrefixBox->text();
-    Go(state_, choices, services_.store, services_.launcher, services_.messages);
+    startJob(state_, choices, services_.store, services_.launcher, services_.messages);
 }
 
 void MainWindow::endProgram()
