@@ -102,13 +102,13 @@ TEST(StartJob, StoresTheThreeSettingsBeforeStarting)
     struct Case {
         bool useOriginalName;
         bool overwrite;
-        qint16 fileMode;
+        FileMode fileMode;
         QStringList expected;
     };
     const Case cases[] = {
-        {false, true, 1, {QStringLiteral("D:\\Out"), QStringLiteral("0"), QStringLiteral("1")}},
-        {true, false, 1, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("0")}},
-        {true, true, 2, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("1")}},
+        {false, true, FileMode::Single, {QStringLiteral("D:\\Out"), QStringLiteral("0"), QStringLiteral("1")}},
+        {true, false, FileMode::Single, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("0")}},
+        {true, true, FileMode::Multiple, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
@@ -225,7 +225,7 @@ TEST(StartJob, RefreshesInputTypeEvenWhenItStopsEarly)
             LauncherState state = exampleState();
             state.inputExtension = QStringLiteral("stale");
             JobChoices choices = exampleChoices();
-            choices.inputType = c.inputType;
+            choices.inputType = InputType(c.inputType);
             if (emptyName)
                 choices.newName.clear();
             test::TestEnvironment env;
@@ -246,7 +246,7 @@ TEST(StartJob, EachPressRebuildsFromTheCurrentState)
     JobChoices choices = exampleChoices();
     startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
     startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
-    state.fileMode = 2;
+    state.fileMode = FileMode::Multiple;
     choices.namePrefix = QStringLiteral("tr");
     choices.overwrite = false;
     startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);

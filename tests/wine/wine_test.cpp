@@ -104,7 +104,7 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
 {
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
     WineJob job(TINTWELL_WINDOWS_TOOL64);
-    job.state.fileMode = 2;
+    job.state.fileMode = FileMode::Multiple;
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
     job.state.switchString.clear();

@@ -192,7 +192,7 @@ void MainWindow::startUp()
     destination_->outputPathLabel->setText(state_.savePath);
 
     source_->multipleSourceFrame->setEnabled(false);
-    state_.fileMode = 1;
+    state_.fileMode = FileMode::Single;
     selectPage(0);
     source_->nextButton->setEnabled(false);
     state_.inputExtension = QStringLiteral(".bmp");
@@ -211,7 +211,7 @@ void MainWindow::startUp()
 
 void MainWindow::useSingleFile()
 {
-    state_.fileMode = 1;
+    state_.fileMode = FileMode::Single;
     source_->multipleSourceFrame->setEnabled(false);
     source_->singleSourceFrame->setEnabled(true);
     destination_->newNameBox->setEnabled(true);
@@ -220,7 +220,7 @@ void MainWindow::useSingleFile()
 
 void MainWindow::useMultipleFiles()
 {
-    state_.fileMode = 2;
+    state_.fileMode = FileMode::Multiple;
     source_->singleSourceFrame->setEnabled(false);
     source_->multipleSourceFrame->setEnabled(true);
     destination_->newNameBox->setEnabled(false);
@@ -280,16 +280,16 @@ void MainWindow::sourceFolderChanged()
 
 void MainWindow::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
 
-void MainWindow::inputTypeChosen(int index)
+void MainWindow::inputTypeChosen(InputType type)
 {
-    state_.inputExtension = inputTypeExtension(index);
+    state_.inputExtension = inputTypeExtension(type);
     source_->sourceFiles->setPattern(QLatin1Char('*') + state_.inputExtension);
 }
 
 void MainWindow::refreshInputSummary()
 {
     QString summary = withTrailingSeparator(state_.loadPath);
-    if (state_.fileMode == 1)
+    if (state_.fileMode == FileMode::Single)
         summary += state_.imageBaseName + state_.imageExtension;
     else
         summary += source_->namePrefixBox->text() + QLatin1Char('*') + state_.inputExtension;
@@ -307,7 +307,7 @@ void MainWindow::warnNoSingleSource()
 
 void MainWindow::goToDestination()
 {
-    if (state_.fileMode == 1 && source_->sourceFileBox->text().isEmpty()) {
+    if (state_.fileMode == FileMode::Single && source_->sourceFileBox->text().isEmpty()) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -318,7 +318,7 @@ void MainWindow::goToDestination()
 
 void MainWindow::pageChanged()
 {
-    if (pages_->currentIndex() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == 1) {
+    if (pages_->currentIndex() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == FileMode::Single) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -449,7 +449,7 @@ bool MainWindow::acceptsDroppedFile() const
     // A drop stands in for Browse, so it counts only where Browse can be
     // pressed: in single-file mode on the source page. Elsewhere it would
     // change the input behind the folder list or the summary shown.
-    return state_.fileMode == 1 && pages_->currentIndex() == 0;
+    return state_.fileMode == FileMode::Single && pages_->currentIndex() == 0;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

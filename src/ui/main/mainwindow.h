@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
 #include "ui/common/services.h"
@@ -65,7 +66,7 @@ private slots:
     void browseForSourceFile();
     void sourceFolderChanged();
     void sourceDriveChanged();
-    void inputTypeChosen(int index);
+    void inputTypeChosen(InputType type);
     void goToDestination();
     void pageChanged();
 

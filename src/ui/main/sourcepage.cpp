@@ -63,20 +63,20 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
         connect(inputTypeButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked)
-                emit inputTypeChosen(index);
+                emit inputTypeChosen(InputType(index));
         });
     }
 }
 
-int SourcePage::inputType() const
+InputType SourcePage::inputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
     for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
         if (inputTypeButtons[index]->isChecked())
-            return index;
+            return InputType(index);
     }
-    return 0;
+    return InputType::Bmp;
 }
 
 QString SourcePage::droppedImageFile(const QMimeData* data)

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
     EXPECT_TRUE(control<QRadioButton>("optTYpe1")->isChecked());
     EXPECT_FALSE(control<FileList>("File1")->isEnabled());
     EXPECT_EQ(control<FileList>("File1")->pattern(), QStringLiteral("*.bmp"));
-    EXPECT_EQ(window->state().fileMode, 1);
+    EXPECT_EQ(window->state().fileMode, FileMode::Single);
     EXPECT_EQ(window->state().inputExtension, QStringLiteral(".bmp"));
     EXPECT_TRUE(env.messages.messages.empty());
 }
