@@ -26,13 +26,9 @@ tintwell_install_packages() {
       exit 1
     fi
   fi
-  # TINTWELL_APT_LOCK names a lock file to hold around apt-get, for machines
-  # where several builds may run apt at once.
-  local lock=()
-  [ -n "${TINTWELL_APT_LOCK:-}" ] && lock=(flock "$TINTWELL_APT_LOCK")
   echo "Installing: ${missing[*]}"
-  $sudo "${lock[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo "${lock[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive TINTWELL_APT_LOCK="${TINTWELL_APT_LOCK:-}" "$TINTWELL_ROOT/scripts/apt-get.sh" update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive TINTWELL_APT_LOCK="${TINTWELL_APT_LOCK:-}" "$TINTWELL_ROOT/scripts/apt-get.sh" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 TINTWELL_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev)

@@ -11,7 +11,8 @@ tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils d
   wine wine64 gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
 
 export QT_QPA_PLATFORM=offscreen
-jobs="$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the test jobs as it caps the build.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 build_dir="${TINTWELL_BUILD_DIR:-$TINTWELL_ROOT/build}"
 tintwell_build "$build_dir" -DTINTWELL_BUILD_TESTS=ON

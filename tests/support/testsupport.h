@@ -204,6 +204,7 @@ void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
 enum class WinePrefix {
     Running,  // its wineserver runs for the whole test run
     Cold,     // no wineserver runs in it until a tool starts one
+    Without32BitHalf,  // made before wine32 was installed: syswow64 empty (only where wine32 is)
 };
 
 // Points Wine, and so every tool started from here on, at a private prefix.
