@@ -226,7 +226,7 @@ void TestEnvironment::setPictureFoldersJob(LauncherState& state, JobChoices& cho
     state.savePath = path(QStringLiteral("Out Folder"));
     state.imageBaseName = QStringLiteral("tree");
     state.imageExtension = QStringLiteral(".bmp");
-    state.fileMode = 1;
+    state.fileMode = FileMode::Single;
     state.switchString = QStringLiteral(" -colors 64");
     choices.outputType = OutputType::Pcx;
     choices.newName = QStringLiteral("small");

@@ -110,7 +110,7 @@ public:
 class ScriptedFilePicker final : public FilePicker {
 public:
     struct Request {
-        QString initDir;
+        QString initialDir;
         QString title;
         QString filter;
     };
@@ -118,9 +118,9 @@ public:
     void willCancel() { answers.push_back({DialogResult::Cancelled, {}, {}}); }
     void willFail(const QString& description) { answers.push_back({DialogResult::Failed, {}, description}); }
 
-    FilePickerAnswer pick(QWidget*, const QString& initDir, const QString& title, const QString& filter) override
+    FilePickerAnswer pick(QWidget*, const QString& initialDir, const QString& title, const QString& filter) override
     {
-        requests.push_back({initDir, title, filter});
+        requests.push_back({initialDir, title, filter});
         if (answers.empty())
             return {DialogResult::Cancelled, {}, {}};
         FilePickerAnswer answer = answers.front();

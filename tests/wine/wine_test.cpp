@@ -39,7 +39,7 @@ struct WineJob {
         env.setPictureFoldersJob(state, choices, env.path(QStringLiteral("Win Tools")));
     }
 
-    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+    void go() { startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
     // Go!, then the one run it started, ended; null, with the test failed,
     // when a box came instead, no run started or the run did not end in time.
@@ -104,7 +104,7 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
 {
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
     WineJob job(TINTWELL_WINDOWS_TOOL64);
-    job.state.fileMode = 2;
+    job.state.fileMode = FileMode::Multiple;
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
     job.state.switchString.clear();

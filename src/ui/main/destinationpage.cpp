@@ -41,7 +41,7 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {19});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {19});
 
     auto outputOption = [this](int index) -> ControlRow {
         const OutputTypeOption& option = outputTypeOptions[index];

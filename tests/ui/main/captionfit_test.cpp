@@ -11,7 +11,7 @@
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
 #include "ui/common/listingfiledialog.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -311,15 +311,15 @@ QStringList everyPageProblems(QWidget* window)
     for (TabControl* tabs : tabControls) {
         if (tabs->window() != window)
             continue;
-        const int before = tabs->Tab();
+        const int before = tabs->currentIndex();
         for (int page = 0; page < tabs->count(); ++page) {
-            tabs->setTab(page);
+            tabs->setCurrentIndex(page);
             for (const QString& problem : captionProblems(window)) {
                 if (!problems.contains(problem))
                     problems << problem;
             }
         }
-        tabs->setTab(before);
+        tabs->setCurrentIndex(before);
         const QTabBar* bar = tabs->tabBar();
         // Every caption whole, side by side; the strip would scroll or cut
         // them short when they need more than the tab control is wide.
@@ -576,7 +576,7 @@ TEST_P(CaptionFitFindsLongerCaption, AndNamesTheControl)
         if (object.contains(QLatin1Char('#'))) {
             auto* tabs = owner->findChild<TabControl*>(object.section(QLatin1Char('#'), 0, 0));
             ASSERT_NE(tabs, nullptr);
-            tabs->setTabCaption(object.section(QLatin1Char('#'), 1).toInt(), QString::fromUtf8(c.text));
+            tabs->setTabText(object.section(QLatin1Char('#'), 1).toInt(), QString::fromUtf8(c.text));
         } else if (auto* box = owner->findChild<QGroupBox*>(object)) {
             box->setTitle(QString::fromUtf8(c.text));
         } else if (auto* label = owner->findChild<QLabel*>(object)) {

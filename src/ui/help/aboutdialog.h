@@ -10,10 +10,10 @@ namespace tintwell {
 
 // The About window: the product name, its version and fixed notices, with an
 // OK button that closes it.
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(const QIcon& icon, QWidget* parent = nullptr);
+    explicit AboutDialog(const QIcon& icon, QWidget* parent = nullptr);
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
