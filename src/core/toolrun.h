@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/processtree.h"
 #include "core/settingsstore.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -23,14 +26,18 @@ struct ToolRunEnd {
     bool succeeded() const { return !signalled && exitCode == 0; }
 };
 
-// One start of the tool on POSIX: the process with stdin on the null device,
-// its output and errors as they come, and how it ended. The run has ended
-// when the process exits, whoever still holds its pipes: Wine's helper
-// processes inherit them and keep them open after the tool is gone.
+// One start of the tool on POSIX: the process in a session of its own, its
+// input a pipe from here that the user may answer it through, its output and
+// errors as they come, and how it ended. The run has ended when the process
+// exits, whoever still holds its pipes: Wine's helper processes inherit them
+// and keep them open after the tool is gone. Stopping it, or letting it go,
+// ends everything it started (see RunProcesses).
 class ToolRun final : public QObject {
     Q_OBJECT
 public:
-    enum class Channel { Output, Errors };
+    // Input: what the user sent the tool, as echoed. Note: what the
+    // program itself says about the run.
+    enum class Channel { Output, Errors, Input, Note };
     // A stretch of text from one channel, in the order the pieces arrived.
     struct Piece {
         Channel channel;
@@ -45,8 +52,23 @@ public:
     // Starts the process and waits until it runs or has failed to. The
     // failure carries the system's error number and description.
     std::optional<Failure> start();
-    // Asks the tool to end, and kills it when it has not ended soon after.
+    // Asks the tool and everything it started to end, and kills what has
+    // not ended soon after.
     void stop();
+    // Sends a line to the tool's input, followed by a line end, and echoes
+    // it; false when the input is closed.
+    bool sendInput(const QString& line);
+    // Closes the tool's input: it reads the end of its input next.
+    void closeInput();
+    bool inputOpen() const { return inputOpen_ && isRunning(); }
+    // Adds a line of the program's own to what the run shows.
+    void addNote(const QString& text);
+    // Asks everything the run started to end, without waiting, when it has
+    // not been asked yet; the run's end (its destructor) then waits at most
+    // what is left of the grace time. For ending many runs at once.
+    void beginEnding();
+    // What the run started, to be looked at or ended.
+    const RunProcesses& processes() const { return processes_; }
 
     QString program() const { return program_; }
     QStringList arguments() const { return arguments_; }
@@ -55,14 +77,19 @@ public:
     QString outputFolder() const { return outputFolder_; }
     bool isRunning() const { return !end_ && started_; }
     const std::optional<ToolRunEnd>& end() const { return end_; }
-    // Everything read so far on one channel.
-    QString text(Channel channel) const { return channel == Channel::Output ? output_ : errors_; }
-    // Everything read so far from both, as it came.
+    // Everything read so far on the tool's output or error channel.
+    QString text(Channel channel) const
+    {
+        return channel == Channel::Output ? output_ : channel == Channel::Errors ? errors_ : QString();
+    }
+    // Everything read so far from both, with what was sent and noted, as it
+    // came.
     const QList<Piece>& pieces() const { return pieces_; }
 
 signals:
     void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
     void ended();
+    void inputClosed();
 
 private:
     struct Decoder {
@@ -70,7 +97,10 @@ private:
         bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
+    void keep(const QString& text, Channel channel);
     void finish(int exitCode, QProcess::ExitStatus status);
+    // Kills what is still alive at the deadline.
+    void checkEnding();
 
     QString program_;
     QStringList arguments_;
@@ -84,6 +114,11 @@ private:
     QList<Piece> pieces_;
     bool started_ = false;
     bool stopRequested_ = false;
+    bool inputOpen_ = true;
+    RunProcesses processes_;
+    bool endingBegun_ = false;
+    QDeadlineTimer killDeadline_;
+    QTimer* endingTimer_ = nullptr;
     std::optional<ToolRunEnd> end_;
 };
 
