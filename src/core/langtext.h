@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 83;
+inline constexpr int entryCount = 86;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -81,6 +81,10 @@ inline constexpr int runExitCode = 80;
 inline constexpr int runSignal = 81;
 inline constexpr int runStopped = 82;
 inline constexpr int folderNotOpened = 83;
+// Answering the tool, and a Go! of a job still running.
+inline constexpr int toolOutputCloseInput = 84;
+inline constexpr int toolInputPlaceholder = 85;
+inline constexpr int jobStillRunning = 86;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -63,6 +63,9 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
         break;
     }
 
+    if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
+        return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+
     auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
     if (plan.throughWine) {
         // Wine's debug channels would bury the tool's own words; whoever

@@ -6,6 +6,7 @@
 #include "ui/lists/drivelist.h"
 #include "ui/lists/folderlist.h"
 
+#include <QEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,12 +85,22 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     goFont.setPointSize(12);
     goFont.setBold(true);
     goButton->setFont(goFont);
+    // A double-click is one Go!: its second press would start the same job
+    // again, both runs writing the same files.
+    goButton->installEventFilter(this);
     for (QLabel* bordered : {inputSummary, outputPathLabel}) {
         bordered->setFrameShape(QFrame::Box);
         bordered->setFrameShadow(QFrame::Plain);
         bordered->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         bordered->setWordWrap(true);
     }
+}
+
+bool DestinationPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == goButton && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 OutputType DestinationPage::outputType() const

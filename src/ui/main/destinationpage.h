@@ -36,6 +36,10 @@ public:
     // The output type whose option is checked.
     OutputType outputType() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QGroupBox* destinationFrame = nullptr;
     DriveList* destinationDrives = nullptr;
     FolderList* destinationFolders = nullptr;

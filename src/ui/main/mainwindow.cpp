@@ -515,6 +515,11 @@ ToolOutputWindow* MainWindow::toolOutput() const
 
 void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
+bool MainWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
+{
+    return toolOutput_ && toolOutput_->showRunOfSameJob(program, arguments);
+}
+
 std::vector<int> MainWindow::languageEntries() const
 {
     std::vector<int> entries;

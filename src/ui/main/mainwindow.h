@@ -98,6 +98,7 @@ private:
     void endProgram();
 
     void adoptRun(ToolRun* run) override;
+    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
 
     void listLanguages();
     void loadLanguage(const QString& name);

@@ -9,7 +9,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,7 +95,10 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
         {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
         {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
-        {outputView, "txtOutput", "", {3120, 1500, 7560, 4680}},
+        {outputView, "txtOutput", "", {3120, 1500, 7560, 4260}},
+        {inputLine, "txtToolInput", "", {3120, 5820, 5685, 315}},
+        {closeInputButton, "cmdCloseInput", "", {8865, 5820, 1815, 315}, "Close &input",
+         {langentry::toolOutputCloseInput}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
         {stopButton, "cmdStop", "", {120, 6660, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
         {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
@@ -109,6 +114,12 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(stoppedWord_, "stopped", langentry::runStopped);
     addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
             langentry::folderNotOpened);
+    addWord(jobStillRunningText_, "This job is still running, so Go! started nothing new. Stop ends it.",
+            langentry::jobStillRunning);
+    const QString placeholder = QStringLiteral("Answer the tool here, then press Enter");
+    inputLine->setPlaceholderText(placeholder);
+    texts_.add([this](const QString& text) { inputLine->setPlaceholderText(text); }, placeholder,
+               {langentry::toolInputPlaceholder});
 
     // The command is for reading and copying; what the tool says is text,
     // never markup.
@@ -125,14 +136,26 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     endLabel->setTextFormat(Qt::PlainText);
     stopButton->setEnabled(false);
     openFolderButton->setEnabled(false);
+    inputLine->setEnabled(false);
+    closeInputButton->setEnabled(false);
+    // Ctrl+D ends the input, as at a terminal.
+    inputLine->installEventFilter(this);
 
+    connect(inputLine, &QLineEdit::returnPressed, this, &ToolOutputWindow::inputEntered);
+    connect(closeInputButton, &QPushButton::clicked, this, &ToolOutputWindow::closeInputClicked);
     connect(runList, &QListWidget::currentRowChanged, this, &ToolOutputWindow::runListChanged);
     connect(stopButton, &QPushButton::clicked, this, &ToolOutputWindow::stopClicked);
     connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
     connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
 }
 
-ToolOutputWindow::~ToolOutputWindow() = default;
+ToolOutputWindow::~ToolOutputWindow()
+{
+    // Every run is asked to end first, so that they end together rather than
+    // one grace time after another.
+    for (const auto& run : runs_)
+        run->beginEnding();
+}
 
 void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 {
@@ -196,6 +219,7 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
             append(text, channel);
     });
     connect(run, &ToolRun::ended, this, [this, run] { refreshRun(run); });
+    connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
@@ -233,6 +257,11 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
                                                                                : this->palette().color(QPalette::WindowText));
     endLabel->setPalette(palette);
     stopButton->setEnabled(run->isRunning());
+    const bool inputOpen = run->inputOpen();
+    if (!inputOpen && inputLine->hasFocus())
+        outputView->setFocus();
+    inputLine->setEnabled(inputOpen);
+    closeInputButton->setEnabled(inputOpen);
 }
 
 void ToolOutputWindow::runListChanged() { showRun(shownRun()); }
@@ -243,6 +272,8 @@ void ToolOutputWindow::showRun(ToolRun* run)
     commandBox->clear();
     endLabel->clear();
     stopButton->setEnabled(false);
+    inputLine->setEnabled(false);
+    closeInputButton->setEnabled(false);
     openFolderButton->setEnabled(run != nullptr);
     if (!run)
         return;
@@ -261,6 +292,14 @@ void ToolOutputWindow::append(const QString& text, ToolRun::Channel channel)
     QTextCharFormat format;
     if (channel == ToolRun::Channel::Errors)
         format.setForeground(QColor(170, 0, 0));
+    if (channel == ToolRun::Channel::Input) {
+        format.setForeground(QColor(0, 0, 170));
+        format.setFontWeight(QFont::Bold);
+    }
+    if (channel == ToolRun::Channel::Note) {
+        format.setForeground(QColor(96, 96, 96));
+        format.setFontItalic(true);
+    }
     cursor.insertText(text, format);
     // Follow the output as it comes, unless the reader has scrolled back.
     if (atEnd)
@@ -285,5 +324,46 @@ void ToolOutputWindow::openFolderClicked()
 }
 
 void ToolOutputWindow::closeClicked() { close(); }
+
+void ToolOutputWindow::inputEntered()
+{
+    ToolRun* run = shownRun();
+    if (run && run->sendInput(inputLine->text()))
+        inputLine->clear();
+}
+
+void ToolOutputWindow::closeInputClicked()
+{
+    if (ToolRun* run = shownRun())
+        run->closeInput();
+}
+
+bool ToolOutputWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == inputLine && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+            closeInputClicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ToolOutputWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
+{
+    for (int index = runCount() - 1; index >= 0; --index) {
+        ToolRun* same = run(index);
+        if (!same->isRunning() || same->program() != program || same->arguments() != arguments)
+            continue;
+        same->addNote(jobStillRunningText_);
+        runList->setCurrentRow(index);
+        show();
+        raise();
+        activateWindow();
+        return true;
+    }
+    return false;
+}
 
 }  // namespace tintwell

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,6 +47,7 @@ public:
 
     // Takes the run over, shows it and brings the window to the front.
     void adoptRun(ToolRun* run) override;
+    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
@@ -67,6 +69,8 @@ public:
     QPlainTextEdit* commandBox = nullptr;
     QLabel* outputLabel = nullptr;
     QPlainTextEdit* outputView = nullptr;
+    QLineEdit* inputLine = nullptr;
+    QPushButton* closeInputButton = nullptr;
     QLabel* endLabel = nullptr;
     QPushButton* stopButton = nullptr;
     QPushButton* openFolderButton = nullptr;
@@ -77,6 +81,11 @@ private slots:
     void stopClicked();
     void openFolderClicked();
     void closeClicked();
+    void inputEntered();
+    void closeInputClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A word of the status texts, kept up to date by the language.
@@ -95,6 +104,7 @@ private:
     QString signalWord_;
     QString stoppedWord_;
     QString folderNotOpenedText_;
+    QString jobStillRunningText_;
     std::vector<std::unique_ptr<ToolRun>> runs_;
     bool placed_ = false;
 };
