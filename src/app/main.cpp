@@ -9,6 +9,7 @@
 #include "ui/main/mainwindow.h"
 #include "programexit.h"
 #include "startupprobe.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(tintwell::versionFull());
 
     tintwell::useProgramLook(app);
+    tintwell::quitOnTerminationSignals(app);
     int code = 0;
     {
         tintwell::QSettingsStore store;

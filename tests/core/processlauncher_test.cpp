@@ -515,18 +515,6 @@ TEST(ToolRun, ARunThatGoesEndsItsToolAndReportsNothingMore)
     EXPECT_EQ(reports, 0);
 }
 
-// Whether process `pid` is alive, from /proc: a zombie is not, and no test
-// here reaps the tools' orphans.
-bool processAlive(long pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return ::kill(pid_t(pid), 0) == 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
-}
-
 // The processes a stand-in recorded in "<tool>.pids" (its own and its
 // child's), once it has written them; empty when it never did.
 QList<long> recordedProcesses(const QString& tool)
@@ -561,7 +549,7 @@ QList<long> survivors(const QList<long>& pids)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         alive.clear();
         for (const long pid : pids)
-            if (processAlive(pid))
+            if (test::processAlive(pid))
                 alive << pid;
     } while (!alive.isEmpty() && !deadline.hasExpired());
     return alive;
@@ -604,7 +592,7 @@ TEST(ToolRun, StopEndsEverythingTheToolStarted)
         const QList<long> pids = recordedProcesses(tool);
         ASSERT_EQ(pids.size(), 2) << "the stand-in never recorded its processes";
         for (const long pid : pids)
-            EXPECT_TRUE(processAlive(pid)) << pid;
+            EXPECT_TRUE(test::processAlive(pid)) << pid;
         run.stop();
         EXPECT_TRUE(test::CollectingRunSink::waitForEnd(run, 10000));
         const QList<long> left = survivors(pids);
@@ -644,7 +632,7 @@ TEST(ToolRun, ARunThatGoesEndsAllItsToolStarted)
         job.env.runs.runs.clear();
         const QList<long> pids = recordedProcesses(tool);
         ASSERT_EQ(pids.size(), 2);
-        EXPECT_TRUE(processAlive(pids[1]));
+        EXPECT_TRUE(test::processAlive(pids[1]));
         run.reset();
         const QList<long> left = survivors(pids);
         EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
