@@ -13,8 +13,19 @@
 
 #include <QApplication>
 
+#ifdef Q_OS_WIN
+#include "core/toolconsole.h"
+
+#include <windows.h>
+#endif
+
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // Started by Tintwell to hold a tool's console open: no window, no Qt.
+    if (const auto request = tintwell::parseToolConsoleCommandLine(QString::fromWCharArray(GetCommandLineW())))
+        return tintwell::runToolConsole(*request);
+#endif
     tintwell::chooseFontEngineForWine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(tintwell::productName());
@@ -25,7 +36,7 @@ int main(int argc, char* argv[])
     int code = 0;
     {
         tintwell::QSettingsStore store;
-        tintwell::SystemProcessLauncher launcher;
+        tintwell::SystemProcessLauncher launcher(nullptr, QCoreApplication::applicationFilePath());
         tintwell::QMessageBoxSink messages;
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};

@@ -54,10 +54,12 @@ public:
 // POSIX the tool file gets its arguments as a list, each path whole, and is
 // executed directly, never through a shell; a Windows tool runs through Wine.
 // Each run goes to the run sink, which shows its output; without a sink the
-// launcher keeps a run until it ends.
+// launcher keeps a run until it ends. On Windows, given `consoleHelper`
+// (tintwell.exe itself), the tool's console is the helper's and stays open
+// after the tool ends, showing its exit code (see toolconsole.h).
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
-    explicit SystemProcessLauncher(ToolRunSink* runs = nullptr);
+    explicit SystemProcessLauncher(ToolRunSink* runs = nullptr, QString consoleHelper = {});
     ~SystemProcessLauncher() override;
 
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
@@ -65,6 +67,7 @@ public:
 
 private:
     ToolRunSink* runs_;
+    QString consoleHelper_;
     QObject unclaimedRuns_;
 };
 
