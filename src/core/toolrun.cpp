@@ -20,6 +20,15 @@ namespace {
 
 // How long a tool asked to stop gets before it is killed.
 constexpr int stopGraceMs = 3000;
+#ifdef Q_OS_WIN
+// No run is started on Windows; the numbers only have to exist there.
+constexpr int terminateSignal = 15;
+constexpr int killSignal = 9;
+#else
+constexpr int terminateSignal = SIGTERM;
+constexpr int killSignal = SIGKILL;
+#endif
+
 // How often a run being ended is looked at.
 constexpr int endingPollMs = 50;
 
@@ -97,7 +106,7 @@ ToolRun::~ToolRun()
         else
             QThread::msleep(endingPollMs);
     }
-    processes_.signal(SIGKILL);
+    processes_.signal(killSignal);
     if (process_.state() != QProcess::NotRunning)
         process_.waitForFinished(stopGraceMs);
 }
@@ -139,7 +148,7 @@ void ToolRun::beginEnding()
         return;
     endingBegun_ = true;
     killDeadline_.setRemainingTime(stopGraceMs);
-    processes_.signal(SIGTERM);
+    processes_.signal(terminateSignal);
     // Looked at until all is gone, whether the tool itself ends first (a
     // wrapper script's child, a Windows program's children go on) or last.
     endingTimer_ = new QTimer(this);
@@ -155,7 +164,7 @@ void ToolRun::checkEnding()
         return;
     }
     if (killDeadline_.hasExpired()) {
-        processes_.signal(SIGKILL);
+        processes_.signal(killSignal);
         if (toolGone)
             endingTimer_->stop();
     }
