@@ -54,15 +54,28 @@ void say(HANDLE console, const std::wstring& text)
 
 int runToolConsole(const ToolConsoleRequest& request)
 {
+    // Started detached, so this console is a new one of its own.
+    FreeConsole();
     AllocConsole();
     const std::wstring command = request.commandText.toStdWString();
     SetConsoleTitleW(command.c_str());
+    // The tool's standard handles are the console's, whatever this process
+    // was given.
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, 0, nullptr);
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherited, OPEN_EXISTING, 0, nullptr);
     // CreateProcessW may write into the command buffer, so it gets a copy.
     std::wstring buffer = command;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         return int(GetLastError());
     CloseHandle(process.hThread);
     if (HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, request.eventName.toStdWString().c_str())) {
@@ -74,10 +87,6 @@ int runToolConsole(const ToolConsoleRequest& request)
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
 
-    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
     say(output, L"\r\nThe tool ended with exit code " + std::to_wstring(long(exitCode)) +
                     L". Press any key to close this window.\r\n");
     // Keys pressed while the tool ran were its own.
