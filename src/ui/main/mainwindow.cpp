@@ -45,8 +45,6 @@ namespace tintwell {
 
 namespace {
 
-const QString sourceFilter = QStringLiteral(
-    "Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx");
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
 void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
@@ -111,7 +109,7 @@ void MainWindow::buildWindow()
 
     menu_ = new MainMenu(menuBar());
 
-    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), sourceFilter,
+    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), inputTypeFilter(),
                                        {20}, this, texts_);
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
@@ -195,7 +193,7 @@ void MainWindow::startUp()
     state_.fileMode = FileMode::Single;
     selectPage(0);
     source_->nextButton->setEnabled(false);
-    state_.inputExtension = QStringLiteral(".bmp");
+    state_.inputExtension = inputTypeExtension(InputType::Bmp);
 
     toolFileDialog_->setInitialDir(state_.brightPath);
 
