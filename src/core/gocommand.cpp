@@ -20,7 +20,7 @@ constexpr OutputTypeInfo outputTypeTable[] = {
     {OutputType::Tga, "TGA", ".tga", " -tga"},
     {OutputType::Pcx, "PCX", ".pcx", ""},
 };
-static_assert(std::size(outputTypeTable) == outputTypeCount);
+static_assert(std::size(outputTypeTable) == outputTypeCount, "every output type needs its row");
 static_assert(indexedByType(outputTypeTable), "a row in the wrong place");
 
 constexpr InputTypeInfo inputTypeTable[] = {
@@ -28,7 +28,7 @@ constexpr InputTypeInfo inputTypeTable[] = {
     {InputType::Tga, "TGA", "Truevision Targa", ".tga"},
     {InputType::Pcx, "PCX", "ZSoft Paintbrush", ".pcx"},
 };
-static_assert(std::size(inputTypeTable) == inputTypeCount);
+static_assert(std::size(inputTypeTable) == inputTypeCount, "every input type needs its row");
 static_assert(indexedByType(inputTypeTable), "a row in the wrong place");
 
 QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
