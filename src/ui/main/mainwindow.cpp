@@ -513,11 +513,15 @@ ToolOutputWindow* MainWindow::toolOutput() const
 
 void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
+std::vector<const WindowTexts*> MainWindow::languageTexts() const
+{
+    return {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()};
+}
+
 std::vector<int> MainWindow::languageEntries() const
 {
     std::vector<int> entries;
-    for (const WindowTexts* part :
-         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()}) {
+    for (const WindowTexts* part : languageTexts()) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }
