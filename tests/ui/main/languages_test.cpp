@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
     EXPECT_TRUE(about->isModal());
     auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), QStringLiteral("Version 2.2.1"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version " TINTWELL_VERSION));
     about->close();
     EXPECT_TRUE(env.messages.messages.empty());
 }
