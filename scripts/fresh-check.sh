@@ -28,6 +28,12 @@
 # and /dev/shm; on the way out, whether the run ended, failed or was
 # interrupted, every process still inside the root (Xvfb, wineservers) is
 # ended and every mount under it is undone before anything is removed.
+#
+# The chroot shares this machine's network, and with it the abstract X
+# sockets, while its /tmp is its own: an X server of another build here may
+# hold a display number that looks free from inside, so an xvfb-run there can
+# pick it and fail to connect. Such a failure comes from this machine, not
+# from the fresh one; run again before taking it for the project's.
 set -euo pipefail
 
 suite=bookworm
