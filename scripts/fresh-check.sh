@@ -18,6 +18,13 @@
 #                    its nproc, and with it ctest's parallel tests, is N
 #   --no-cache       download the packages again instead of using the cached
 #                    debootstrap tarball
+#   --wine32         install Wine's 32-bit part (wine32:i386) first, as a user
+#                    who followed Tintwell's advice has it
+#   --ci             run .ci/run (the test command, then the Windows stage)
+#                    instead of scripts/test.sh alone
+#   --windows-cache DIR  copy the Windows stage's Qt cache (scripts/windows.sh,
+#                    ~/.cache/tintwell-windows) into the root, so that .ci/run
+#                    does not build Qt for mingw first
 #
 # CMAKE_BUILD_PARALLEL_LEVEL and TINTWELL_SKIP_SANITIZERS are passed through
 # when set. The exit status is the test command's; a failure before it starts
@@ -53,6 +60,9 @@ variant=default
 mirror=""
 cpus=""
 use_cache=1
+wine32=0
+command_name=scripts/test.sh
+windows_cache=""
 
 die() { echo "fresh-check: $*" >&2; exit 2; }
 say() { echo "fresh-check: $*"; }
@@ -71,6 +81,10 @@ while [ $# -gt 0 ]; do
     --cpus) [ $# -ge 2 ] || die "--cpus needs a number"; cpus="$2"; shift 2 ;;
     --cpus=*) cpus="${1#*=}"; shift ;;
     --no-cache) use_cache=0; shift ;;
+    --wine32) wine32=1; shift ;;
+    --ci) command_name=.ci/run; shift ;;
+    --windows-cache) [ $# -ge 2 ] || die "--windows-cache needs a folder"; windows_cache="$2"; shift 2 ;;
+    --windows-cache=*) windows_cache="${1#*=}"; shift ;;
     -h|--help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) die "unknown option: $1 (see --help)" ;;
   esac
@@ -238,7 +252,7 @@ finish() {
   if [ -n "$interrupted" ]; then
     say "interrupted; nothing was reported as passed (commit $short_commit)"
   elif [ -n "$test_status" ]; then
-    say "scripts/test.sh exited with $test_status (commit $short_commit)"
+    say "$command_name exited with $test_status (commit $short_commit)"
     status="$test_status"
   elif [ "$status" = 0 ]; then
     status=1
@@ -430,6 +444,13 @@ mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
 end_phase
 
+if [ -n "$windows_cache" ]; then
+  [ -d "$windows_cache" ] || die "no folder $windows_cache"
+  mkdir -p "$root/root/.cache"
+  cp -a "$windows_cache" "$root/root/.cache/tintwell-windows"
+  rm -f "$root/root/.cache/tintwell-windows/lock"
+fi
+
 # ---------------------------------------------------------------- the README's test command
 environment=(
   HOME=/root USER=root LOGNAME=root SHELL=/bin/bash
@@ -448,9 +469,17 @@ if [ -n "$cpus" ]; then
   say "the test command runs on CPUs $cpu_list"
 fi
 
-begin_phase "scripts/test.sh"
+if [ "$wine32" = 1 ]; then
+  begin_phase "wine32"
+  run_job env -i "${environment[@]}" chroot "$root" /bin/sh -c \
+    'dpkg --add-architecture i386 && apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends wine wine64 wine32:i386'
+  end_phase
+fi
+
+begin_phase "$command_name"
 status=0
-run_job "${pin[@]}" env -i "${environment[@]}" chroot "$root" /bin/sh -c 'cd /root/tintwell && exec scripts/test.sh' \
+run_job "${pin[@]}" env -i "${environment[@]}" chroot "$root" /bin/sh -c "cd /root/tintwell && exec $command_name" \
   || status=$?
 # Set only now: an interrupted run has no status of its own to report.
 test_status=$status
