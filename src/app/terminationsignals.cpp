@@ -50,7 +50,12 @@ void quitOnTerminationSignals(QCoreApplication& app)
         }
         // A second signal while the program ends (a session's end may send
         // SIGTERM and SIGHUP together) asks for what is under way already.
-        app.quit();
+        // exit() ends every loop that runs, also a box's shown while the
+        // windows are built, before the program's own loop has started
+        // (quit() would do nothing then); the queued quit ends that one
+        // once it runs.
+        QCoreApplication::exit(0);
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     struct sigaction action {};
     action.sa_handler = noteSignal;
