@@ -268,6 +268,40 @@ void frmMain::useSourceFile(const QString& fileName, const QString& fileTitle)
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
+void frmMain::openStartPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir()) {
+        source_->multipleFilesOption->setChecked(true);
+        DriveList* drives = source_->sourceDrives;
+        FolderList* folders = source_->sourceFolders;
+        drives->setDriveOf(nativePath);
+        if (!folders->setPath(nativePath)) {
+            drives->setDriveOf(folders->path());
+            services_.messages.show(MessageLevel::Error, defaultMessageTitle(),
+                                    QStringLiteral("The folder %1 cannot be read.").arg(nativePath));
+        }
+        return;
+    }
+    if (!info.exists()) {
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") +
+                                    nativePath);
+        return;
+    }
+    if (!SourcePage::isSourceImage(nativePath)) {
+        // The same words as for Next without a source, since this file
+        // cannot be one, with the file that was given.
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                    nativePath + QStringLiteral(" >"));
+        return;
+    }
+    source_->singleFileOption->setChecked(true);
+    useSourceFile(nativePath, info.fileName());
+}
+
 void frmMain::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();

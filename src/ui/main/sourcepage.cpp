@@ -84,13 +84,16 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return {};
     const QString fileName = data->urls().first().toLocalFile();
+    return isSourceImage(fileName) ? fileName : QString();
+}
+
+bool SourcePage::isSourceImage(const QString& fileName)
+{
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     const bool convertible =
         suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
-    if (!info.isFile() || !convertible)
-        return {};
-    return fileName;
+    return info.isFile() && convertible;
 }
 
 }  // namespace tintwell
