@@ -45,6 +45,14 @@ constexpr LineRow lineRows[] = {
 constexpr int lineLeft = 120;
 constexpr int lineRight = 6000;
 
+// Where this copy's licence text is: the file itself when the program
+// came with one (the package's copyright file, the zip's LICENSE.txt).
+QString licencePointer()
+{
+    const QString file = licenceFileFor(programFolder());
+    return file.isEmpty() ? QStringLiteral("the LICENSE file that comes with it") : file;
+}
+
 }  // namespace
 
 frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
@@ -73,8 +81,8 @@ frmAbout::frmAbout(const QIcon& icon, QWidget* parent)
          Weight::Normal},
         {"Label4", 120, 2520, 5895, 735,
          QStringLiteral("Copyright (c) 2026 the %1 contributors. %1 is free software under the MIT licence; "
-                        "see the LICENSE file that comes with it.")
-             .arg(productName()),
+                        "see %2.")
+             .arg(productName(), licencePointer()),
          0, Weight::Normal},
         {"Label3", 120, 3240, 5775, 735,
          QStringLiteral("Bright is a separate program by another author. It does not come with %1 and is "

@@ -460,7 +460,8 @@ void frmMain::setToolPath()
 
 void frmMain::openHelp()
 {
-    auto* help = new frmHelp(services_.programFolder, state_.languageTexts, services_.messages, icon_, this);
+    auto* help =
+        new frmHelp(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
@@ -506,7 +507,7 @@ void frmMain::dropEvent(QDropEvent* event)
 
 void frmMain::listLanguages()
 {
-    const QStringList names = tintwell::listLanguages(services_.programFolder);
+    const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
         state_.installedLanguages[index] = names[index];
     menu_->showLanguages(names, state_.currentLanguage);
@@ -514,7 +515,8 @@ void frmMain::listLanguages()
 
 void frmMain::loadLanguage(const QString& name)
 {
-    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.languageTexts);
+    const LanguageLoad load =
+        tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
     if (load.apply)
         applyLanguage(state_.languageTexts);
     else
