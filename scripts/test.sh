@@ -8,7 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # Wine and mingw-w64 run and build the stand-in Windows tools of the tests;
 # lintian checks the package.
 tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils dpkg-dev lintian \
-  wine wine64 gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+  wine wine64 gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix \
+  appstream desktop-file-utils libglib2.0-bin shared-mime-info python3 librsvg2-bin
 
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
