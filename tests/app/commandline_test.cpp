@@ -11,6 +11,8 @@ namespace {
 
 using Request = CommandLine::Request;
 
+// Where a path names, as the current folder and drive place it: a path that
+// starts with a slash lies on the current drive on Windows.
 QString absolute(const QString& path) { return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path)); }
 
 struct ReadCase {
@@ -40,17 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadCommandLine,
     ::testing::Values(
         ReadCase{"Nothing", {}, Request::Run, {}, {}},
-        ReadCase{"PathWithBlanks", {blanks}, Request::Run, QDir::toNativeSeparators(blanks), {}},
+        ReadCase{"PathWithBlanks", {blanks}, Request::Run, absolute(blanks), {}},
         ReadCase{"RelativePath", {QStringLiteral("scans/rock.tga")}, Request::Run,
                  absolute(QStringLiteral("scans/rock.tga")), {}},
         ReadCase{"Folder", {QStringLiteral("/home/ana/Pictures/")}, Request::Run,
-                 QDir::toNativeSeparators(QStringLiteral("/home/ana/Pictures")), {}},
+                 absolute(QStringLiteral("/home/ana/Pictures")), {}},
         // Qt's own options are the application object's; their values are
         // not the file to open.
         ReadCase{"QtOptionsAroundThePath",
                  {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--style=fusion"),
                   QStringLiteral("-reverse"), blanks},
-                 Request::Run, QDir::toNativeSeparators(blanks), {}},
+                 Request::Run, absolute(blanks), {}},
         ReadCase{"DashedFileAfterDoubleDash", {QStringLiteral("--"), QStringLiteral("-odd.bmp")}, Request::Run,
                  absolute(QStringLiteral("-odd.bmp")), {}},
         ReadCase{"LongVersion", {QStringLiteral("--version")}, Request::Version, {},
@@ -91,7 +93,8 @@ TEST(ProgramCommandLine, AnswersWithoutADisplay)
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TINTWELL_PROGRAM_DIR "/tintwell"), c.arguments);
         ASSERT_TRUE(program.waitForFinished(30000)) << program.errorString().toStdString();
-        const QByteArray output = program.readAllStandardOutput();
+        // Windows writes its text streams with CR LF.
+        const QByteArray output = program.readAllStandardOutput().replace("\r\n", "\n");
         const QByteArray error = program.readAllStandardError();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.exitCode) << error.toStdString();
