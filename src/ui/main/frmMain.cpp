@@ -470,7 +470,7 @@ void frmMain::openHelp()
 
 void frmMain::openAbout()
 {
-    auto* about = new frmAbout(icon_, this);
+    auto* about = new frmAbout(icon_, licenceFileFor(services_.programFolder), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
