@@ -161,6 +161,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # and its X libraries come with libqt6gui6, which the executable links (Qt
 # Widgets needs Qt Gui), so dpkg-shlibdeps names it already.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows are laid out for this font; without it a desktop falls back to
+# a wider one and captions are cut off.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TINTWELL_FONT_PACKAGE}")
 # The tool is a Windows program as a rule, and Wine runs it on Linux.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 # CPack's Installed-Size is about twice what the files take; this sets the

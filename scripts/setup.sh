@@ -26,16 +26,15 @@ tintwell_install_packages() {
       exit 1
     fi
   fi
-  # TINTWELL_APT_LOCK names a lock file to hold around apt-get, for machines
-  # where several builds may run apt at once.
-  local lock=()
-  [ -n "${TINTWELL_APT_LOCK:-}" ] && lock=(flock "$TINTWELL_APT_LOCK")
   echo "Installing: ${missing[*]}"
-  $sudo "${lock[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo "${lock[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive TINTWELL_APT_LOCK="${TINTWELL_APT_LOCK:-}" "$TINTWELL_ROOT/scripts/apt-get.sh" update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive TINTWELL_APT_LOCK="${TINTWELL_APT_LOCK:-}" "$TINTWELL_ROOT/scripts/apt-get.sh" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-TINTWELL_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev)
+# fonts-liberation2 is no build need but the font the windows are laid out
+# in (the package depends on it, see CMakeLists.txt), so that what is built
+# here looks as it does for users.
+TINTWELL_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-liberation2)
 
 # tintwell_build <build folder> [extra cmake arguments...]
 tintwell_build() {

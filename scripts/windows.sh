@@ -15,16 +15,18 @@
 #                                 is present (exit 0) or not (exit 1)
 #
 # TINTWELL_WINDOWS_CACHE   cache folder (default ~/.cache/tintwell-windows)
-# TINTWELL_WINDOWS_JOBS    parallel jobs (default: every core)
+# TINTWELL_WINDOWS_JOBS    parallel jobs, builds and tests (default:
+#                          CMAKE_BUILD_PARALLEL_LEVEL, else every core)
 # TINTWELL_WINDOWS_BUILD_DIR  Tintwell's build folder (default build-windows/)
 # TINTWELL_APT_LOCK        a lock file that apt-get runs under (flock), for
 #                          machines where several builds share apt
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
 
 action="${1:-all}"
 cache="${TINTWELL_WINDOWS_CACHE:-$HOME/.cache/tintwell-windows}"
-jobs="${TINTWELL_WINDOWS_JOBS:-$(nproc)}"
+jobs="${TINTWELL_WINDOWS_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}"
 toolchain="$TINTWELL_ROOT/cmake/windows-toolchain.cmake"
 mingw_target=x86_64-w64-mingw32
 mingw_sysroot="/usr/$mingw_target"
@@ -33,7 +35,7 @@ mingw_sysroot="/usr/$mingw_target"
 # whose moc, rcc and uic the cross build runs; googletest brings its source.
 TINTWELL_WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 wine wine64 qt6-base-dev qt6-base-dev-tools googletest
-  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-urw-base35)
+  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-liberation2)
 
 stage_start=$SECONDS
 stage() {
@@ -91,13 +93,6 @@ gtest_prefix() {
   echo "$cache/gtest-$key"
 }
 
-apt_locked() {
-  if [ -n "${TINTWELL_APT_LOCK:-}" ]; then
-    flock "$TINTWELL_APT_LOCK" "$@"
-  else
-    "$@"
-  fi
-}
 
 # A private apt configuration that knows only the machine's own Debian
 # archives as deb-src, so fetching Qt's source changes nothing on the system.
@@ -132,11 +127,11 @@ SOURCES
   # The cache may sit in a home folder that apt's download user cannot enter.
   [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
   : >"$apt_dir/sources.list"
-  apt_locked apt-get "${apt_options[@]}" update -qq
+  "$TINTWELL_ROOT/scripts/apt-get.sh" "${apt_options[@]}" update -qq
   local download="$cache/download"
   rm -rf "$download"
   mkdir -p "$download"
-  (cd "$download" && apt_locked apt-get "${apt_options[@]}" source --download-only "qt6-base=$version")
+  (cd "$download" && "$TINTWELL_ROOT/scripts/apt-get.sh" "${apt_options[@]}" source --download-only "qt6-base=$version")
   local dsc=("$download"/qt6-base_*.dsc)
   rm -rf "$dest"
   mkdir -p "$(dirname "$dest")"
@@ -244,8 +239,9 @@ build_tintwell() {
 }
 
 # The environment every Wine run of a cross-built program gets: a private
-# prefix, the DLL folders on WINEPATH, no debug chatter, no Mono or Gecko
-# installer prompts.
+# prefix, the DLL folders on WINEPATH (for the runs only: the prefix itself
+# is made without them), no debug chatter, no Mono or Gecko installer
+# prompts.
 wine_environment() {
   local wine_prefix="$1"
   export WINEPREFIX="$wine_prefix"
@@ -257,9 +253,13 @@ wine_environment() {
 }
 
 start_wine_session() {
-  mkdir -p "$WINEPREFIX"
+  # Made (or made anew) with WINEPATH unset; see scripts/wineprefix.sh.
+  tintwell_wine_prefix_ready "$WINEPREFIX"
   # Starting the session once before the tests keeps its helpers from
   # holding a pipe of the first test (seen as a hang in test discovery).
+  # The check's wineserver ends a few seconds after it; a persistent one
+  # follows.
+  wineserver -w
   wineserver -p
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
@@ -270,15 +270,15 @@ run_ctest() {
 
 # The offscreen platform of a Windows build reads its fonts from one folder.
 # It gets the files of the families that the Linux run lays the windows out
-# in (the first of the classic dialog font's list that this machine has,
-# and DejaVu Sans), so that both runs measure the same texts.
+# in (Liberation Sans, which the package depends on, and DejaVu Sans), so
+# that both runs measure the same texts.
 make_test_font_folder() {
   local folder="$1" file
   rm -rf "$folder"
   mkdir -p "$folder"
   while IFS= read -r file; do
     case "$file" in *.ttf | *.otf) ln -sf "$file" "$folder/" ;; esac
-  done < <(fc-list -f '%{file}\n' "Nimbus Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
+  done < <(fc-list -f '%{file}\n' "Liberation Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
 }
 
 run_tests() {

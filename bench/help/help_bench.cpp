@@ -13,7 +13,7 @@
 
 #include "core/langtext.h"
 #include "core/messagesink.h"
-#include "ui/help/frmHelp.h"
+#include "ui/help/helpwindow.h"
 #include "ui/help/helpfiles.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     tintwell::LangText texts;
     NoBoxes boxes;
     clock.restart();
-    auto* window = new tintwell::frmHelp(folder.path(), texts, boxes, QIcon());
+    auto* window = new tintwell::HelpWindow(folder.path(), texts, boxes, QIcon());
     const qint64 made = clock.elapsed();
     window->show();
     if (!QTest::qWaitForWindowExposed(window))

@@ -6,7 +6,7 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/mainwindow.h"
 #include "commandline.h"
 #include "programexit.h"
 #include "startupprobe.h"
@@ -52,11 +52,11 @@ int main(int argc, char* argv[])
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
 
-        tintwell::frmMain window(services);
+        tintwell::MainWindow window(services);
         // Ending the program closes every window and stops at once; nothing
         // is saved at that moment, since each command stored its own
         // settings.
-        QObject::connect(&window, &tintwell::frmMain::programEnded, &app, &QApplication::quit,
+        QObject::connect(&window, &tintwell::MainWindow::programEnded, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         tintwell::armStartupProbe();
         window.show();

@@ -32,13 +32,14 @@ std::span<const OutputTypeInfo> outputTypes() { return outputTypeTable; }
 
 const OutputTypeInfo& outputTypeInfo(OutputType type) { return outputTypeTable[int(type)]; }
 
-QString inputTypeExtension(int inputType)
+QString inputTypeExtension(InputType type)
 {
-    switch (inputType) {
-    case 0: return QStringLiteral(".bmp");
-    case 1: return QStringLiteral(".tga");
-    default: return QStringLiteral(".pcx");
+    switch (type) {
+    case InputType::Bmp: return QStringLiteral(".bmp");
+    case InputType::Tga: return QStringLiteral(".tga");
+    case InputType::Pcx: break;
     }
+    return QStringLiteral(".pcx");
 }
 
 QString chooseOutputName(const LauncherState& state, const JobChoices& choices, PathStyle style)
@@ -66,7 +67,7 @@ ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QS
     job.toolSetting = state.brightPath;
     job.inputFolder = state.loadPath;
     job.outputFolder = state.savePath;
-    if (state.fileMode == 1) {
+    if (state.fileMode == FileMode::Single) {
         job.inputName = state.imageBaseName + state.imageExtension;
         job.outputName = outputName;
     } else {
@@ -84,13 +85,13 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
     return buildJob(state, choices, outputName, style).commandText();
 }
 
-void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-        MessageSink& messages, PathStyle style)
+void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+              MessageSink& messages, PathStyle style)
 {
     state.inputExtension = inputTypeExtension(choices.inputType);
 
     QString outputName = chooseOutputName(state, choices, style);
-    if (outputName.isEmpty() && state.fileMode == 1) {
+    if (outputName.isEmpty() && state.fileMode == FileMode::Single) {
         messages.show(MessageLevel::Warning, defaultMessageTitle(), state.languageTexts.entry(langentry::noOutputName));
         return;
     }

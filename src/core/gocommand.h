@@ -16,6 +16,10 @@ class MessageSink;
 
 enum class OutputType { Bmp, Tga, Pcx };
 
+// The input type options in their order on the source page; the value is
+// the option's index.
+enum class InputType { Bmp = 0, Tga = 1, Pcx = 2 };
+
 // What an output type means for the command: the extension a new file's
 // name gets, and the tool's switch for it.
 struct OutputTypeInfo {
@@ -32,12 +36,12 @@ struct JobChoices {
     QString newName;                          // name for the new (single) file, as typed
     bool useOriginalName = false;             // use the original name in another location
     bool overwrite = false;                   // let the tool overwrite
-    int inputType = 0;                        // input type: 0 BMP, 1 TGA, 2 PCX
+    InputType inputType = InputType::Bmp;     // the checked input type option
     QString namePrefix;                       // file name prefix in multiple-file mode
 };
 
-// ".bmp", ".tga" or ".pcx" for the input type option index (PCX for any other).
-QString inputTypeExtension(int inputType);
+// ".bmp", ".tga" or ".pcx" for the input type (PCX for any other value).
+QString inputTypeExtension(InputType type);
 
 // The output name before its extension is checked: imageBaseName or the name box.
 QString chooseOutputName(const LauncherState& state, const JobChoices& choices,
@@ -58,7 +62,7 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
 // The Go! command: checks the output name, stores the three job settings,
 // builds the command, starts the tool and reports the latest failure. A
 // successful start is not reported.
-void Go(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-        MessageSink& messages, PathStyle style = nativePathStyle());
+void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+              MessageSink& messages, PathStyle style = nativePathStyle());
 
 }  // namespace tintwell

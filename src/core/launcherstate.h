@@ -14,6 +14,10 @@ namespace tintwell {
 
 class SettingsStore;
 
+// Whether the job converts the one file picked on the source page or every
+// matching file of its folder.
+enum class FileMode : qint16 { Single = 1, Multiple = 2 };
+
 // Everything the launcher needs to build a conversion command. The main
 // window owns the window-level part; the rest lives for the whole run.
 struct LauncherState {
@@ -27,7 +31,7 @@ struct LauncherState {
     QString inputExtension;      // input extension in multiple-file mode
 
     // Program-wide.
-    qint16 fileMode = 0;  // 1 single file, 2 multiple files
+    FileMode fileMode = FileMode::Single;
     SwitchString switchString;  // advanced switches: the text, each switch with a leading blank, and its arguments
     QString currentLanguage;  // current language, also its file's base name
     std::array<QString, maxLanguages> installedLanguages;  // as the Languages menu lists them

@@ -1,5 +1,6 @@
 #include "core/launchplan.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tintwell {
@@ -41,6 +42,20 @@ QString noWine32(const QString& toolFile)
                           "    sudo apt-get install wine32:i386\n"
                           "then press Go! again.")
         .arg(toolFile);
+}
+
+QString wineFolderWithout32BitHalf(const QString& toolFile, const QString& wineFolder)
+{
+    const QString prefix = QDir::cleanPath(wineFolder);
+    const QString moved = prefix + QStringLiteral("-64bit-only");
+    return QStringLiteral("%1 is a Windows program, and the Wine folder %2 cannot run it: the folder was made "
+                          "before 32-bit Wine was installed, so it has no 32-bit half (its "
+                          "drive_c/windows/syswow64 is empty), and Wine does not add one later.\n\n"
+                          "Move the folder aside with:\n"
+                          "    mv %3 %4\n"
+                          "then press Go! again: Wine makes a new folder at its next start. Programs "
+                          "installed in the old folder stay in the moved one.")
+        .arg(toolFile, prefix, shellQuoted({prefix}), shellQuoted({moved}));
 }
 
 QString notExecutable(const QString& toolFile)
@@ -88,6 +103,17 @@ LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
             return refuse(refusal::noWine32(tool.path));
         plan.throughWine = true;
         plan.program = wine.wine;
+        // Once the 32-bit part is installed, the wine command starts every
+        // program through the 32-bit loader first, and in a folder made
+        // before that, this fails for any program ("could not load
+        // kernel32.dll", exit 53), which would read as the tool's own
+        // failure. The 64-bit loader still runs a 64-bit program there; a
+        // 32-bit one needs a new folder.
+        if (wine.has32BitPart && !wineFolderHas32BitHalf(wine.prefix)) {
+            if (kind == ProgramKind::Windows32 || wine.loader64.isEmpty())
+                return refuse(refusal::wineFolderWithout32BitHalf(tool.path, wine.prefix));
+            plan.program = wine.loader64;
+        }
         // A Windows program may read an argument that starts with "/" as a
         // switch of its own, so it gets its paths the way Wine shows them.
         const QString prefix = wine.prefix;

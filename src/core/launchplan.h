@@ -22,8 +22,9 @@ struct LaunchPlan {
 
 // A Windows tool runs through Wine with its paths in Windows form; anything
 // else the system runs itself. Checks, in order: the tool file is there, is
-// no folder, is not a DOS program, has Wine and the part of Wine it needs,
-// or, when it is no Windows program, may be executed.
+// no folder, is not a DOS program, has Wine and the part of Wine it needs
+// (in a Wine folder that can run it), or, when it is no Windows program, may
+// be executed.
 LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine);
 
 // The texts of the refusal boxes, with the tool file's path in them.
@@ -32,6 +33,7 @@ QString toolIsFolder(const QString& toolFile);
 QString dosProgram(const QString& toolFile);
 QString noWine(const QString& toolFile);
 QString noWine32(const QString& toolFile);
+QString wineFolderWithout32BitHalf(const QString& toolFile, const QString& prefix);
 QString notExecutable(const QString& toolFile);
 }  // namespace refusal
 

@@ -66,7 +66,7 @@ std::optional<QString> blankComponentsShortened(const QString& longForm, const Q
 
 }  // namespace
 
-QString ShortName(const QString& component)
+QString shortName(const QString& component)
 {
     if (!component.contains(QLatin1Char(' ')))
         return component;
@@ -75,7 +75,7 @@ QString ShortName(const QString& component)
     return firstCharacters(squeezed, 6) + QStringLiteral("~1");
 }
 
-QString ShortPath(const QString& path, PathStyle style)
+QString shortPath(const QString& path, PathStyle style)
 {
     const QChar sep = separator(style);
     const qsizetype headLength = style == PathStyle::Windows ? 3 : 1;
@@ -84,8 +84,8 @@ QString ShortPath(const QString& path, PathStyle style)
     QString result = path.left(headLength);
     const QStringList components = path.mid(headLength).split(sep);
     for (qsizetype i = 0; i + 1 < components.size(); ++i)
-        result += ShortName(components[i]) + sep;
-    result += ShortName(components.last());
+        result += shortName(components[i]) + sep;
+    result += shortName(components.last());
 
     // brightPath may hold the executable's full file name: drop "bright.exe" (or
     // "Bright.exe"; the letter before "right.exe" is dropped whatever it is).
@@ -121,16 +121,16 @@ std::optional<QString> realShortForm(const QString& path)
 QString commandShortPath(const QString& path, PathStyle style)
 {
     if (style == PathStyle::Windows) {
-        // The name ShortPath drops stays out of the question, so that the
+        // The name shortPath() drops stays out of the question, so that the
         // file system's spelling of it cannot defeat that rule.
         const qsizetype dropped = path.endsWith(QLatin1String("right.exe")) ? 10 : 0;
         const QString folder = path.chopped(std::min(dropped, path.size()));
         if (const auto shortForm = realShortForm(folder)) {
             if (const auto shortened = blankComponentsShortened(folder, *shortForm))
-                return ShortPath(*shortened + path.right(dropped), style);
+                return shortPath(*shortened + path.right(dropped), style);
         }
     }
-    return ShortPath(path, style);
+    return shortPath(path, style);
 }
 
 QString withTrailingSeparator(const QString& path, PathStyle style)

@@ -24,21 +24,21 @@ constexpr QChar separator(PathStyle style) { return style == PathStyle::Windows 
 // One path component without blanks: unchanged when it has none, otherwise
 // its first six non-blank characters followed by "~1". Computed from the text
 // alone; the file system is never asked.
-QString ShortName(const QString& component);
+QString shortName(const QString& component);
 
 // A folder path (or the full file name of bright.exe) rewritten component by
-// component with ShortName, so that it holds no blank and can stand unquoted
+// component with shortName(), so that it holds no blank and can stand unquoted
 // in the command line. Always ends with the style's separator.
-QString ShortPath(const QString& path, PathStyle style = nativePathStyle());
+QString shortPath(const QString& path, PathStyle style = nativePathStyle());
 
-// ShortPath of `path` as it goes into the command line. On Windows a path
+// shortPath() of `path` as it goes into the command line. On Windows a path
 // that exists is first asked for its real short form, and each component
 // that holds a blank takes its real short name, which names the folder that
 // is actually there ("My Pictures 2" is MYPICT~2, not MyPict~1); components
 // without a blank stay as written, so a path without blanks goes in as it
 // stands. When the file system has no short name without a blank, the text
-// rule above stands. A trailing "bright.exe" is left to ShortPath's rule.
-// Elsewhere, and for the Posix style, this is ShortPath itself.
+// rule above stands. A trailing "bright.exe" is left to shortPath()'s rule.
+// Elsewhere, and for the Posix style, this is shortPath() itself.
 QString commandShortPath(const QString& path, PathStyle style = nativePathStyle());
 
 // The file system's own short form of an existing path, when it has no

@@ -96,6 +96,37 @@ bool wineHas32BitPart(const QString& wine)
     return loader.isFile() && loader.isExecutable();
 }
 
+QString wine64Loader(const QString& wine)
+{
+    if (wine.isEmpty())
+        return {};
+    const QDir folder = QFileInfo(wine).absoluteDir();
+    for (const QString& candidate : {folder.filePath(QStringLiteral("../lib/wine/wine64")),
+                                     folder.filePath(QStringLiteral("wine64"))}) {
+        const QFileInfo loader(QDir::cleanPath(candidate));
+        if (loader.isFile() && loader.isExecutable())
+            return loader.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("wine64"));
+}
+
+bool wineFolderHas32BitHalf(const QString& prefix)
+{
+    const QDir windows(QDir(prefix).filePath(QStringLiteral("drive_c/windows")));
+    if (!windows.exists())
+        return true;  // Wine makes the whole folder at its first start
+    QFile registry(QDir(prefix).filePath(QStringLiteral("system.reg")));
+    if (registry.open(QIODevice::ReadOnly)) {
+        // Wine notes the folder's kind near the top: "#arch=win32" or "#arch=win64".
+        for (int line = 0; line < 8 && !registry.atEnd(); ++line) {
+            if (registry.readLine().trimmed() == "#arch=win32")
+                return true;
+        }
+    }
+    const QDir syswow64(windows.filePath(QStringLiteral("syswow64")));
+    return !syswow64.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 WineSetup WineSetup::find()
 {
     WineSetup setup;
@@ -103,6 +134,7 @@ WineSetup WineSetup::find()
     setup.has32BitPart = wineHas32BitPart(setup.wine);
     const QString prefix = qEnvironmentVariable("WINEPREFIX");
     setup.prefix = prefix.isEmpty() ? QDir::home().filePath(QStringLiteral(".wine")) : prefix;
+    setup.loader64 = wine64Loader(setup.wine);
     return setup;
 }
 

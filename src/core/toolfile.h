@@ -28,11 +28,14 @@ struct ToolFile {
 ToolFile findToolFile(const QString& toolSetting);
 
 // The Wine that would run a Windows tool: the wine command found on PATH,
-// whether its 32-bit part is installed and the prefix it would use.
+// whether its 32-bit part is installed, the prefix it would use, and Wine's
+// 64-bit loader, which starts a 64-bit program without the 32-bit loader
+// that the wine command tries first once the 32-bit part is installed.
 struct WineSetup {
     QString wine;              // empty when no wine is on PATH
     bool has32BitPart = false;
     QString prefix;            // WINEPREFIX, or ~/.wine
+    QString loader64;          // empty when no 64-bit loader was found
 
     static WineSetup find();
 };
@@ -41,6 +44,17 @@ struct WineSetup {
 // command is itself a 32-bit loader, or the 32-bit loader that Debian's
 // wine32 package installs sits beside it (lib/wine/wine).
 bool wineHas32BitPart(const QString& wine);
+
+// Wine's 64-bit loader for the wine command `wine`: lib/wine/wine64 beside
+// it (Debian), wine64 in its own folder (Wine's own builds) or on PATH.
+QString wine64Loader(const QString& wine);
+
+// Whether a Wine folder (prefix) can run 32-bit programs once Wine's 32-bit
+// part is installed. A 64-bit folder keeps its 32-bit system files in
+// drive_c/windows/syswow64; one made while only 64-bit Wine was installed
+// has none there, and Wine never fills them in later. A 32-bit folder and
+// a folder Wine has not made yet are fine.
+bool wineFolderHas32BitHalf(const QString& prefix);
 
 // The Windows form under which a program in `prefix` sees a POSIX path, as
 // `winepath -w` gives it: the drive the prefix's dosdevices map to the

@@ -38,7 +38,7 @@ TEST_P(CommandTest, GoStartsThisCommand)
 
     test::TestEnvironment env;
     test::RecordingLauncher launcher;
-    Go(state, choices, env.store(), launcher, env.messages, GetParam().style);
+    startJob(state, choices, env.store(), launcher, env.messages, GetParam().style);
 
     EXPECT_TRUE(env.messages.messages.empty());
     ASSERT_EQ(launcher.commands.size(), 1);
@@ -49,9 +49,9 @@ const QString tool = QStringLiteral("C:\\Progra~1\\Bright\\bright.exe ");
 
 void multipleFiles(LauncherState& state, JobChoices& choices)
 {
-    state.fileMode = 2;
+    state.fileMode = FileMode::Multiple;
     choices.namePrefix = QStringLiteral("tr");
-    choices.inputType = 1;
+    choices.inputType = InputType::Tga;
 }
 
 void pictureFolders(LauncherState& state, const QString& load, const QString& save, JobChoices& choices)
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the name plays no part.
         CommandCase{"multipleFilesEmptyNameAndPrefix",
                     [](LauncherState& state, JobChoices& choices) {
-                        state.fileMode = 2;
+                        state.fileMode = FileMode::Multiple;
                         choices.newName.clear();
                         choices.namePrefix.clear();
-                        choices.inputType = 2;
+                        choices.inputType = InputType::Pcx;
                         choices.outputType = OutputType::Bmp;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\*.pcx D:\\Out\\ -bmp -colors 64 -o")},

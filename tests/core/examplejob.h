@@ -16,7 +16,7 @@ inline LauncherState exampleState()
     state.imageBaseName = QStringLiteral("tree");
     state.imageExtension = QStringLiteral(".bmp");
     state.inputExtension = QStringLiteral(".bmp");
-    state.fileMode = 1;
+    state.fileMode = FileMode::Single;
     state.switchString = QStringLiteral(" -colors 64");
     return state;
 }
@@ -28,7 +28,7 @@ inline JobChoices exampleChoices()
     choices.newName = QStringLiteral("small");
     choices.useOriginalName = false;
     choices.overwrite = true;
-    choices.inputType = 0;
+    choices.inputType = InputType::Bmp;
     return choices;
 }
 

@@ -48,7 +48,7 @@ TEST_P(EmptyNameTest, SingleFileWarnsAndNeitherStoresNorStarts)
 
     test::TestEnvironment env;
     test::RecordingLauncher launcher;
-    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
@@ -97,18 +97,18 @@ private:
     QString iniFile_;
 };
 
-TEST(Go, StoresTheThreeSettingsBeforeStarting)
+TEST(StartJob, StoresTheThreeSettingsBeforeStarting)
 {
     struct Case {
         bool useOriginalName;
         bool overwrite;
-        qint16 fileMode;
+        FileMode fileMode;
         QStringList expected;
     };
     const Case cases[] = {
-        {false, true, 1, {QStringLiteral("D:\\Out"), QStringLiteral("0"), QStringLiteral("1")}},
-        {true, false, 1, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("0")}},
-        {true, true, 2, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("1")}},
+        {false, true, FileMode::Single, {QStringLiteral("D:\\Out"), QStringLiteral("0"), QStringLiteral("1")}},
+        {true, false, FileMode::Single, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("0")}},
+        {true, true, FileMode::Multiple, {QStringLiteral("D:\\Out"), QStringLiteral("1"), QStringLiteral("1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
@@ -119,7 +119,7 @@ TEST(Go, StoresTheThreeSettingsBeforeStarting)
         choices.useOriginalName = c.useOriginalName;
         choices.overwrite = c.overwrite;
         StoreWatchingLauncher launcher(env.iniFile());
-        Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+        startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
 
         ASSERT_EQ(launcher.commands.size(), 1);
         EXPECT_EQ(launcher.seen, c.expected);
@@ -128,12 +128,12 @@ TEST(Go, StoresTheThreeSettingsBeforeStarting)
 }
 
 // Go! stores only its three settings, never the other folders or the language.
-TEST(Go, StoresNothingElse)
+TEST(StartJob, StoresNothingElse)
 {
     test::TestEnvironment env;
     LauncherState state = exampleState();
     test::RecordingLauncher launcher;
-    Go(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
+    startJob(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
 
     const QSettingsStore reread(env.iniFile());
     for (SettingKey key : {settingkeys::brightPath, settingkeys::loadPath, settingkeys::language})
@@ -163,7 +163,7 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     test::TestEnvironment env;
     SettingsStore& store = GetParam().storeRefuses ? static_cast<SettingsStore&>(refusing) : env.store();
 
-    Go(state, exampleChoices(), store, launcher, messages, PathStyle::Windows);
+    startJob(state, exampleChoices(), store, launcher, messages, PathStyle::Windows);
 
     // The tool is started whether or not the store took the settings.
     EXPECT_EQ(launcher.commands.size(), 1);
@@ -199,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Error #8: ")}),
     test::CaseName());
 
-TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
+TEST(StartJob, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
 {
     LauncherState state = exampleState();
     test::RecordingLauncher launcher;
     launcher.result = notFound;
     test::TestEnvironment env;
-    Go(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
+    startJob(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
 
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("\r\rC:\\Progra~1\\Bright\\bright.exe"));
@@ -213,7 +213,7 @@ TEST(Go, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
     EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::savePath), QStringLiteral("D:\\Out"));
 }
 
-TEST(Go, RefreshesInputTypeEvenWhenItStopsEarly)
+TEST(StartJob, RefreshesInputTypeEvenWhenItStopsEarly)
 {
     const struct {
         int inputType;
@@ -225,12 +225,12 @@ TEST(Go, RefreshesInputTypeEvenWhenItStopsEarly)
             LauncherState state = exampleState();
             state.inputExtension = QStringLiteral("stale");
             JobChoices choices = exampleChoices();
-            choices.inputType = c.inputType;
+            choices.inputType = InputType(c.inputType);
             if (emptyName)
                 choices.newName.clear();
             test::TestEnvironment env;
             test::RecordingLauncher launcher;
-            Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+            startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
             EXPECT_EQ(state.inputExtension, QString::fromLatin1(c.expected));
         }
     }
@@ -238,18 +238,18 @@ TEST(Go, RefreshesInputTypeEvenWhenItStopsEarly)
 
 // Each press builds afresh from the state as it is then; Go! changes no
 // other part of the state.
-TEST(Go, EachPressRebuildsFromTheCurrentState)
+TEST(StartJob, EachPressRebuildsFromTheCurrentState)
 {
     test::TestEnvironment env;
     test::RecordingLauncher launcher;
     LauncherState state = exampleState();
     JobChoices choices = exampleChoices();
-    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
-    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
-    state.fileMode = 2;
+    startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    state.fileMode = FileMode::Multiple;
     choices.namePrefix = QStringLiteral("tr");
     choices.overwrite = false;
-    Go(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
 
     ASSERT_EQ(launcher.commands.size(), 3);
     EXPECT_EQ(launcher.commands[0], launcher.commands[1]);

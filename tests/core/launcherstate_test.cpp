@@ -72,7 +72,7 @@ TEST_F(LoadStateTest, LeavesTheOtherVariablesAlone)
     state.imageBaseName = QStringLiteral("tree");
     state.imageExtension = QStringLiteral(".bmp");
     state.inputExtension = QStringLiteral(".tga");
-    state.fileMode = 2;
+    state.fileMode = FileMode::Multiple;
     state.switchString = QStringLiteral(" -colors 64");
     state.languageTexts.setEntry(67, QStringLiteral("no name"));
     loadState(state, QSettingsStore(iniFile()), programFolderText);
@@ -80,7 +80,7 @@ TEST_F(LoadStateTest, LeavesTheOtherVariablesAlone)
     EXPECT_EQ(state.imageBaseName, QStringLiteral("tree"));
     EXPECT_EQ(state.imageExtension, QStringLiteral(".bmp"));
     EXPECT_EQ(state.inputExtension, QStringLiteral(".tga"));
-    EXPECT_EQ(state.fileMode, 2);
+    EXPECT_EQ(state.fileMode, FileMode::Multiple);
     EXPECT_EQ(state.switchString, QStringLiteral(" -colors 64"));
     EXPECT_EQ(state.languageTexts.entry(67), QStringLiteral("no name"));
 }

@@ -98,7 +98,7 @@ struct FixtureJob {
         return tool;
     }
 
-    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+    void go() { startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
     // Go!, then the one run it started, ended; fails the test when there is
     // none or it does not end in time.
@@ -134,10 +134,10 @@ TEST(SystemProcessLauncher, PatternArrivesUnexpandedInMultipleFileMode)
     // Files the pattern would match, were anything to expand it.
     job.env.writeFile(QStringLiteral("My Pictures/tree.tga"), "x");
     job.env.writeFile(QStringLiteral("My Pictures/trunk.tga"), "x");
-    job.state.fileMode = 2;
+    job.state.fileMode = FileMode::Multiple;
     job.choices.newName.clear();
     job.choices.namePrefix = QStringLiteral("tr");
-    job.choices.inputType = 1;
+    job.choices.inputType = InputType::Tga;
     job.choices.outputType = OutputType::Bmp;
     job.choices.overwrite = false;
     job.go();
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         LiteralCase{"shellTextInPrefix",
                     [](FixtureJob& j) {
-                        j.state.fileMode = 2;
+                        j.state.fileMode = FileMode::Multiple;
                         j.choices.namePrefix = QStringLiteral("a b;touch PWNED|x'\"$(touch PWNED)");
                         j.choices.overwrite = false;
                         j.state.switchString.clear();
@@ -619,7 +619,7 @@ TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsToolThroughFolders
     env.setPictureFoldersJob(state, choices, env.installFixtureTool(QStringLiteral("Bright Tool")));
     env.writeFile(QStringLiteral("My Pictures/tree.bmp"), "BM picture");
 
-    Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
+    startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
     EXPECT_TRUE(env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(state.brightPath);
     ASSERT_TRUE(arguments.has_value()) << "the tool never ran";

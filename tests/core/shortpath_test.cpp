@@ -30,7 +30,7 @@ class ShortNameTest : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(ShortNameTest, RewritesOneComponent)
 {
-    EXPECT_EQ(ShortName(GetParam().input), GetParam().expected);
+    EXPECT_EQ(shortName(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +62,7 @@ class WindowsShortPathTest : public ::testing::TestWithParam<Rewrite> {};
 TEST_P(WindowsShortPathTest, RewritesFolderPath)
 {
     const QString input = GetParam().input;
-    EXPECT_EQ(ShortPath(input, PathStyle::Windows), GetParam().expected);
+    EXPECT_EQ(shortPath(input, PathStyle::Windows), GetParam().expected);
     EXPECT_EQ(input, GetParam().input) << "the argument must stay unchanged";
 }
 
@@ -102,7 +102,7 @@ class PosixShortPathTest : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(PosixShortPathTest, RewritesFolderPath)
 {
-    EXPECT_EQ(ShortPath(GetParam().input, PathStyle::Posix), GetParam().expected);
+    EXPECT_EQ(shortPath(GetParam().input, PathStyle::Posix), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +134,7 @@ TEST(ShortPath, VeryLongPathWithManyBlankComponents)
         path += QStringLiteral("\\Some Folder");
         expected += QStringLiteral("\\SomeFo~1");
     }
-    EXPECT_EQ(ShortPath(path, PathStyle::Windows), expected + QLatin1Char('\\'));
+    EXPECT_EQ(shortPath(path, PathStyle::Windows), expected + QLatin1Char('\\'));
 }
 
 #ifdef Q_OS_WIN
@@ -160,7 +160,7 @@ TEST(CommandShortPath, AFolderThatExistsGoesInUnderItsRealShortName)
     EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("only here.bmp"))) << second.toStdString();
     EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("only here.bmp"))) << first.toStdString();
 
-    // The tool's full file name keeps ShortPath's rule for its name.
+    // The tool's full file name keeps shortPath()'s rule for its name.
     env.writeFile(QStringLiteral("My Pictures/bright.exe"), "x");
     EXPECT_EQ(commandShortPath(env.path(QStringLiteral("My Pictures/bright.exe")), PathStyle::Windows), first);
 
@@ -200,7 +200,7 @@ TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
 {
     test::TestEnvironment env;
     const QString missing = env.path(QStringLiteral("No Such Folder\\Sub Dir"));
-    EXPECT_EQ(commandShortPath(missing, PathStyle::Windows), ShortPath(missing, PathStyle::Windows));
+    EXPECT_EQ(commandShortPath(missing, PathStyle::Windows), shortPath(missing, PathStyle::Windows));
 }
 
 #endif

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace tintwell {
 namespace {
@@ -184,18 +185,92 @@ TEST(WineHas32BitPart, FromTheLoaderBesideTheCommand)
     EXPECT_FALSE(wineHas32BitPart(QString()));
 }
 
-// The plan for Windows tools, with the Wine set-up given.
-TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
+TEST(Wine64Loader, BesideTheCommandBeforePath)
 {
     test::TestEnvironment env;
-    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), peFile(0x14c));
-    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
+    const auto executableFile = [&](const QString& relative) {
+        env.writeFile(relative, "\x7f" "ELF\x02");
+        QFile::setPermissions(env.path(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return env.path(relative);
+    };
+    executableFile(QStringLiteral("debian/lib/wine/wine64"));
+    EXPECT_EQ(wine64Loader(env.path(QStringLiteral("debian/bin/wine"))), env.path(QStringLiteral("debian/lib/wine/wine64")));
+    executableFile(QStringLiteral("upstream/bin/wine64"));
+    EXPECT_EQ(wine64Loader(env.path(QStringLiteral("upstream/bin/wine"))), env.path(QStringLiteral("upstream/bin/wine64")));
+    // Not executable: no loader of that name.
+    env.writeFile(QStringLiteral("broken/bin/wine64"), "text");
+    const QString onPath = wine64Loader(env.path(QStringLiteral("broken/bin/wine")));
+    EXPECT_NE(onPath, env.path(QStringLiteral("broken/bin/wine64")));
+    EXPECT_EQ(wine64Loader(QString()), QString());
+}
+
+// Wine folders in the states users' machines have them in.
+struct WineFolderCase {
+    const char* name;
+    const char* arch;                // what system.reg says of the folder, or null for no system.reg
+    std::vector<const char*> files;  // relative to the folder; a name ending in "/" is an empty folder
+    bool has32BitHalf;
+};
+
+void PrintTo(const WineFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class WineFolderTest : public ::testing::TestWithParam<WineFolderCase> {};
+
+TEST_P(WineFolderTest, Has32BitHalfOnlyWithSyswow64Filled)
+{
+    const WineFolderCase& c = GetParam();
+    test::TestEnvironment env;
+    const QString prefix = env.path(QStringLiteral("my wine"));
+    QDir().mkpath(prefix);
+    if (c.arch) {
+        // The head of the file as Wine writes it.
+        env.writeFile(QStringLiteral("my wine/system.reg"),
+                      QByteArray("WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\Machine\n\n#arch=") +
+                          c.arch + "\n\n[Software\\Classes] 1700000000\n");
+    }
+    for (const char* file : c.files) {
+        const QString relative = QStringLiteral("my wine/") + QString::fromUtf8(file);
+        if (relative.endsWith(u'/'))
+            QDir().mkpath(env.path(relative));
+        else
+            env.writeFile(relative, "MZ");
+    }
+    EXPECT_EQ(wineFolderHas32BitHalf(prefix), c.has32BitHalf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineFolder, WineFolderTest,
+    ::testing::Values(
+        WineFolderCase{"NotMadeYet", nullptr, {}, true},
+        WineFolderCase{"MadeWithBothHalves", "win64",
+                       {"drive_c/windows/system32/kernel32.dll", "drive_c/windows/syswow64/kernel32.dll"}, true},
+        WineFolderCase{"MadeWith64BitWineOnly", "win64", {"drive_c/windows/system32/kernel32.dll"}, false},
+        WineFolderCase{"Syswow64LeftEmpty", "win64",
+                       {"drive_c/windows/system32/kernel32.dll", "drive_c/windows/syswow64/"}, false},
+        WineFolderCase{"RegistryLost", nullptr, {"drive_c/windows/system32/kernel32.dll"}, false},
+        WineFolderCase{"A32BitFolder", "win32", {"drive_c/windows/system32/kernel32.dll"}, true}),
+    test::CaseName());
+
+// A single-file job from "My Pictures" to "Out" under a home folder; the
+// tool setting is each test's own.
+ToolJob posixPictureJob()
+{
     ToolJob job;
     job.style = PathStyle::Posix;
     job.inputFolder = QStringLiteral("/home/u/My Pictures");
     job.inputName = QStringLiteral("tree.bmp");
     job.outputFolder = QStringLiteral("/home/u/Out");
     job.outputName = QStringLiteral("small.pcx");
+    return job;
+}
+
+// The plan for Windows tools, with the Wine set-up given.
+TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), peFile(0x14c));
+    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
+    ToolJob job = posixPictureJob();
     job.switches.arguments = {{QStringLiteral("-palette"), false}, {QStringLiteral("/home/u/my pal.bmp"), true}};
     const QString prefix = env.path(QStringLiteral("no prefix yet"));
     const QStringList windowsArguments{QStringLiteral("Z:\\home\\u\\My Pictures\\tree.bmp"),
@@ -204,14 +279,14 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
 
     // 32-bit with Wine's 32-bit part; the file needs no execute bit.
     job.toolSetting = env.path(QStringLiteral("tools"));
-    LaunchPlan plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), true, prefix});
+    LaunchPlan plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), true, prefix, {}});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
     EXPECT_EQ(plan.program, QStringLiteral("/usr/bin/wine"));
     EXPECT_TRUE(plan.throughWine);
     EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools/BRIGHT.EXE"))} + windowsArguments);
 
     // 32-bit without it: refused, with the way to get it.
-    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix});
+    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix, {}});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
     EXPECT_EQ(plan.refusal,
               env.path(QStringLiteral("tools/BRIGHT.EXE")) +
@@ -222,12 +297,65 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
 
     // 64-bit needs only Wine itself.
     job.toolSetting = env.path(QStringLiteral("tools64"));
-    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix});
+    plan = planPosixLaunch(job, WineSetup{QStringLiteral("/usr/bin/wine"), false, prefix, {}});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run);
     EXPECT_EQ(plan.arguments, QStringList{env.path(QStringLiteral("tools64/bright.exe"))} + windowsArguments);
-    plan = planPosixLaunch(job, WineSetup{QString(), false, prefix});
+    plan = planPosixLaunch(job, WineSetup{QString(), false, prefix, {}});
     EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
     EXPECT_EQ(plan.refusal, refusal::noWine(env.path(QStringLiteral("tools64/bright.exe"))));
+}
+
+// With Wine's 32-bit part installed, a Wine folder made before it was can
+// run 64-bit programs only through the 64-bit loader, and 32-bit ones not
+// at all: the plan says so before anything starts.
+TEST(PlanPosixLaunch, AWineFolderWithout32BitHalf)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools32/bright.exe"), peFile(0x14c));
+    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
+    env.writeFile(QStringLiteral("old wine/drive_c/windows/system32/kernel32.dll"), "MZ");
+    env.writeFile(QStringLiteral("good wine/drive_c/windows/system32/kernel32.dll"), "MZ");
+    env.writeFile(QStringLiteral("good wine/drive_c/windows/syswow64/kernel32.dll"), "MZ");
+    ToolJob job = posixPictureJob();
+    const QString wine = QStringLiteral("/usr/bin/wine");
+    const QString loader64 = QStringLiteral("/usr/lib/wine/wine64");
+    const QString oldFolder = env.path(QStringLiteral("old wine"));
+    const auto plan = [&](const char* tools, const char* folder, bool has32BitPart, const QString& loader) {
+        job.toolSetting = env.path(QString::fromLatin1(tools));
+        return planPosixLaunch(job, WineSetup{wine, has32BitPart, env.path(QString::fromLatin1(folder)), loader});
+    };
+
+    LaunchPlan p = plan("tools64", "old wine", true, loader64);
+    EXPECT_EQ(p.outcome, LaunchPlan::Outcome::Run);
+    EXPECT_EQ(p.program, loader64);
+    EXPECT_TRUE(p.throughWine);
+    EXPECT_EQ(p.arguments.value(0), env.path(QStringLiteral("tools64/bright.exe")));
+
+    p = plan("tools32", "old wine", true, loader64);
+    EXPECT_EQ(p.outcome, LaunchPlan::Outcome::Refused);
+    EXPECT_EQ(p.refusal, refusal::wineFolderWithout32BitHalf(env.path(QStringLiteral("tools32/bright.exe")), oldFolder));
+    // The box names the folder and a command that moves it aside, quoted
+    // as the shell needs it, blank and all.
+    EXPECT_TRUE(p.refusal.contains(oldFolder)) << p.refusal.toStdString();
+    EXPECT_TRUE(p.refusal.contains(QStringLiteral("mv '%1' '%1-64bit-only'").arg(oldFolder))) << p.refusal.toStdString();
+    EXPECT_TRUE(p.refusal.contains(QStringLiteral("made before 32-bit Wine was installed"))) << p.refusal.toStdString();
+
+    // Without a 64-bit loader to go round the 32-bit one, the 64-bit tool
+    // gets the same box rather than Wine's "could not load kernel32.dll".
+    p = plan("tools64", "old wine", true, QString());
+    EXPECT_EQ(p.outcome, LaunchPlan::Outcome::Refused);
+
+    // A good folder, or no 32-bit part at all: the wine command, as always.
+    for (const char* tools : {"tools32", "tools64"}) {
+        p = plan(tools, "good wine", true, loader64);
+        EXPECT_EQ(p.outcome, LaunchPlan::Outcome::Run) << tools;
+        EXPECT_EQ(p.program, wine) << tools;
+    }
+    p = plan("tools64", "old wine", false, loader64);
+    EXPECT_EQ(p.outcome, LaunchPlan::Outcome::Run);
+    EXPECT_EQ(p.program, wine);
+    p = plan("tools32", "old wine", false, loader64);
+    EXPECT_EQ(p.refusal, refusal::noWine32(env.path(QStringLiteral("tools32/bright.exe"))));
 }
 
 #endif

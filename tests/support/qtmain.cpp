@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -23,12 +25,22 @@ const char* __asan_default_options() { return "detect_leaks=1:allocator_may_retu
 const char* __lsan_default_options() { return "suppressions=" TINTWELL_LSAN_SUPPRESSIONS; }
 }
 
+namespace {
+QFont startFont;
+}
+
+QFont tintwell::test::fontAtStart() { return startFont; }
+
 // One QApplication for every test in the binary, on the headless platform
 // unless the caller chose another.
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef TINTWELL_TEST_FONTCONFIG
+    // Only the fonts every user of the package has (see fonts.conf.in).
+    qputenv("FONTCONFIG_FILE", TINTWELL_TEST_FONTCONFIG);
+#endif
 #ifdef Q_OS_WIN
     // In a Windows build the offscreen platform reads font files from one
     // folder, by default one inside Qt's own prefix that holds none. Without
@@ -43,6 +55,7 @@ int main(int argc, char* argv[])
     }
 #endif
     QApplication app(argc, argv);
+    startFont = QApplication::font();
 #ifdef Q_OS_WIN
     // The default family of the offscreen platform, "Sans Serif", is a
     // fontconfig alias; Linux resolves it to DejaVu Sans. A Windows build

@@ -226,7 +226,7 @@ void TestEnvironment::setPictureFoldersJob(LauncherState& state, JobChoices& cho
     state.savePath = path(QStringLiteral("Out Folder"));
     state.imageBaseName = QStringLiteral("tree");
     state.imageExtension = QStringLiteral(".bmp");
-    state.fileMode = 1;
+    state.fileMode = FileMode::Single;
     state.switchString = QStringLiteral(" -colors 64");
     choices.outputType = OutputType::Pcx;
     choices.newName = QStringLiteral("small");
@@ -287,7 +287,11 @@ QString TestEnvironment::toolRecordValue(const QString& folder, const QString& k
 
 void usePrivateWinePrefix(WinePrefix prefix)
 {
-    qputenv("WINEPREFIX", prefix == WinePrefix::Running ? TINTWELL_WINE_PREFIX : TINTWELL_COLD_WINE_PREFIX);
+    switch (prefix) {
+    case WinePrefix::Running: qputenv("WINEPREFIX", TINTWELL_WINE_PREFIX); break;
+    case WinePrefix::Cold: qputenv("WINEPREFIX", TINTWELL_COLD_WINE_PREFIX); break;
+    case WinePrefix::Without32BitHalf: qputenv("WINEPREFIX", TINTWELL_64BIT_ONLY_WINE_PREFIX); break;
+    }
 }
 
 std::optional<std::string> wineUnavailable(const char* standIn)

@@ -110,7 +110,7 @@ public:
 class ScriptedFilePicker final : public FilePicker {
 public:
     struct Request {
-        QString initDir;
+        QString initialDir;
         QString title;
         QString filter;
     };
@@ -118,9 +118,9 @@ public:
     void willCancel() { answers.push_back({DialogResult::Cancelled, {}, {}}); }
     void willFail(const QString& description) { answers.push_back({DialogResult::Failed, {}, description}); }
 
-    FilePickerAnswer pick(QWidget*, const QString& initDir, const QString& title, const QString& filter) override
+    FilePickerAnswer pick(QWidget*, const QString& initialDir, const QString& title, const QString& filter) override
     {
-        requests.push_back({initDir, title, filter});
+        requests.push_back({initialDir, title, filter});
         if (answers.empty())
             return {DialogResult::Cancelled, {}, {}};
         FilePickerAnswer answer = answers.front();
@@ -200,10 +200,15 @@ struct FileSnapshot {
 };
 void PrintTo(const FileSnapshot& snapshot, std::ostream* out);
 
+// The application font as the platform and its desktop theme gave it, before
+// any test set one of its own.
+QFont fontAtStart();
+
 // The private Wine prefixes the test set-up makes, never the user's own.
 enum class WinePrefix {
     Running,  // its wineserver runs for the whole test run
     Cold,     // no wineserver runs in it until a tool starts one
+    Without32BitHalf,  // made before wine32 was installed: syswow64 empty (only where wine32 is)
 };
 
 // Points Wine, and so every tool started from here on, at a private prefix.

@@ -39,7 +39,7 @@ struct WineJob {
         env.setPictureFoldersJob(state, choices, env.path(QStringLiteral("Win Tools")));
     }
 
-    void go() { Go(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
+    void go() { startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Posix); }
 
     // Go!, then the one run it started, ended; null, with the test failed,
     // when a box came instead, no run started or the run did not end in time.
@@ -104,7 +104,7 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
 {
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
     WineJob job(TINTWELL_WINDOWS_TOOL64);
-    job.state.fileMode = 2;
+    job.state.fileMode = FileMode::Multiple;
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
     job.state.switchString.clear();
@@ -195,6 +195,41 @@ TEST(WindowsToolThroughWine, ThirtyTwoBitToolRunsOnlyWithWinesThirtyTwoBitPart)
     EXPECT_TRUE(run.text(ToolRun::Channel::Output).contains(QStringLiteral("opened: yes")));
     EXPECT_EQ(run.text(ToolRun::Channel::Errors), QStringLiteral("stand-in tool (32-bit) done\n"));
     EXPECT_TRUE(run.end()->succeeded());
+}
+
+// A user's Wine folder made before wine32 was installed: its syswow64 is
+// empty, and the wine command, which now starts every program through the
+// 32-bit loader first, fails there for any program. A 64-bit tool still runs,
+// through the 64-bit loader; a 32-bit tool gets a box that names the folder
+// before anything starts.
+TEST(WindowsToolThroughWine, AWineFolderMadeBeforeWine32RunsA64BitToolAndExplainsFor32Bit)
+{
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL32);
+    if (!WineSetup::find().has32BitPart)
+        GTEST_SKIP() << "wine32 is not installed, so no Wine folder lacks a 32-bit half that it would need "
+                        "(dpkg --add-architecture i386; apt-get install wine32:i386)";
+    WineJob job64(TINTWELL_WINDOWS_TOOL64, test::WinePrefix::Without32BitHalf);
+    const WineSetup wine = WineSetup::find();
+    ASSERT_FALSE(wineFolderHas32BitHalf(wine.prefix)) << wine.prefix.toStdString();
+
+    // The state is real: the wine command itself fails there.
+    QProcess plainWine;
+    plainWine.start(wine.wine, {job64.tool});
+    ASSERT_TRUE(plainWine.waitForFinished(wineRunLimitMs));
+    EXPECT_NE(plainWine.exitCode(), 0) << "the wine command ran the tool in a folder without syswow64";
+
+    ToolRun* const ended = job64.goAndWait();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->program(), wine.loader64);
+    EXPECT_TRUE(ended->end()->succeeded()) << ended->text(ToolRun::Channel::Errors).toStdString();
+    EXPECT_EQ(ended->text(ToolRun::Channel::Errors), QStringLiteral("stand-in tool (64-bit) done\n"));
+
+    WineJob job32(TINTWELL_WINDOWS_TOOL32, test::WinePrefix::Without32BitHalf);
+    job32.go();
+    EXPECT_TRUE(job32.env.runs.runs.empty());
+    ASSERT_EQ(job32.env.messages.messages.size(), 1u);
+    EXPECT_EQ(job32.env.messages.messages[0].text, refusal::wineFolderWithout32BitHalf(job32.tool, wine.prefix));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "core/toolfile.h"
 #include "core/toolrun.h"
 #include "ui/lists/folderlist.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,7 +63,7 @@ TEST_F(WineWindowTest, WindowsToolOpensAnInputInAFolderWithBlanksAndItsOutputRea
     clock.start();
     goWithTheStandIn();
     ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
-    frmToolOutput* output = window->toolOutput();
+    ToolOutputWindow* output = window->toolOutput();
     ASSERT_EQ(output->runCount(), 1);
     // Bounded, although Wine's helpers keep the pipes open after the tool.
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*output->run(0), 60000)) << "the run never ended";
@@ -87,7 +87,7 @@ TEST_F(WineWindowTest, ThirtyTwoBitToolGetsTheBoxOrRunsAsWinesThirtyTwoBitPartAl
     if (!prepare(TINTWELL_WINDOWS_TOOL32))
         GTEST_SKIP() << skipReason;
     goWithTheStandIn();
-    frmToolOutput* output = window->toolOutput();
+    ToolOutputWindow* output = window->toolOutput();
     if (!WineSetup::find().has32BitPart) {
         EXPECT_EQ(output->runCount(), 0);
         EXPECT_FALSE(output->isVisible());

@@ -23,8 +23,8 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
-#include "ui/main/frmMain.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/main/mainwindow.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,14 +113,14 @@ T* find(QObject* parent, const char* name)
 
 // Two Go!s with the stand-in tool, the second with a picture that is not
 // there, then the output window showing the first.
-void runTheStandIn(tintwell::frmMain& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
+void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
                    const QString& out)
 {
     window.state().brightPath = standIn;
-    tintwell::frmToolOutput* output = window.toolOutput();
+    tintwell::ToolOutputWindow* output = window.toolOutput();
     const auto go = [&](const QString& picture, const QString& name) {
         if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
-            tabs->setTab(0);
+            tabs->setCurrentIndex(0);
         picker.file = QDir(pictures).filePath(picture);
         if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
             QTest::mouseClick(browse, Qt::LeftButton);
@@ -173,7 +173,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     const QString suffix = QString::fromLatin1(shots.suffix);
     auto named = [&](const char* base) { return QStringLiteral("screenshot-%1%2.png").arg(QLatin1String(base), suffix); };
 
-    auto window = std::make_unique<tintwell::frmMain>(services);
+    auto window = std::make_unique<tintwell::MainWindow>(services);
     window->show();
     if (auto* browse = find<QAbstractButton>(window.get(), "cmdSource"))
         QTest::mouseClick(browse, Qt::LeftButton);
@@ -195,7 +195,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         if (auto* switches = find<QDialog>(window.get(), "frmSwitches")) {
             auto* tabs = find<tintwell::TabControl>(switches, "SSTab1");
             for (int page = 0; tabs && page < tabs->count(); ++page) {
-                tabs->setTab(page);
+                tabs->setCurrentIndex(page);
                 save(switches, out, named(qPrintable(QStringLiteral("switches-%1").arg(page))));
             }
             switches->close();

@@ -13,16 +13,16 @@ FileOpenDialog::FileOpenDialog(FilePicker& picker, const QString& name, QObject*
     setObjectName(name);
 }
 
-DialogResult FileOpenDialog::ShowOpen(QWidget* parent)
+DialogResult FileOpenDialog::open(QWidget* parent)
 {
-    const FilePickerAnswer answer = picker_.pick(parent, InitDir, DialogTitle, Filter);
+    const FilePickerAnswer answer = picker_.pick(parent, initialDir_, title_, filter_);
     errorDescription_ = answer.errorDescription;
     if (answer.result == DialogResult::Picked)
         fileName_ = answer.fileName;
     return answer.result;
 }
 
-QString FileOpenDialog::FileTitle() const
+QString FileOpenDialog::fileTitle() const
 {
     // The platform's own separators: a backslash is part of a name on POSIX.
     return QFileInfo(fileName_).fileName();
@@ -52,10 +52,10 @@ QString qtFileDialogFilter(const QString& barSeparatedFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-FilePickerAnswer QtFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
+FilePickerAnswer QtFilePicker::pick(QWidget* parent, const QString& initialDir, const QString& title,
                                     const QString& filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, title, initDir, qtFileDialogFilter(filter));
+    const QString chosen = QFileDialog::getOpenFileName(parent, title, initialDir, qtFileDialogFilter(filter));
     if (chosen.isEmpty())
         return {DialogResult::Cancelled, {}, {}};
     return {DialogResult::Picked, QDir::toNativeSeparators(chosen), {}};

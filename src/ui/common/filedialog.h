@@ -22,29 +22,37 @@ class FilePicker {
 public:
     virtual ~FilePicker() = default;
     // `filter` is bar-separated: description|pattern|description|pattern...
-    virtual FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,
+    virtual FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                                   const QString& filter) = 0;
 };
 
-// The file-open dialog as the windows use it: set InitDir, DialogTitle and
-// Filter, call ShowOpen, read FileName and FileTitle after a pick. Its
+// The file-open dialog as the windows use it: set the initial folder, the
+// title and the filter, call open(), read fileName() and fileTitle() after a
+// pick. Its
 // objectName is the dialog's control name, so language texts can find it.
 class FileOpenDialog : public QObject {
     Q_OBJECT
 public:
     FileOpenDialog(FilePicker& picker, const QString& name, QObject* parent);
 
-    QString InitDir;
-    QString DialogTitle;
-    QString Filter;
+    QString initialDir() const { return initialDir_; }
+    void setInitialDir(const QString& folder) { initialDir_ = folder; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    // bar-separated: description|pattern|description|pattern...
+    QString filter() const { return filter_; }
+    void setFilter(const QString& filter) { filter_ = filter; }
 
-    DialogResult ShowOpen(QWidget* parent);
-    QString FileName() const { return fileName_; }
-    QString FileTitle() const;  // the name alone, without its folder
-    QString ErrorDescription() const { return errorDescription_; }
+    DialogResult open(QWidget* parent);
+    QString fileName() const { return fileName_; }
+    QString fileTitle() const;  // the name alone, without its folder
+    QString errorDescription() const { return errorDescription_; }
 
 private:
     FilePicker& picker_;
+    QString initialDir_;
+    QString title_;
+    QString filter_;
     QString fileName_;
     QString errorDescription_;
 };
@@ -66,7 +74,7 @@ QString qtFileDialogFilter(const QString& barSeparatedFilter);
 // Qt's file dialog, which is the platform's own where it has one.
 class QtFilePicker final : public FilePicker {
 public:
-    FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,
+    FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
 };
 

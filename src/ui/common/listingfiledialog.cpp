@@ -103,8 +103,8 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     resize(620, 440);
 
-    connect(folders_, &FolderList::Change, this, &ListingFileDialog::folderChanged);
-    connect(drives_, &DriveList::Change, this, &ListingFileDialog::driveChosen);
+    connect(folders_, &FolderList::changed, this, &ListingFileDialog::folderChanged);
+    connect(drives_, &DriveList::changed, this, &ListingFileDialog::driveChosen);
     connect(fileType_, &QComboBox::activated, this, &ListingFileDialog::fileTypeChosen);
     connect(files_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ListingFileDialog::currentFileChanged);
@@ -126,7 +126,7 @@ ListingFileDialog::~ListingFileDialog()
     files_->setPath(QString());
 }
 
-void ListingFileDialog::setup(const QString& title, const QString& initDir, const QString& barSeparatedFilter)
+void ListingFileDialog::setup(const QString& title, const QString& initialDir, const QString& barSeparatedFilter)
 {
     setWindowTitle(title);
     selectedFile_.clear();
@@ -139,7 +139,7 @@ void ListingFileDialog::setup(const QString& title, const QString& initDir, cons
     fileType_->setEnabled(!types_.isEmpty());
     files_->setPattern(types_.isEmpty() ? QStringLiteral("*") : types_.first().pattern);
 
-    if (initDir.trimmed().isEmpty() || !folders_->setPath(initDir))
+    if (initialDir.trimmed().isEmpty() || !folders_->setPath(initialDir))
         folders_->setPath(QDir::homePath());
     folderChanged();
 }
@@ -157,8 +157,8 @@ void ListingFileDialog::folderChanged()
 
 void ListingFileDialog::driveChosen()
 {
-    if (!folders_->setPath(drives_->Drive())) {
-        tell(QStringLiteral("The drive %1 cannot be read.").arg(drives_->Drive()));
+    if (!folders_->setPath(drives_->drive())) {
+        tell(QStringLiteral("The drive %1 cannot be read.").arg(drives_->drive()));
         drives_->setDriveOf(folders_->path());
     }
 }
@@ -245,11 +245,11 @@ void ListingFileDialog::noteListing()
         status_->setText(listingNote);
 }
 
-FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
+FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initialDir, const QString& title,
                                          const QString& filter)
 {
     ListingFileDialog dialog(parent);
-    dialog.setup(title, initDir, filter);
+    dialog.setup(title, initialDir, filter);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogResult::Cancelled, {}, {}};
     return {DialogResult::Picked, dialog.selectedFile(), {}};

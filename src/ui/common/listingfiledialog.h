@@ -30,10 +30,10 @@ public:
     explicit ListingFileDialog(QWidget* parent = nullptr);
     ~ListingFileDialog() override;
 
-    // The title, the folder shown first (the home folder when `initDir`
+    // The title, the folder shown first (the home folder when `initialDir`
     // cannot be listed) and the bar-separated file types; with no type, every
     // file is listed.
-    void setup(const QString& title, const QString& initDir, const QString& barSeparatedFilter);
+    void setup(const QString& title, const QString& initialDir, const QString& barSeparatedFilter);
 
     // The folder shown now, native separators.
     QString folder() const;
@@ -67,7 +67,7 @@ private:
 // Shows a ListingFileDialog.
 class ListingFilePicker final : public FilePicker {
 public:
-    FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,
+    FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
 };
 

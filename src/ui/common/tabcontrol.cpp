@@ -5,7 +5,7 @@ namespace tintwell {
 
 TabControl::TabControl(QWidget* parent) : QTabWidget(parent)
 {
-    connect(this, &QTabWidget::currentChanged, this, [this] { emit Click(); });
+    connect(this, &QTabWidget::currentChanged, this, [this] { emit clicked(); });
 }
 
 void TabControl::place(int page, QWidget* control, const QRect& rectInTabControl)

@@ -8,19 +8,14 @@
 
 namespace tintwell {
 
-// A tab widget that speaks the windows' terms: Tab is the current page,
-// TabCaption a page's caption, and Click comes after every page change,
-// whether the user clicked a caption or code set Tab. A Click handler may set
-// Tab again.
+// A tab widget whose clicked() comes after every page change, whether the
+// user clicked a caption or code called setCurrentIndex(); a clicked()
+// handler may set the page again. The current page and the captions are
+// QTabWidget's own currentIndex() and tabText().
 class TabControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit TabControl(QWidget* parent = nullptr);
-
-    int Tab() const { return currentIndex(); }
-    void setTab(int page) { setCurrentIndex(page); }
-    QString TabCaption(int page) const { return tabText(page); }
-    void setTabCaption(int page, const QString& caption) { setTabText(page, caption); }
 
     // Puts `control` on `page` with its geometry measured from the tab
     // control's own top left corner, tab strip included, as the layout
@@ -28,7 +23,7 @@ public:
     void place(int page, QWidget* control, const QRect& rectInTabControl);
 
 signals:
-    void Click();
+    void clicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -52,11 +52,11 @@ QString fileDialogErrorText(unsigned long code)
     return QStringLiteral("The file dialog failed (error 0x%1).").arg(code, 4, 16, QLatin1Char('0'));
 }
 
-FilePickerAnswer WindowsFilePicker::pick(QWidget* parent, const QString& initDir, const QString& title,
+FilePickerAnswer WindowsFilePicker::pick(QWidget* parent, const QString& initialDir, const QString& title,
                                          const QString& filter)
 {
     const std::wstring types = windowsDialogFilter(filter);
-    const std::wstring folder = QDir::toNativeSeparators(initDir).toStdWString();
+    const std::wstring folder = QDir::toNativeSeparators(initialDir).toStdWString();
     const std::wstring caption = title.toStdWString();
     // Room for the longest path the system allows.
     std::vector<wchar_t> chosen(32768, L'\0');

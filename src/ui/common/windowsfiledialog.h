@@ -16,7 +16,7 @@ namespace tintwell {
 // what Windows itself keeps for its dialogs.
 class WindowsFilePicker final : public FilePicker {
 public:
-    FilePickerAnswer pick(QWidget* parent, const QString& initDir, const QString& title,
+    FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
 };
 

@@ -39,7 +39,7 @@ DriveList::DriveList(const QStringList& roots, QWidget* parent) : QComboBox(pare
 }
 
 // The items are the roots, so that a root added to the list later counts too.
-QString DriveList::Drive() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
+QString DriveList::drive() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
 
 QStringList DriveList::roots() const
 {
@@ -64,7 +64,7 @@ void DriveList::userActivated(int index)
     if (index == lastIndex_)
         return;
     lastIndex_ = index;
-    emit Change();
+    emit changed();
 }
 
 }  // namespace tintwell

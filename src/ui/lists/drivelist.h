@@ -5,7 +5,7 @@
 
 namespace tintwell {
 
-// A drop-down list of drive roots. Change comes only when the user picks
+// A drop-down list of drive roots. changed() comes only when the user picks
 // another drive; selecting one from code is silent.
 class DriveList : public QComboBox {
     Q_OBJECT
@@ -14,14 +14,14 @@ public:
     DriveList(const QStringList& roots, QWidget* parent);
 
     // The selected root, with native separators.
-    QString Drive() const;
+    QString drive() const;
     // Selects the root that holds `path`.
     void setDriveOf(const QString& path);
     // The roots listed, in order.
     QStringList roots() const;
 
 signals:
-    void Change();
+    void changed();
 
 private:
     void userActivated(int index);

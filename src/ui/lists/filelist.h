@@ -22,7 +22,7 @@ public:
     QString path() const;
     // Which names are shown, such as "*.bmp"; letter case is ignored.
     void setPattern(const QString& pattern);
-    QString Pattern() const { return pattern_; }
+    QString pattern() const { return pattern_; }
 
     // What the list shows now, in order.
     QStringList fileNames() const;

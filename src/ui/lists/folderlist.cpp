@@ -129,7 +129,7 @@ bool FolderList::moveTo(const QString& path, bool announce)
     const QString folder = normalizedFolder(path);
     if (folder.isEmpty() || !canListFolder(folder))
         return false;
-    const bool changed = folder != path_;
+    const bool moved = folder != path_;
     path_ = folder;
     ancestorPaths_ = ancestorsOf(folder);
 
@@ -142,8 +142,8 @@ bool FolderList::moveTo(const QString& path, bool announce)
     feed_->start({folder, EntryKind::Folders, {}}, std::move(head));
     setCurrentIndex(model_->index(int(ancestorPaths_.size()) - 1));
 
-    if (changed && announce)
-        emit Change();
+    if (moved && announce)
+        emit changed();
     return true;
 }
 

@@ -26,7 +26,7 @@ public:
     // root.
     QString path() const;
     // Moves to `path` (a trailing separator is fine). Fails, changing nothing,
-    // when it is no folder or cannot be read. Change comes before this
+    // when it is no folder or cannot be read. changed() comes before this
     // returns when the folder is another; the subfolders follow later.
     bool setPath(const QString& path);
     bool isListing() const;
@@ -42,7 +42,7 @@ public:
     void setRowsPerEvent(int rows);
 
 signals:
-    void Change();
+    void changed();
     void listingFinished();
     // A folder the user chose to open could not be entered; `reason` is a
     // whole sentence that names the folder and says why, for a box.

@@ -41,7 +41,7 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {19});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {19});
 
     auto outputOption = [this](int index) -> ControlRow {
         const OutputTypeOption& option = outputTypeOptions[index];
@@ -77,8 +77,10 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
                   texts_);
 
     outputTypeButtons[0]->setChecked(true);
+    // The program's families, only bigger and bold: a list of its own
+    // would need every fallback again (with "MS Sans Serif" alone, Wine drew
+    // the button in a serif font).
     QFont goFont = goButton->font();
-    goFont.setFamilies({QStringLiteral("MS Sans Serif"), goFont.family()});
     goFont.setPointSize(12);
     goFont.setBold(true);
     goButton->setFont(goFont);

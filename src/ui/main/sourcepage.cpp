@@ -21,7 +21,7 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     setObjectName(QStringLiteral("sourcePage"));
     const QString caption = QStringLiteral("Input (source)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabCaption(page, text); }, caption, {18});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {18});
 
     // Rectangles of the rows without a parent are measured from the tab
     // control's corner, the others from their frame's.
@@ -63,20 +63,20 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
         connect(inputTypeButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked)
-                emit inputTypeChosen(index);
+                emit inputTypeChosen(InputType(index));
         });
     }
 }
 
-int SourcePage::inputType() const
+InputType SourcePage::inputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
     for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
         if (inputTypeButtons[index]->isChecked())
-            return index;
+            return InputType(index);
     }
-    return 0;
+    return InputType::Bmp;
 }
 
 QString SourcePage::droppedImageFile(const QMimeData* data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gocommand.h"
 #include "ui/common/windowtexts.h"
 
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
     const WindowTexts& texts() const { return texts_; }
 
     // The input type option that is checked: 0 BMP, 1 TGA, 2 PCX.
-    int inputType() const;
+    InputType inputType() const;
 
     // The single local image file of a type the tool converts that a drop
     // carries, or an empty string.
@@ -53,13 +54,13 @@ public:
     QLabel* namePrefixLabel = nullptr;
     QLineEdit* namePrefixBox = nullptr;
     QLabel* fileTypeLabel = nullptr;
-    std::array<QRadioButton*, 3> inputTypeButtons{};  // BMP, TGA, PCX, as inputTypeExtension counts them
+    std::array<QRadioButton*, 3> inputTypeButtons{};  // indexed by InputType
     FileList* sourceFiles = nullptr;
     QPushButton* nextButton = nullptr;
 
 signals:
     // The input type option `index` became the checked one.
-    void inputTypeChosen(int index);
+    void inputTypeChosen(InputType type);
 
 private:
     WindowTexts texts_;

@@ -25,7 +25,7 @@ struct SwitchRow {
     const QString C::*path = nullptr;
 };
 
-// The palette file in the short form, without the separator ShortPath ends
+// The palette file in the short form, without the separator shortPath() ends
 // its result with: the tool wants a file, not a folder.
 QString shortPalette(const QString& path, PathStyle style)
 {

@@ -32,24 +32,24 @@ TEST(FileOpenDialog, ReportsEachOutcomeAndKeepsTheLastPick)
 {
     test::ScriptedFilePicker picker;
     FileOpenDialog dialog(picker, QStringLiteral("dlgTest"), nullptr);
-    dialog.InitDir = QStringLiteral("/start");
-    dialog.DialogTitle = QStringLiteral("Pick one");
-    dialog.Filter = QStringLiteral("Bitmap (*.bmp)|*.bmp");
+    dialog.setInitialDir(QStringLiteral("/start"));
+    dialog.setTitle(QStringLiteral("Pick one"));
+    dialog.setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp"));
 
     picker.willPick(QStringLiteral("/pics/tree.bmp"));
-    EXPECT_EQ(dialog.ShowOpen(nullptr), DialogResult::Picked);
-    EXPECT_EQ(dialog.FileName(), QStringLiteral("/pics/tree.bmp"));
-    EXPECT_EQ(dialog.FileTitle(), QStringLiteral("tree.bmp"));
+    EXPECT_EQ(dialog.open(nullptr), DialogResult::Picked);
+    EXPECT_EQ(dialog.fileName(), QStringLiteral("/pics/tree.bmp"));
+    EXPECT_EQ(dialog.fileTitle(), QStringLiteral("tree.bmp"));
 
     picker.willCancel();
-    EXPECT_EQ(dialog.ShowOpen(nullptr), DialogResult::Cancelled);
+    EXPECT_EQ(dialog.open(nullptr), DialogResult::Cancelled);
     picker.willFail(QStringLiteral("no dialog today"));
-    EXPECT_EQ(dialog.ShowOpen(nullptr), DialogResult::Failed);
-    EXPECT_EQ(dialog.ErrorDescription(), QStringLiteral("no dialog today"));
-    EXPECT_EQ(dialog.FileName(), QStringLiteral("/pics/tree.bmp"));
+    EXPECT_EQ(dialog.open(nullptr), DialogResult::Failed);
+    EXPECT_EQ(dialog.errorDescription(), QStringLiteral("no dialog today"));
+    EXPECT_EQ(dialog.fileName(), QStringLiteral("/pics/tree.bmp"));
 
     ASSERT_EQ(picker.requests.size(), 3u);
-    EXPECT_EQ(picker.requests[0].initDir, QStringLiteral("/start"));
+    EXPECT_EQ(picker.requests[0].initialDir, QStringLiteral("/start"));
     EXPECT_EQ(picker.requests[0].title, QStringLiteral("Pick one"));
     EXPECT_EQ(picker.requests[0].filter, QStringLiteral("Bitmap (*.bmp)|*.bmp"));
 }
@@ -60,8 +60,8 @@ TEST(FileOpenDialog, BackslashIsPartOfAFileTitleOnPosix)
     test::ScriptedFilePicker picker;
     FileOpenDialog dialog(picker, QStringLiteral("dlgTest"), nullptr);
     picker.willPick(QStringLiteral("/pics/a\\b.bmp"));
-    ASSERT_EQ(dialog.ShowOpen(nullptr), DialogResult::Picked);
-    EXPECT_EQ(dialog.FileTitle(), QStringLiteral("a\\b.bmp"));
+    ASSERT_EQ(dialog.open(nullptr), DialogResult::Picked);
+    EXPECT_EQ(dialog.fileTitle(), QStringLiteral("a\\b.bmp"));
 }
 #endif
 

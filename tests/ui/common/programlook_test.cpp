@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,8 +44,31 @@ TEST(ProgramLook, EveryKindOfWidgetGetsTheClassicFont)
     }
 
     QApplication::setStyle(QStyleFactory::create(savedStyle));
+    stopKeepingProgramFont(*qApp);
     QApplication::setFont(savedFont);
 }
+
+#ifndef Q_OS_WIN
+// On Linux the windows are laid out in the family the package depends on;
+// the tests see only that family and Debian's base fonts, so without the
+// dependency this fails instead of falling back to a wider font unnoticed.
+TEST(ProgramLook, TheClassicFontIsThePackagesFontDependency)
+{
+    const QFont classic = classicDialogFont(QApplication::font());
+    EXPECT_EQ(QFontInfo(classic).family(), QStringLiteral(TINTWELL_FONT_FAMILY))
+        << "is the package " TINTWELL_FONT_PACKAGE " installed?";
+    // Nothing else: Debian's base fonts stand in for whatever this machine
+    // has besides.
+    const QString dependency = QStringLiteral(TINTWELL_FONT_FAMILY).section(QLatin1Char(' '), 0, 0);
+    const QStringList genericNames{QStringLiteral("Sans Serif"), QStringLiteral("Serif"), QStringLiteral("Monospace")};
+    for (const QString& family : QFontDatabase::families()) {
+        if (genericNames.contains(family))
+            continue;  // fontconfig's names for its defaults, not fonts
+        EXPECT_TRUE(family.startsWith(QLatin1String("DejaVu")) || family.startsWith(dependency))
+            << family.toStdString() << ": a font outside the package's dependencies is visible to the tests";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tintwell

@@ -26,45 +26,45 @@ struct TwoPages {
 TEST(TabControl, ClickFollowsEveryPageChangeByCodeOrUser)
 {
     TwoPages pages;
-    QSignalSpy clicks(&pages.tabs, &TabControl::Click);
+    QSignalSpy clicks(&pages.tabs, &TabControl::clicked);
 
-    pages.tabs.setTab(1);
+    pages.tabs.setCurrentIndex(1);
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_EQ(pages.tabs.Tab(), 1);
+    EXPECT_EQ(pages.tabs.currentIndex(), 1);
 
-    pages.tabs.setTab(1);  // already there: no change, no Click
+    pages.tabs.setCurrentIndex(1);  // already there: no change, no clicked()
     EXPECT_EQ(clicks.count(), 1);
 
     QTabBar* bar = pages.tabs.tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(clicks.count(), 2);
-    EXPECT_EQ(pages.tabs.Tab(), 0);
+    EXPECT_EQ(pages.tabs.currentIndex(), 0);
 }
 
 TEST(TabControl, ClickHandlerMaySendThePageBack)
 {
     TwoPages pages;
     int clicks = 0;
-    QObject::connect(&pages.tabs, &TabControl::Click, &pages.tabs, [&] {
+    QObject::connect(&pages.tabs, &TabControl::clicked, &pages.tabs, [&] {
         ++clicks;
-        if (pages.tabs.Tab() == 1)
-            pages.tabs.setTab(0);
+        if (pages.tabs.currentIndex() == 1)
+            pages.tabs.setCurrentIndex(0);
     });
     QTabBar* bar = pages.tabs.tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    EXPECT_EQ(pages.tabs.Tab(), 0);
+    EXPECT_EQ(pages.tabs.currentIndex(), 0);
     EXPECT_EQ(clicks, 2);  // the change to page 1, then the one back to 0
 }
 
 TEST(TabControl, CaptionsAndPlacesAreMeasuredFromTheControlsCorner)
 {
     TwoPages pages;
-    pages.tabs.setTabCaption(1, QStringLiteral("<b>x</b>"));
-    EXPECT_EQ(pages.tabs.TabCaption(1), QStringLiteral("<b>x</b>"));
+    pages.tabs.setTabText(1, QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(pages.tabs.tabText(1), QStringLiteral("<b>x</b>"));
 
     auto* button = new QPushButton(QStringLiteral("placed"));
     pages.tabs.place(1, button, twipsRect(600, 900, 1500, 375));
-    pages.tabs.setTab(1);
+    pages.tabs.setCurrentIndex(1);
     EXPECT_EQ(button->parentWidget(), pages.tabs.widget(1));
     EXPECT_EQ(QRect(button->mapTo(&pages.tabs, QPoint(0, 0)), button->size()), twipsRect(600, 900, 1500, 375));
     // A page shown later, after the strip changed, keeps the same place.

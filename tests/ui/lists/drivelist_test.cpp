@@ -43,16 +43,16 @@ TEST(DriveList, StartsOnTheFirstRoot)
 {
     DriveList list(roots, nullptr);
     EXPECT_EQ(list.count(), 3);
-    EXPECT_EQ(list.Drive(), roots[0]);
+    EXPECT_EQ(list.drive(), roots[0]);
 }
 
 TEST(DriveList, SetDriveOfSelectsTheHoldingRootSilently)
 {
     DriveList list(roots, nullptr);
-    QSignalSpy change(&list, &DriveList::Change);
+    QSignalSpy change(&list, &DriveList::changed);
     for (const HoldingCase& c : holdingCases) {
         list.setDriveOf(c.path);
-        EXPECT_EQ(list.Drive(), c.drive) << c.path.toStdString();
+        EXPECT_EQ(list.drive(), c.drive) << c.path.toStdString();
     }
     EXPECT_EQ(change.count(), 0);
 }
@@ -62,7 +62,7 @@ TEST(DriveList, ARootAddedLaterCounts)
     DriveList list(roots, nullptr);
     list.addItem(rootAddedLater);
     list.setDriveOf(insideRootAddedLater);
-    EXPECT_EQ(list.Drive(), rootAddedLater);
+    EXPECT_EQ(list.drive(), rootAddedLater);
     EXPECT_EQ(list.roots(), roots + QStringList{rootAddedLater});
 }
 
@@ -71,14 +71,14 @@ TEST(DriveList, ChangeWhenTheUserPicksAnotherDriveByKey)
     DriveList list(roots, nullptr);
     list.show();
     list.setFocus();
-    QSignalSpy change(&list, &DriveList::Change);
+    QSignalSpy change(&list, &DriveList::changed);
 
     QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(list.Drive(), roots[1]);
+    EXPECT_EQ(list.drive(), roots[1]);
     EXPECT_EQ(change.count(), 1);
 
     QTest::keyClick(&list, Qt::Key_End);
-    EXPECT_EQ(list.Drive(), roots[2]);
+    EXPECT_EQ(list.drive(), roots[2]);
     EXPECT_EQ(change.count(), 2);
 
     // Already on the last one: nothing moves, nothing is announced.
@@ -90,7 +90,7 @@ TEST(DriveList, ChangeWhenTheUserPicksFromThePopup)
 {
     DriveList list(roots, nullptr);
     list.show();
-    QSignalSpy change(&list, &DriveList::Change);
+    QSignalSpy change(&list, &DriveList::changed);
 
     list.showPopup();
     QAbstractItemView* view = list.view();
@@ -100,14 +100,14 @@ TEST(DriveList, ChangeWhenTheUserPicksFromThePopup)
     const QRect item = view->visualRect(view->model()->index(2, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 2, item.center().y()));
 
-    EXPECT_EQ(list.Drive(), roots[2]);
+    EXPECT_EQ(list.drive(), roots[2]);
     EXPECT_EQ(change.count(), 1);
 }
 
 TEST(DriveList, PickingTheSelectedDriveAgainIsNoChange)
 {
     DriveList list(roots, nullptr);
-    QSignalSpy change(&list, &DriveList::Change);
+    QSignalSpy change(&list, &DriveList::changed);
 
     list.setDriveOf(roots[2]);
     emit list.activated(2);  // the user confirms the drive code already selected

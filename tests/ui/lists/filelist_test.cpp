@@ -73,7 +73,7 @@ TEST_F(FileListTest, ShowsMatchingRegularFilesInNaturalOrder)
     list.setPath(root);
     for (const auto& c : cases) {
         list.setPattern(c.pattern);
-        EXPECT_EQ(list.Pattern(), c.pattern);
+        EXPECT_EQ(list.pattern(), c.pattern);
         ASSERT_TRUE(waitUntilListed(list));
         EXPECT_EQ(list.fileNames(), c.expected) << c.pattern.toStdString();
         EXPECT_EQ(list.model()->rowCount(), c.expected.size());

@@ -112,7 +112,7 @@ TEST_F(FolderListTest, SetPathFailsAndChangesNothingForWhatCannotBeListed)
     ASSERT_TRUE(list.setPath(root));
     ASSERT_TRUE(waitUntilListed(list));
     const QStringList before = shownRows(list);
-    QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy change(&list, &FolderList::changed);
     QSignalSpy finished(&list, &FolderList::listingFinished);
 
     for (const QString& bad : {root + "/missing", root + "/missing/", root + "/file.txt", QString(), QString(" ")}) {
@@ -133,7 +133,7 @@ TEST_F(FolderListTest, ChangeComesBeforeSetPathReturnsAndOnlyWhenThePathChanges)
     QStringList pathsSeen;
     bool insideSetPath = false;
     int changesOutside = 0;
-    QObject::connect(&list, &FolderList::Change, [&] {
+    QObject::connect(&list, &FolderList::changed, [&] {
         pathsSeen << list.path();
         if (!insideSetPath)
             ++changesOutside;
@@ -196,7 +196,7 @@ TEST_F(FolderListTest, DoubleClickOpensASubfolderOrAnAncestor)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     ASSERT_TRUE(list.setPath(root));
     ASSERT_TRUE(waitUntilListed(list));
-    QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy change(&list, &FolderList::changed);
 
     const int a9 = list.ancestorCount() + 1;
     ASSERT_EQ(list.model()->index(a9, 0).data().toString(), QStringLiteral("a9"));
@@ -220,7 +220,7 @@ TEST_F(FolderListTest, EnterOpensTheCurrentRow)
     ASSERT_TRUE(list.setPath(root));
     ASSERT_TRUE(waitUntilListed(list));
     list.setFocus();
-    QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy change(&list, &FolderList::changed);
 
     // From the current folder's row, two rows down is the second subfolder.
     QTest::keyClick(&list, Qt::Key_Down);
@@ -241,7 +241,7 @@ TEST_F(FolderListTest, OpeningAFolderRemovedMeanwhileStaysPut)
     list.show();
     ASSERT_TRUE(list.setPath(root));
     ASSERT_TRUE(waitUntilListed(list));
-    QSignalSpy change(&list, &FolderList::Change);
+    QSignalSpy change(&list, &FolderList::changed);
     QSignalSpy refused(&list, &FolderList::openRefused);
 
     const int zed = list.ancestorCount() + 4;
@@ -305,7 +305,7 @@ TEST_F(FolderListTest, OpeningAFolderThatCannotBeEnteredSaysWhy)
                                 "privileges dropped, so the refusal cannot be shown here";
             }
         }
-        QSignalSpy change(&list, &FolderList::Change);
+        QSignalSpy change(&list, &FolderList::changed);
         QSignalSpy refused(&list, &FolderList::openRefused);
         const QString folder = list.folderAt(c.row);
         list.setCurrentIndex(list.model()->index(c.row, 0));

@@ -11,10 +11,11 @@
 #include "ui/common/wrappingbutton.h"
 #include "ui/common/classicfont.h"
 #include "ui/common/listingfiledialog.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
@@ -310,15 +311,15 @@ QStringList everyPageProblems(QWidget* window)
     for (TabControl* tabs : tabControls) {
         if (tabs->window() != window)
             continue;
-        const int before = tabs->Tab();
+        const int before = tabs->currentIndex();
         for (int page = 0; page < tabs->count(); ++page) {
-            tabs->setTab(page);
+            tabs->setCurrentIndex(page);
             for (const QString& problem : captionProblems(window)) {
                 if (!problems.contains(problem))
                     problems << problem;
             }
         }
-        tabs->setTab(before);
+        tabs->setCurrentIndex(before);
         const QTabBar* bar = tabs->tabBar();
         // Every caption whole, side by side; the strip would scroll or cut
         // them short when they need more than the tab control is wide.
@@ -347,12 +348,15 @@ protected:
         if (runningUnderWine())
             GTEST_SKIP() << "caption fit is measured in the Linux run; Wine's font metrics differ";
         savedFont_ = QApplication::font();
+        // As the program starts: its look first, then a theme may set its
+        // own font once the event loop runs.
         useClassicDialogFont(*qApp);
         env.picker.answers.push_back({DialogResult::Picked, path(QStringLiteral("pics/tree.bmp")), {}});
     }
     void TearDown() override
     {
         window.reset();
+        stopKeepingProgramFont(*qApp);
         QApplication::setFont(savedFont_);
     }
 
@@ -461,6 +465,66 @@ TEST_P(CaptionFitInLanguage, EveryCaptionIsWhole)
 INSTANTIATE_TEST_SUITE_P(CaptionFit, CaptionFitInLanguage, ::testing::ValuesIn(builtInAndShippedLanguages()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Go! is drawn bigger and bold in the program's own families, so that it
+// falls back to the same sans serif as every other caption.
+TEST_F(CaptionFit, GoIsTheProgramsFontBiggerAndBold)
+{
+    openIn(QStringLiteral("English"));
+    auto* go = window->findChild<QPushButton*>(QStringLiteral("cmdReduce"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->font().families(), QApplication::font().families());
+    EXPECT_EQ(QFontInfo(go->font()).family(), QFontInfo(QApplication::font()).family());
+    EXPECT_EQ(go->font().pointSize(), 12);
+    EXPECT_TRUE(go->font().bold());
+}
+
+// Records the application font each time it changes.
+class FontChanges final : public QObject {
+public:
+    FontChanges() { qApp->installEventFilter(this); }
+    QList<QFont> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationFontChange)
+            seen << QApplication::font();
+        return false;
+    }
+};
+
+// Under a desktop theme that sets a font of its own, such as qt6ct with a
+// 10-point DejaVu Sans, every control still gets the program's font, so the
+// fixed layout stays whole. The pass under qt6ct names the theme's font in
+// TINTWELL_THEME_FONT ("DejaVu Sans,10") and runs this test first in its
+// process: qt6ct applies its font once the event loop runs, after the
+// program has set its own, as it does when the program starts.
+TEST_F(CaptionFit, TheProgramsFontWinsOverADesktopThemesFont)
+{
+    const QString themeFont = qEnvironmentVariable("TINTWELL_THEME_FONT");
+    if (themeFont.isEmpty())
+        GTEST_SKIP() << "runs in the pass under qt6ct (ctest -R Qt6ct)";
+    const QFont start = test::fontAtStart();
+    ASSERT_EQ(QStringLiteral("%1,%2").arg(start.family()).arg(start.pointSize()), themeFont)
+        << "the theme's font was not in force: is qt6ct installed?";
+
+    FontChanges changes;
+    openIn(QStringLiteral("German"));
+    QTest::qWait(50);
+    ASSERT_FALSE(changes.seen.isEmpty()) << "the theme did not set its font after the program's";
+    EXPECT_EQ(changes.seen.front().family(), start.family()) << "the first change was not the theme's";
+
+    const QFontInfo programFont(QApplication::font());
+    EXPECT_EQ(programFont.family(), QStringLiteral(TINTWELL_FONT_FAMILY));
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 8.25);
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        EXPECT_EQ(QFontInfo(control->font()).family(), programFont.family())
+            << control->objectName().toStdString() << " " << control->metaObject()->className();
+    }
+    const QStringList problems = problemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 // A caption made longer than its control is found, for each kind of control
 // and each way a caption can fail to fit.
 struct LongerCaption {
@@ -512,7 +576,7 @@ TEST_P(CaptionFitFindsLongerCaption, AndNamesTheControl)
         if (object.contains(QLatin1Char('#'))) {
             auto* tabs = owner->findChild<TabControl*>(object.section(QLatin1Char('#'), 0, 0));
             ASSERT_NE(tabs, nullptr);
-            tabs->setTabCaption(object.section(QLatin1Char('#'), 1).toInt(), QString::fromUtf8(c.text));
+            tabs->setTabText(object.section(QLatin1Char('#'), 1).toInt(), QString::fromUtf8(c.text));
         } else if (auto* box = owner->findChild<QGroupBox*>(object)) {
             box->setTitle(QString::fromUtf8(c.text));
         } else if (auto* label = owner->findChild<QLabel*>(object)) {

@@ -8,9 +8,9 @@
 #include "lang/loadlanguage.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
-#include "ui/help/frmAbout.h"
-#include "ui/help/frmHelp.h"
-#include "ui/switches/frmSwitches.h"
+#include "ui/help/aboutdialog.h"
+#include "ui/help/helpwindow.h"
+#include "ui/switches/switchesdialog.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -39,7 +39,7 @@ QString shown(QWidget* window, const QString& name)
     if (name == QLatin1String("title"))
         return window->windowTitle();
     if (name.startsWith(QLatin1String("SSTab1#")))
-        return window->findChild<TabControl*>(QStringLiteral("SSTab1"))->TabCaption(name.mid(7).toInt());
+        return window->findChild<TabControl*>(QStringLiteral("SSTab1"))->tabText(name.mid(7).toInt());
     QObject* object = window->findChild<QObject*>(name);
     if (auto* menu = qobject_cast<QMenu*>(object))
         return menu->title();
@@ -52,7 +52,7 @@ QString shown(QWidget* window, const QString& name)
     if (auto* frame = qobject_cast<QGroupBox*>(object))
         return frame->title();
     if (auto* dialog = qobject_cast<FileOpenDialog*>(object))
-        return dialog->DialogTitle;
+        return dialog->title();
     return QStringLiteral("<no such control>");
 }
 
@@ -96,12 +96,12 @@ void expectCaptions(QWidget* window, std::span<const Expected> expected)
         EXPECT_EQ(shown(window, QString::fromLatin1(row.name)), QString::fromLatin1(row.caption)) << row.name;
 }
 
-std::vector<int> entriesOfEveryWindow(frmMain& main, TestEnvironment& env)
+std::vector<int> entriesOfEveryWindow(MainWindow& main, TestEnvironment& env)
 {
     SwitchString switchString;
-    frmSwitches switches(env.picker, env.messages, switchString);
-    frmHelp help(env.folder(), LangText(), env.messages, QIcon());
-    frmAbout about{QIcon()};
+    SwitchesDialog switches(env.picker, env.messages, switchString);
+    HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
+    AboutDialog about{QIcon()};
     std::vector<int> entries = main.languageEntries();
     for (const WindowTexts* texts : {&switches.texts(), &help.texts(), &about.texts()}) {
         const std::vector<int> more = texts->entries();
@@ -135,15 +135,15 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
 
     SwitchString switchString;
-    frmSwitches switches(env.picker, env.messages, switchString);
+    SwitchesDialog switches(env.picker, env.messages, switchString);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
 
-    frmHelp help(env.folder(), texts, env.messages, QIcon());
+    HelpWindow help(env.folder(), texts, env.messages, QIcon());
     help.applyLanguage(texts);
     EXPECT_EQ(help.windowTitle(), "E5");
 
-    frmAbout about{QIcon()};
+    AboutDialog about{QIcon()};
     about.applyLanguage(texts);
     EXPECT_EQ(about.windowTitle(), "E6");
     EXPECT_EQ(shown(&about, QStringLiteral("Label1")), productName());
@@ -194,10 +194,10 @@ TEST_F(MainWindowTest, TitlesFromTheShippedEntriesDropAcceleratorsAndEllipsis)
     EXPECT_EQ(shown(window.get(), QStringLiteral("mnuHow")), "How to &use?...");
     EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "&About Tintwell...");
 
-    frmHelp help(env.folder(), english, env.messages, QIcon());
+    HelpWindow help(env.folder(), english, env.messages, QIcon());
     help.applyLanguage(english);
     EXPECT_EQ(help.windowTitle(), "How to use?");
-    frmAbout about{QIcon()};
+    AboutDialog about{QIcon()};
     about.applyLanguage(english);
     EXPECT_EQ(about.windowTitle(), "About Tintwell");
 
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, EnglishGivesTheBuiltInCaptions)
     store(settingkeys::language, QStringLiteral("None"));  // start with the built-in texts
     start();
     SwitchString switchString;
-    frmSwitches switches(env.picker, env.messages, switchString);
+    SwitchesDialog switches(env.picker, env.messages, switchString);
 
     const char* const mainNames[] = {
         "mnuFile", "mnuPath", "mnuExit", "mnuHelp", "mnuHow", "mnuAbout", "mnuLangSel", "cmdSource", "cmdNext",
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
         const LanguageLoad load = loadLanguage(env.folder(), QString::fromLatin1(language), texts);
         ASSERT_TRUE(load.apply) << load.errorText.toStdString();
         SwitchString switchString;
-        frmSwitches switches(env.picker, env.messages, switchString, rows);
+        SwitchesDialog switches(env.picker, env.messages, switchString, rows);
         switches.applyLanguage(texts);
         auto* box = switches.findChild<QCheckBox*>(QStringLiteral("chkNewOption"));
         ASSERT_NE(box, nullptr);

@@ -42,7 +42,7 @@ TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
     env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
     DesktopFilePicker picker;
     Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
-    frmMain window(services);
+    MainWindow window(services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -94,12 +94,12 @@ TEST(FileDialogState, ABrowseLeavesNoQtStateInTheRegistryWhereQtsDialogWouldLeav
     env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
     DesktopFilePicker picker;
     Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
-    frmMain window(services);
+    MainWindow window(services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const QString tree = env.path(QStringLiteral("my pics/tree.bmp"));
-    const QString title = window.findChild<FileOpenDialog*>(QStringLiteral("dlgOpen"))->DialogTitle;
+    const QString title = window.findChild<FileOpenDialog*>(QStringLiteral("dlgOpen"))->title();
     std::atomic<bool> found{false};
     std::thread user = test::answerSystemFileDialog(title.toStdWString(), tree.toStdWString(), found);
     test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdSource")));

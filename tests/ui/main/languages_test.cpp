@@ -16,7 +16,7 @@ namespace tintwell::test {
 
 namespace {
 
-QAction* languageItem(frmMain& window, const QString& caption)
+QAction* languageItem(MainWindow& window, const QString& caption)
 {
     for (int index = 0; index < maxLanguages; ++index) {
         auto* item = window.findChild<QAction*>(QStringLiteral("mnuLang_%1").arg(index));
@@ -26,7 +26,7 @@ QAction* languageItem(frmMain& window, const QString& caption)
     return nullptr;
 }
 
-QStringList visibleLanguages(frmMain& window)
+QStringList visibleLanguages(MainWindow& window)
 {
     QStringList captions;
     for (int index = 0; index < maxLanguages; ++index) {
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     EXPECT_EQ(text("optFileS"), texts.entry(14));
     EXPECT_EQ(text("cmdNext"), texts.entry(9) + QStringLiteral(" >"));
     EXPECT_EQ(control<QMenu>("mnuFile")->title(), texts.entry(1));
-    EXPECT_EQ(control<TabControl>("SSTab1")->TabCaption(1), texts.entry(19));
+    EXPECT_EQ(control<TabControl>("SSTab1")->tabText(1), texts.entry(19));
     EXPECT_EQ(visibleLanguages(*window),
               (QStringList{QStringLiteral("English"), QStringLiteral("Finnish [x]"), QStringLiteral("German")}));
     EXPECT_EQ(window->state().currentLanguage, QStringLiteral("Finnish"));
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), texts.entry(10));
     EXPECT_EQ(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->text(), texts.entry(13));
-    EXPECT_EQ(dialog->findChild<TabControl*>(QStringLiteral("SSTab1"))->TabCaption(2), texts.entry(31));
+    EXPECT_EQ(dialog->findChild<TabControl*>(QStringLiteral("SSTab1"))->tabText(2), texts.entry(31));
     dialog->close();
 
     // The next start applies the stored language before the user does anything.
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
     auto* pages = dialog->findChild<TabControl*>(QStringLiteral("SSTab1"));
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
     auto* rgb = dialog->findChild<QAbstractButton*>(QStringLiteral("chkRgb"));
-    ASSERT_EQ(pages->Tab(), 2);
+    ASSERT_EQ(pages->currentIndex(), 2);
     clickButton(rgb);
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
     click("cmdReduce");

@@ -4,7 +4,7 @@
 #include "core/shortpath.h"
 #include "testsupport.h"
 #include "ui/common/twips.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,11 +56,11 @@ protected:
                                                               QString::fromLatin1(key.key), QStringLiteral("<absent>"));
     }
 
-    frmMain& start()
+    MainWindow& start()
     {
         window.reset();
         services = std::make_unique<Services>(env.services(recordingStore));
-        window = std::make_unique<frmMain>(*services);
+        window = std::make_unique<MainWindow>(*services);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
@@ -101,7 +101,7 @@ protected:
     RecordingStore recordingStore;
     QString toolFolder;
     std::unique_ptr<Services> services;
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace tintwell::test

@@ -86,7 +86,7 @@ TEST_F(StartPathTest, AFolderOpensMultipleFileModeOnIt)
         start().openStartPath(folder);
         EXPECT_TRUE(env.messages.messages.empty());
         EXPECT_TRUE(checked("optFileM"));
-        EXPECT_EQ(window->state().fileMode, 2);
+        EXPECT_EQ(window->state().fileMode, FileMode::Multiple);
         EXPECT_TRUE(enabled("cmdNext"));
         EXPECT_EQ(control<FolderList>("Dir2")->path(), folder);
         EXPECT_EQ(window->state().loadPath, folder);

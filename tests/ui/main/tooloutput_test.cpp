@@ -8,7 +8,7 @@
 #include "lang/languagefile.h"
 #include "ui/lists/folderlist.h"
 #include "ui/common/classicfont.h"
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -100,7 +100,7 @@ protected:
         typeInto("txtName", name);
     }
 
-    frmToolOutput* output() const { return window->toolOutput(); }
+    ToolOutputWindow* output() const { return window->toolOutput(); }
     QString shownOutput() const { return output()->outputView->toPlainText(); }
     // Go!, then the new run, ended.
     ToolRun* goAndWait()
@@ -227,7 +227,10 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     // sets it, so that the rows are measured as they are drawn.
     const QFont savedFont = QApplication::font();
     useClassicDialogFont(*qApp);
-    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(savedFont); });
+    const auto restoreFont = qScopeGuard([&] {
+        stopKeepingProgramFont(*qApp);
+        QApplication::setFont(savedFont);
+    });
     start();
     pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
     prepareJob(QStringLiteral("quick"));
@@ -327,13 +330,13 @@ TEST_F(ToolOutputTest, ARefusedStartShowsItsBoxAndNoRun)
 TEST_F(ToolOutputTest, TheWindowIsBuiltForTheFirstRunInTheLanguageInUse)
 {
     start();
-    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    EXPECT_EQ(window->findChild<ToolOutputWindow*>(), nullptr);
     menuItem("mnuLang_2")->trigger();
     ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
     prepareJob();
-    EXPECT_EQ(window->findChild<frmToolOutput*>(), nullptr);
+    EXPECT_EQ(window->findChild<ToolOutputWindow*>(), nullptr);
     click("cmdReduce");
-    auto* built = window->findChild<frmToolOutput*>();
+    auto* built = window->findChild<ToolOutputWindow*>();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built, output());
     ASSERT_EQ(built->runCount(), 1);

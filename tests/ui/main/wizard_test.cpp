@@ -28,7 +28,7 @@
 
 namespace tintwell::test {
 
-int MainWindowTest::page() const { return control<TabControl>("SSTab1")->Tab(); }
+int MainWindowTest::page() const { return control<TabControl>("SSTab1")->currentIndex(); }
 
 bool MainWindowTest::drop(const QList<QUrl>& urls)
 {
@@ -80,8 +80,8 @@ TEST_F(MainWindowTest, StartsInSingleFileModeOnTheSourcePageWithNextDisabled)
     EXPECT_TRUE(control<QRadioButton>("optTypeI1_0")->isChecked());
     EXPECT_TRUE(control<QRadioButton>("optTYpe1")->isChecked());
     EXPECT_FALSE(control<FileList>("File1")->isEnabled());
-    EXPECT_EQ(control<FileList>("File1")->Pattern(), QStringLiteral("*.bmp"));
-    EXPECT_EQ(window->state().fileMode, 1);
+    EXPECT_EQ(control<FileList>("File1")->pattern(), QStringLiteral("*.bmp"));
+    EXPECT_EQ(window->state().fileMode, FileMode::Single);
     EXPECT_EQ(window->state().inputExtension, QStringLiteral(".bmp"));
     EXPECT_TRUE(env.messages.messages.empty());
 }
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, MultipleFileJobPassesPatternAndOutputFolder)
     typeInto("txtContains", QStringLiteral("tr"));
     click("optTypeI1_1");
     auto* File1 = control<FileList>("File1");
-    EXPECT_EQ(File1->Pattern(), QStringLiteral("*.tga"));
+    EXPECT_EQ(File1->pattern(), QStringLiteral("*.tga"));
     if (File1->isListing()) {
         QSignalSpy finished(File1, &FileList::listingFinished);
         EXPECT_TRUE(finished.wait(5000));
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     EXPECT_EQ(text("txtSource"), QString());
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
     ASSERT_EQ(env.picker.requests.size(), 3u);
-    EXPECT_EQ(env.picker.requests[0].initDir, before.loadPath);
+    EXPECT_EQ(env.picker.requests[0].initialDir, before.loadPath);
     // English gives the dialog its title from the frame caption's entry.
     EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(20));
     EXPECT_EQ(env.picker.requests[0].filter,
@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramAndWritesNothing)
         start();
         ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
         recordingStore.writes.clear();
-        QSignalSpy ended(window.get(), &frmMain::programEnded);
+        QSignalSpy ended(window.get(), &MainWindow::programEnded);
         if (QLatin1String(how) == QLatin1String("button"))
             click("cmdExit");
         else if (QLatin1String(how) == QLatin1String("menu"))
@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     EXPECT_EQ(window->state().brightPath, otherTool + sep() + QStringLiteral("bright.exe"));
     EXPECT_EQ(stored(settingkeys::brightPath), otherTool + sep() + QStringLiteral("bright.exe"));
     ASSERT_EQ(env.picker.requests.size(), 1u);
-    EXPECT_EQ(env.picker.requests[0].initDir, toolFolder);
+    EXPECT_EQ(env.picker.requests[0].initialDir, toolFolder);
     EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Set path for Bright.exe"));  // entry 2 without "&" and "..."
     EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
 
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
     // The dialog's folder was set once at start-up and stays.
     env.picker.willCancel();
     menuItem("mnuPath")->trigger();
-    EXPECT_EQ(env.picker.requests.back().initDir, toolFolder);
+    EXPECT_EQ(env.picker.requests.back().initialDir, toolFolder);
     env.picker.willFail(QStringLiteral("broken"));
     menuItem("mnuPath")->trigger();
     EXPECT_EQ(window->state().brightPath, otherTool + sep() + QStringLiteral("bright.exe"));
@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, DestinationDriveMovesTheFolderListOrStaysWithAnError)
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
     EXPECT_EQ(Dir1->path(), path(QStringLiteral("out")));
     EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
-    EXPECT_NE(Drive1->Drive(), deadDrive);
+    EXPECT_NE(Drive1->drive(), deadDrive);
 
     // A readable one: the folder list, savePath and the label follow at once.
     const QString liveDrive = path(QStringLiteral("pics"));

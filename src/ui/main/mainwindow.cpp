@@ -1,4 +1,4 @@
-#include "ui/main/frmMain.h"
+#include "ui/main/mainwindow.h"
 
 #include "core/gocommand.h"
 #include "core/messagesink.h"
@@ -14,16 +14,16 @@
 #include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
-#include "ui/help/frmAbout.h"
-#include "ui/help/frmHelp.h"
+#include "ui/help/aboutdialog.h"
+#include "ui/help/helpwindow.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/main/destinationpage.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/sourcepage.h"
-#include "ui/output/frmToolOutput.h"
-#include "ui/switches/frmSwitches.h"
+#include "ui/output/tooloutputwindow.h"
+#include "ui/switches/switchesdialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,15 +61,15 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
                                Translation translation, QObject* parent, WindowTexts& texts)
 {
     auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
-    dialog->DialogTitle = title;
-    dialog->Filter = filter;
-    texts.addTitle([dialog](const QString& text) { dialog->DialogTitle = text; }, title, translation);
+    dialog->setTitle(title);
+    dialog->setFilter(filter);
+    texts.addTitle([dialog](const QString& text) { dialog->setTitle(text); }, title, translation);
     return dialog;
 }
 
 }  // namespace
 
-frmMain::frmMain(Services& services, QWidget* parent)
+MainWindow::MainWindow(Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services), icon_(applicationIcon())
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -78,9 +78,9 @@ frmMain::frmMain(Services& services, QWidget* parent)
     startUp();
 }
 
-frmMain::~frmMain() { services_.launcher.setRunSink(nullptr); }
+MainWindow::~MainWindow() { services_.launcher.setRunSink(nullptr); }
 
-void frmMain::buildWindow()
+void MainWindow::buildWindow()
 {
     setWindowIcon(icon_);
     // The window has one size, so it offers no maximise button: the buttons
@@ -122,7 +122,7 @@ void frmMain::buildWindow()
     setFixedSize(sizeHint());
 }
 
-void frmMain::connectControls()
+void MainWindow::connectControls()
 {
     SourcePage* s = source_;
     connect(s->singleFileOption, &QRadioButton::toggled, this, [this](bool checked) {
@@ -133,33 +133,33 @@ void frmMain::connectControls()
         if (checked)
             useMultipleFiles();
     });
-    connect(s, &SourcePage::inputTypeChosen, this, &frmMain::inputTypeChosen);
-    connect(s->sourceFileBox, &QLineEdit::textChanged, this, &frmMain::sourceFileEdited);
-    connect(s->browseButton, &QPushButton::clicked, this, &frmMain::browseForSourceFile);
-    connect(s->sourceDrives, &DriveList::Change, this, &frmMain::sourceDriveChanged);
-    connect(s->sourceFolders, &FolderList::Change, this, &frmMain::sourceFolderChanged);
-    connect(s->sourceFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
-    connect(s->nextButton, &QPushButton::clicked, this, &frmMain::goToDestination);
+    connect(s, &SourcePage::inputTypeChosen, this, &MainWindow::inputTypeChosen);
+    connect(s->sourceFileBox, &QLineEdit::textChanged, this, &MainWindow::sourceFileEdited);
+    connect(s->browseButton, &QPushButton::clicked, this, &MainWindow::browseForSourceFile);
+    connect(s->sourceDrives, &DriveList::changed, this, &MainWindow::sourceDriveChanged);
+    connect(s->sourceFolders, &FolderList::changed, this, &MainWindow::sourceFolderChanged);
+    connect(s->sourceFolders, &FolderList::openRefused, this, &MainWindow::folderOpenRefused);
+    connect(s->nextButton, &QPushButton::clicked, this, &MainWindow::goToDestination);
 
     DestinationPage* d = destination_;
-    connect(d->destinationDrives, &DriveList::Change, this, &frmMain::destinationDriveChanged);
-    connect(d->destinationFolders, &FolderList::Change, this, &frmMain::destinationFolderChanged);
-    connect(d->destinationFolders, &FolderList::openRefused, this, &frmMain::folderOpenRefused);
-    connect(d->previousButton, &QPushButton::clicked, this, &frmMain::backToSource);
-    connect(d->advancedButton, &QPushButton::clicked, this, &frmMain::openAdvancedSwitches);
-    connect(d->goButton, &QPushButton::clicked, this, &frmMain::startConversion);
+    connect(d->destinationDrives, &DriveList::changed, this, &MainWindow::destinationDriveChanged);
+    connect(d->destinationFolders, &FolderList::changed, this, &MainWindow::destinationFolderChanged);
+    connect(d->destinationFolders, &FolderList::openRefused, this, &MainWindow::folderOpenRefused);
+    connect(d->previousButton, &QPushButton::clicked, this, &MainWindow::backToSource);
+    connect(d->advancedButton, &QPushButton::clicked, this, &MainWindow::openAdvancedSwitches);
+    connect(d->goButton, &QPushButton::clicked, this, &MainWindow::startConversion);
 
-    connect(pages_, &TabControl::Click, this, &frmMain::pageChanged);
-    connect(exitButton_, &QPushButton::clicked, this, &frmMain::endProgram);
+    connect(pages_, &TabControl::clicked, this, &MainWindow::pageChanged);
+    connect(exitButton_, &QPushButton::clicked, this, &MainWindow::endProgram);
 
-    connect(menu_->setPathItem, &QAction::triggered, this, &frmMain::setToolPath);
-    connect(menu_->exitItem, &QAction::triggered, this, &frmMain::endProgram);
-    connect(menu_->howToUseItem, &QAction::triggered, this, &frmMain::openHelp);
-    connect(menu_->aboutItem, &QAction::triggered, this, &frmMain::openAbout);
-    connect(menu_, &MainMenu::languageChosen, this, &frmMain::chooseLanguage);
+    connect(menu_->setPathItem, &QAction::triggered, this, &MainWindow::setToolPath);
+    connect(menu_->exitItem, &QAction::triggered, this, &MainWindow::endProgram);
+    connect(menu_->howToUseItem, &QAction::triggered, this, &MainWindow::openHelp);
+    connect(menu_->aboutItem, &QAction::triggered, this, &MainWindow::openAbout);
+    connect(menu_, &MainMenu::languageChosen, this, &MainWindow::chooseLanguage);
 }
 
-void frmMain::startUp()
+void MainWindow::startUp()
 {
     setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
@@ -192,12 +192,12 @@ void frmMain::startUp()
     destination_->outputPathLabel->setText(state_.savePath);
 
     source_->multipleSourceFrame->setEnabled(false);
-    state_.fileMode = 1;
+    state_.fileMode = FileMode::Single;
     selectPage(0);
     source_->nextButton->setEnabled(false);
     state_.inputExtension = QStringLiteral(".bmp");
 
-    toolFileDialog_->InitDir = state_.brightPath;
+    toolFileDialog_->setInitialDir(state_.brightPath);
 
     listLanguages();
     loadLanguage(state_.currentLanguage);
@@ -209,18 +209,18 @@ void frmMain::startUp()
 
 // --- Source page -------------------------------------------------------
 
-void frmMain::useSingleFile()
+void MainWindow::useSingleFile()
 {
-    state_.fileMode = 1;
+    state_.fileMode = FileMode::Single;
     source_->multipleSourceFrame->setEnabled(false);
     source_->singleSourceFrame->setEnabled(true);
     destination_->newNameBox->setEnabled(true);
     destination_->originalNameBox->setEnabled(true);
 }
 
-void frmMain::useMultipleFiles()
+void MainWindow::useMultipleFiles()
 {
-    state_.fileMode = 2;
+    state_.fileMode = FileMode::Multiple;
     source_->singleSourceFrame->setEnabled(false);
     source_->multipleSourceFrame->setEnabled(true);
     destination_->newNameBox->setEnabled(false);
@@ -228,29 +228,29 @@ void frmMain::useMultipleFiles()
     source_->nextButton->setEnabled(true);
 }
 
-void frmMain::sourceFileEdited()
+void MainWindow::sourceFileEdited()
 {
     // Emptying the box again never disables Next.
     if (!source_->sourceFileBox->text().isEmpty())
         source_->nextButton->setEnabled(true);
 }
 
-void frmMain::browseForSourceFile()
+void MainWindow::browseForSourceFile()
 {
-    sourceFileDialog_->InitDir = state_.loadPath;
-    switch (sourceFileDialog_->ShowOpen(this)) {
+    sourceFileDialog_->setInitialDir(state_.loadPath);
+    switch (sourceFileDialog_->open(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), sourceFileDialog_->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), sourceFileDialog_->errorDescription());
         return;
     case DialogResult::Picked:
-        useSourceFile(sourceFileDialog_->FileName(), sourceFileDialog_->FileTitle());
+        useSourceFile(sourceFileDialog_->fileName(), sourceFileDialog_->fileTitle());
         return;
     }
 }
 
-void frmMain::useSourceFile(const QString& fileName, const QString& fileTitle)
+void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle)
 {
     // The base name is the title minus its last four characters, so a title
     // shorter than that has no base name: leave everything as it was.
@@ -268,7 +268,7 @@ void frmMain::useSourceFile(const QString& fileName, const QString& fileTitle)
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
-void frmMain::openStartPath(const QString& path)
+void MainWindow::openStartPath(const QString& path)
 {
     const QFileInfo info(path);
     const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -302,7 +302,7 @@ void frmMain::openStartPath(const QString& path)
     useSourceFile(nativePath, info.fileName());
 }
 
-void frmMain::sourceFolderChanged()
+void MainWindow::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();
     source_->sourceFiles->setPath(state_.loadPath);
@@ -312,36 +312,36 @@ void frmMain::sourceFolderChanged()
         storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
 }
 
-void frmMain::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
+void MainWindow::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
 
-void frmMain::inputTypeChosen(int index)
+void MainWindow::inputTypeChosen(InputType type)
 {
-    state_.inputExtension = inputTypeExtension(index);
+    state_.inputExtension = inputTypeExtension(type);
     source_->sourceFiles->setPattern(QLatin1Char('*') + state_.inputExtension);
 }
 
-void frmMain::refreshInputSummary()
+void MainWindow::refreshInputSummary()
 {
     QString summary = withTrailingSeparator(state_.loadPath);
-    if (state_.fileMode == 1)
+    if (state_.fileMode == FileMode::Single)
         summary += state_.imageBaseName + state_.imageExtension;
     else
         summary += source_->namePrefixBox->text() + QLatin1Char('*') + state_.inputExtension;
     destination_->inputSummary->setText(summary);
 }
 
-void frmMain::selectPage(int page) { pages_->setTab(page); }
+void MainWindow::selectPage(int page) { pages_->setCurrentIndex(page); }
 
-void frmMain::warnNoSingleSource()
+void MainWindow::warnNoSingleSource()
 {
     services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
                             state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
                                 source_->sourceFileBox->text() + QStringLiteral(" >"));
 }
 
-void frmMain::goToDestination()
+void MainWindow::goToDestination()
 {
-    if (state_.fileMode == 1 && source_->sourceFileBox->text().isEmpty()) {
+    if (state_.fileMode == FileMode::Single && source_->sourceFileBox->text().isEmpty()) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -350,9 +350,9 @@ void frmMain::goToDestination()
     selectPage(1);
 }
 
-void frmMain::pageChanged()
+void MainWindow::pageChanged()
 {
-    if (pages_->Tab() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == 1) {
+    if (pages_->currentIndex() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == FileMode::Single) {
         warnNoSingleSource();
         selectPage(0);
         return;
@@ -362,9 +362,9 @@ void frmMain::pageChanged()
 
 // --- Destination page ----------------------------------------------------
 
-bool frmMain::moveFolderListToDrive(FolderList* folders, DriveList* drives)
+bool MainWindow::moveFolderListToDrive(FolderList* folders, DriveList* drives)
 {
-    const QString drive = drives->Drive();
+    const QString drive = drives->drive();
     if (folders->setPath(drive))
         return true;
     // The drive has no medium or cannot be read: the folder list stays, and
@@ -375,35 +375,35 @@ bool frmMain::moveFolderListToDrive(FolderList* folders, DriveList* drives)
     return false;
 }
 
-void frmMain::destinationDriveChanged()
+void MainWindow::destinationDriveChanged()
 {
     moveFolderListToDrive(destination_->destinationFolders, destination_->destinationDrives);
 }
 
-void frmMain::destinationFolderChanged()
+void MainWindow::destinationFolderChanged()
 {
     state_.savePath = destination_->destinationFolders->path();
     destination_->outputPathLabel->setText(state_.savePath);
 }
 
-void frmMain::folderOpenRefused(const QString& reason)
+void MainWindow::folderOpenRefused(const QString& reason)
 {
     services_.messages.show(MessageLevel::Error, defaultMessageTitle(), reason);
 }
 
-void frmMain::backToSource() { selectPage(0); }
+void MainWindow::backToSource() { selectPage(0); }
 
-void frmMain::openAdvancedSwitches()
+void MainWindow::openAdvancedSwitches()
 {
-    auto* dialog = new frmSwitches(services_.filePicker, services_.messages, state_.switchString, this);
+    auto* dialog = new SwitchesDialog(services_.filePicker, services_.messages, state_.switchString, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
-    connect(dialog, &QDialog::finished, this, &frmMain::showSwitchesInForce);
+    connect(dialog, &QDialog::finished, this, &MainWindow::showSwitchesInForce);
     dialog->open();
 }
 
-void frmMain::showSwitchesInForce()
+void MainWindow::showSwitchesInForce()
 {
     // The switches chosen under Advanced go into every later job, and nothing
     // else on the page shows them: the button tells, to the pointer and to
@@ -414,7 +414,7 @@ void frmMain::showSwitchesInForce()
     button->setAccessibleDescription(inForce);
 }
 
-void frmMain::startConversion()
+void MainWindow::startConversion()
 {
     JobChoices choices;
     choices.outputType = destination_->outputType();
@@ -423,10 +423,10 @@ void frmMain::startConversion()
     choices.overwrite = destination_->overwriteBox->isChecked();
     choices.inputType = source_->inputType();
     choices.namePrefix = source_->namePrefixBox->text();
-    Go(state_, choices, services_.store, services_.launcher, services_.messages);
+    startJob(state_, choices, services_.store, services_.launcher, services_.messages);
 }
 
-void frmMain::endProgram()
+void MainWindow::endProgram()
 {
     if (ended_)
         return;
@@ -435,7 +435,7 @@ void frmMain::endProgram()
     close();
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     endProgram();
@@ -443,34 +443,34 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 // --- Menu commands -------------------------------------------------------
 
-void frmMain::setToolPath()
+void MainWindow::setToolPath()
 {
-    switch (toolFileDialog_->ShowOpen(this)) {
+    switch (toolFileDialog_->open(this)) {
     case DialogResult::Cancelled:
         return;
     case DialogResult::Failed:
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->ErrorDescription());
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->errorDescription());
         return;
     case DialogResult::Picked:
-        state_.brightPath = toolFileDialog_->FileName();
+        state_.brightPath = toolFileDialog_->fileName();
         storeSetting(services_.store, settingkeys::brightPath, state_.brightPath);
         return;
     }
 }
 
-void frmMain::openHelp()
+void MainWindow::openHelp()
 {
     auto* help =
-        new frmHelp(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
+        new HelpWindow(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
     help->open();
 }
 
-void frmMain::openAbout()
+void MainWindow::openAbout()
 {
-    auto* about = new frmAbout(icon_, licenceFileFor(services_.programFolder), this);
+    auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -479,21 +479,21 @@ void frmMain::openAbout()
 
 // --- Drag and drop -------------------------------------------------------
 
-bool frmMain::acceptsDroppedFile() const
+bool MainWindow::acceptsDroppedFile() const
 {
     // A drop stands in for Browse, so it counts only where Browse can be
     // pressed: in single-file mode on the source page. Elsewhere it would
     // change the input behind the folder list or the summary shown.
-    return state_.fileMode == 1 && pages_->Tab() == 0;
+    return state_.fileMode == FileMode::Single && pages_->currentIndex() == 0;
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (acceptsDroppedFile() && !SourcePage::droppedImageFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void frmMain::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QString fileName = SourcePage::droppedImageFile(event->mimeData());
     if (!acceptsDroppedFile() || fileName.isEmpty())
@@ -505,7 +505,7 @@ void frmMain::dropEvent(QDropEvent* event)
 
 // --- Languages -----------------------------------------------------------
 
-void frmMain::listLanguages()
+void MainWindow::listLanguages()
 {
     const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
@@ -513,7 +513,7 @@ void frmMain::listLanguages()
     menu_->showLanguages(names, state_.currentLanguage);
 }
 
-void frmMain::loadLanguage(const QString& name)
+void MainWindow::loadLanguage(const QString& name)
 {
     const LanguageLoad load =
         tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
@@ -523,7 +523,7 @@ void frmMain::loadLanguage(const QString& name)
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
 
-void frmMain::applyLanguage(const LangText& texts)
+void MainWindow::applyLanguage(const LangText& texts)
 {
     appliedTexts_ = texts;
     menu_->applyLanguage(texts);
@@ -534,14 +534,14 @@ void frmMain::applyLanguage(const LangText& texts)
         toolOutput_->applyLanguage(texts);
 }
 
-frmToolOutput* frmMain::toolOutput() const
+ToolOutputWindow* MainWindow::toolOutput() const
 {
     // Built when first needed: a hidden window with two text boxes and a
     // fixed-pitch font costs more at start-up than the rest of the
     // destination page.
     if (!toolOutput_) {
-        auto* self = const_cast<frmMain*>(this);
-        toolOutput_ = new frmToolOutput(services_.messages, services_.openFolder, self);
+        auto* self = const_cast<MainWindow*>(this);
+        toolOutput_ = new ToolOutputWindow(services_.messages, services_.openFolder, self);
         toolOutput_->setWindowIcon(icon_);
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);
@@ -549,9 +549,9 @@ frmToolOutput* frmMain::toolOutput() const
     return toolOutput_;
 }
 
-void frmMain::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
+void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
-std::vector<int> frmMain::languageEntries() const
+std::vector<int> MainWindow::languageEntries() const
 {
     std::vector<int> entries;
     for (const WindowTexts* part :
@@ -562,7 +562,7 @@ std::vector<int> frmMain::languageEntries() const
     return entries;
 }
 
-void frmMain::chooseLanguage(int index)
+void MainWindow::chooseLanguage(int index)
 {
     // The check mark and the stored choice follow the click even when the
     // file could not be read, so the next start tries that language again.

@@ -1,4 +1,4 @@
-#include "ui/help/frmAbout.h"
+#include "ui/help/aboutdialog.h"
 
 #include "core/product.h"
 #include "core/programinfo.h"
@@ -62,7 +62,7 @@ QString licencePointer(const QString& licenceFile)
 
 }  // namespace
 
-frmAbout::frmAbout(const QIcon& icon, const QString& licenceFile, QWidget* parent)
+AboutDialog::AboutDialog(const QIcon& icon, const QString& licenceFile, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -148,7 +148,7 @@ frmAbout::frmAbout(const QIcon& icon, const QString& licenceFile, QWidget* paren
     okButton->setObjectName(QStringLiteral("cmdOk"));
     okButton->setGeometry(twipsRect(480, 1920, 2055, 375));
     okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &frmAbout::okClicked);
+    connect(okButton, &QPushButton::clicked, this, &AboutDialog::okClicked);
 
     // The native window is made now so that the platform's frame is known and
     // the outer size can be met before Qt centres the window on its parent.
@@ -156,11 +156,11 @@ frmAbout::frmAbout(const QIcon& icon, const QString& licenceFile, QWidget* paren
     applyOuterSize();
 }
 
-void frmAbout::okClicked() { accept(); }
+void AboutDialog::okClicked() { accept(); }
 
-void frmAbout::applyOuterSize() { setFixedSize(clientSizeForOuter(this, twipsSize(outerWidth, outerHeight))); }
+void AboutDialog::applyOuterSize() { setFixedSize(clientSizeForOuter(this, twipsSize(outerWidth, outerHeight))); }
 
-void frmAbout::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     // Some platforms only know the frame once the window is on screen; then
     // the size changes here and the window is centred again.
@@ -171,7 +171,7 @@ void frmAbout::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void frmAbout::centreOnParent()
+void AboutDialog::centreOnParent()
 {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner)

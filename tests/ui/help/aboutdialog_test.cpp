@@ -1,5 +1,5 @@
 #include "lang/languagelist.h"
-#include "ui/help/frmAbout.h"
+#include "ui/help/aboutdialog.h"
 
 #include "ui/common/twips.h"
 
@@ -26,16 +26,16 @@ QIcon redIcon()
 }
 
 template <typename T>
-T* control(frmAbout& window, const char* name)
+T* control(AboutDialog& window, const char* name)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
+TEST(AboutDialog, ShowsNameVersionAndNoticesAsPlainText)
 {
-    frmAbout window(redIcon());
+    AboutDialog window(redIcon());
     EXPECT_EQ(window.objectName(), QStringLiteral("frmAbout"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Tintwell"));
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
@@ -81,7 +81,7 @@ TEST(frmAbout, ShowsNameVersionAndNoticesAsPlainText)
 // The notice names the licence file this copy came with: the package's
 // copyright file by its path, the zip's LICENSE.txt by its name; each
 // wording fits its box.
-TEST(frmAbout, NoticeNamesTheLicenceThatCameWithTheProgram)
+TEST(AboutDialog, NoticeNamesTheLicenceThatCameWithTheProgram)
 {
     struct Case {
         QString licenceFile;
@@ -97,7 +97,7 @@ TEST(frmAbout, NoticeNamesTheLicenceThatCameWithTheProgram)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.licenceFile.toStdString());
-        frmAbout window(redIcon(), c.licenceFile);
+        AboutDialog window(redIcon(), c.licenceFile);
         window.show();
         const QLabel* notice = control<QLabel>(window, "Label4");
         EXPECT_TRUE(notice->text().endsWith(c.named)) << notice->text().toStdString();
@@ -106,9 +106,9 @@ TEST(frmAbout, NoticeNamesTheLicenceThatCameWithTheProgram)
     }
 }
 
-TEST(frmAbout, ControlsSitAtTheirPlaces)
+TEST(AboutDialog, ControlsSitAtTheirPlaces)
 {
-    frmAbout window(redIcon());
+    AboutDialog window(redIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -146,14 +146,14 @@ TEST(frmAbout, ControlsSitAtTheirPlaces)
     EXPECT_EQ(control<QLabel>(window, "Image1")->pixmap().size(), QSize(32, 32));
 }
 
-TEST(frmAbout, FixedDialogOfItsOuterSizeCentredOnItsParent)
+TEST(AboutDialog, FixedDialogOfItsOuterSizeCentredOnItsParent)
 {
     QWidget owner;
     owner.setGeometry(100, 120, 700, 500);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
-    frmAbout window(redIcon(), {}, &owner);
+    AboutDialog window(redIcon(), {}, &owner);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -170,10 +170,10 @@ TEST(frmAbout, FixedDialogOfItsOuterSizeCentredOnItsParent)
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
-TEST(frmAbout, OkAndTheTitleBarCloseButtonCloseIt)
+TEST(AboutDialog, OkAndTheTitleBarCloseButtonCloseIt)
 {
     {
-        frmAbout window(redIcon());
+        AboutDialog window(redIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(control<QPushButton>(window, "cmdOk"), Qt::LeftButton);
@@ -181,7 +181,7 @@ TEST(frmAbout, OkAndTheTitleBarCloseButtonCloseIt)
         EXPECT_EQ(window.result(), QDialog::Accepted);
     }
     {
-        frmAbout window(redIcon());
+        AboutDialog window(redIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // What the window manager sends when the close button is pressed.
@@ -190,9 +190,9 @@ TEST(frmAbout, OkAndTheTitleBarCloseButtonCloseIt)
     }
 }
 
-TEST(frmAbout, OpensWithoutAnIcon)
+TEST(AboutDialog, OpensWithoutAnIcon)
 {
-    frmAbout window{QIcon()};
+    AboutDialog window{QIcon()};
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(control<QLabel>(window, "Image1")->pixmap().isNull());

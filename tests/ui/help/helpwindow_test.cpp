@@ -1,4 +1,4 @@
-#include "ui/help/frmHelp.h"
+#include "ui/help/helpwindow.h"
 #include "ui/help/helpfiles.h"
 
 #include "testsupport.h"
@@ -46,7 +46,7 @@ LangText languageWithNotFoundText()
     return texts;
 }
 
-QPlainTextEdit* textBox(frmHelp& window) { return window.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp")); }
+QPlainTextEdit* textBox(HelpWindow& window) { return window.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp")); }
 
 // The text box keeps one paragraph per line; compare with line ends as it
 // shows them.
@@ -65,7 +65,7 @@ struct OpeningCase {
     std::optional<ExpectedBox> box;
 };
 
-TEST(frmHelp, JoinsBothFilesAndReportsTheLatestFailure)
+TEST(HelpWindow, JoinsBothFilesAndReportsTheLatestFailure)
 {
     const OpeningCase cases[] = {
         {"both present", content("Usage\r\nline two\r\n"), content("Tool docs\r\n"),
@@ -94,7 +94,7 @@ TEST(frmHelp, JoinsBothFilesAndReportsTheLatestFailure)
         place(env, helpName, c.help);
         place(env, toolName, c.tool);
 
-        frmHelp window(env.folder(), languageWithNotFoundText(), env.messages, QIcon());
+        HelpWindow window(env.folder(), languageWithNotFoundText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -114,52 +114,52 @@ TEST(frmHelp, JoinsBothFilesAndReportsTheLatestFailure)
     }
 }
 
-TEST(frmHelp, NotFoundTextFollowsTheCurrentLanguage)
+TEST(HelpWindow, NotFoundTextFollowsTheCurrentLanguage)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
     LangText texts;
     texts.setEntry(langentry::fileNotFound, QStringLiteral("Datei nicht gefunden"));
 
-    frmHelp window(env.folder(), texts, env.messages, QIcon());
+    HelpWindow window(env.folder(), texts, env.messages, QIcon());
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages.front().text, QStringLiteral("Datei nicht gefunden: Bright183Public.txt"));
 
     // Before any language is read the entry is empty, and only the file name is left.
     test::RecordingMessageSink untranslated;
-    frmHelp plain(env.folder(), LangText(), untranslated, QIcon());
+    HelpWindow plain(env.folder(), LangText(), untranslated, QIcon());
     ASSERT_EQ(untranslated.messages.size(), 1u);
     EXPECT_EQ(untranslated.messages.front().text, QStringLiteral(": Bright183Public.txt"));
 }
 
-TEST(frmHelp, DecodesEachFileOnItsOwn)
+TEST(HelpWindow, DecodesEachFileOnItsOwn)
 {
     test::TestEnvironment env;
     // Our notes in UTF-8, the tool's text in the old single-byte code page.
     env.writeFile(helpName, "Caf\xC3\xA9 \xE2\x80\x93 ");
     env.writeFile(toolName, "\x93quoted\x94 na\xEFve \x80");
-    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
     EXPECT_EQ(textBox(window)->toPlainText(), QStringLiteral(u"Café – “quoted” naïve €"));
 }
 
-TEST(frmHelp, ReadsTheFilesAgainAtEveryOpening)
+TEST(HelpWindow, ReadsTheFilesAgainAtEveryOpening)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "old notes");
     env.writeFile(toolName, "");
     {
-        frmHelp first(env.folder(), LangText(), env.messages, QIcon());
+        HelpWindow first(env.folder(), LangText(), env.messages, QIcon());
         EXPECT_EQ(textBox(first)->toPlainText(), QStringLiteral("old notes"));
     }
     env.writeFile(helpName, "new notes");
-    frmHelp second(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow second(env.folder(), LangText(), env.messages, QIcon());
     EXPECT_EQ(textBox(second)->toPlainText(), QStringLiteral("new notes"));
 }
 
 // Both files at or just over the window's caps: what is shown, and the note
 // at a cut. The window is made on this thread, so a watchdog turns a hang
 // into a failure.
-TEST(frmHelp, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
+TEST(HelpWindow, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
 {
     // Lines of 100 characters with blanks: only the byte cap can bite.
     QByteArray wordLine = QByteArray("word ").repeated(19) + "word\r\n";
@@ -197,7 +197,7 @@ TEST(frmHelp, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
         env.writeFile(helpName, c.help);
         env.writeFile(toolName, c.tool);
         const test::Watchdog watchdog(300, std::string("opening the help window: ") + c.what);
-        frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+        HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* box = textBox(window);
@@ -225,12 +225,12 @@ TEST(frmHelp, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
     }
 }
 
-TEST(frmHelp, TextsAreShownAsPlainTextAndCanBeEdited)
+TEST(HelpWindow, TextsAreShownAsPlainTextAndCanBeEdited)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "<b>not bold</b> &amp;");
     env.writeFile(toolName, "");
-    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);
@@ -246,12 +246,12 @@ TEST(frmHelp, TextsAreShownAsPlainTextAndCanBeEdited)
     EXPECT_EQ(file.readAll(), QByteArray("<b>not bold</b> &amp;"));
 }
 
-TEST(frmHelp, EscapeDoesNotCloseItButTheTitleBarCloseDoes)
+TEST(HelpWindow, EscapeDoesNotCloseItButTheTitleBarCloseDoes)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "notes");
     env.writeFile(toolName, "tool");
-    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(textBox(window), Qt::Key_Escape);
@@ -260,7 +260,7 @@ TEST(frmHelp, EscapeDoesNotCloseItButTheTitleBarCloseDoes)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(frmHelp, WindowAndTextBoxAsLaidOut)
+TEST(HelpWindow, WindowAndTextBoxAsLaidOut)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
@@ -269,7 +269,7 @@ TEST(frmHelp, WindowAndTextBoxAsLaidOut)
     picture.fill(Qt::red);
     const QIcon icon(picture);
 
-    frmHelp window(env.folder(), LangText(), env.messages, icon);
+    HelpWindow window(env.folder(), LangText(), env.messages, icon);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -290,12 +290,12 @@ TEST(frmHelp, WindowAndTextBoxAsLaidOut)
     EXPECT_EQ(box->font().pointSize(), 12);
 }
 
-TEST(frmHelp, TextBoxFollowsTheWindowSize)
+TEST(HelpWindow, TextBoxFollowsTheWindowSize)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
     env.writeFile(toolName, "Tool");
-    frmHelp window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);

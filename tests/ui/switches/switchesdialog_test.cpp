@@ -1,4 +1,4 @@
-#include "ui/switches/frmSwitches.h"
+#include "ui/switches/switchesdialog.h"
 
 #include "casename.h"
 #include "testsupport.h"
@@ -38,7 +38,7 @@ protected:
         parent.setGeometry(40, 30, 780, 540);
         parent.show();
         switchString = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
-        dialog = new frmSwitches(picker, messages, switchString, &parent);
+        dialog = new SwitchesDialog(picker, messages, switchString, &parent);
         dialog->open();  // modal, as the main window opens it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         tabs = child<TabControl>("SSTab1");
@@ -58,7 +58,7 @@ protected:
     {
         for (int page = 0; page < tabs->count(); ++page) {
             if (tabs->widget(page)->isAncestorOf(control)) {
-                tabs->setTab(page);
+                tabs->setCurrentIndex(page);
                 QApplication::processEvents();
                 return;
             }
@@ -105,14 +105,14 @@ protected:
     test::ScriptedFilePicker picker;
     SwitchString switchString;
     QWidget parent;
-    frmSwitches* dialog = nullptr;  // owned by parent
+    SwitchesDialog* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
 };
 
 TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 {
     EXPECT_TRUE(switchString.isEmpty()) << "the opening clears what an earlier OK left";
-    EXPECT_EQ(tabs->Tab(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSwitches"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced Switches"));
 
@@ -197,7 +197,7 @@ TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
     const QStringList pages = {"General options", "Masking + transparency", "Color sampling", "Other"};
     ASSERT_EQ(tabs->count(), pages.size());
     for (int page = 0; page < pages.size(); ++page)
-        EXPECT_EQ(tabs->TabCaption(page), pages[page]);
+        EXPECT_EQ(tabs->tabText(page), pages[page]);
 
     const std::pair<const char*, const char*> captions[] = {
         {"chkDither", "dither strength:  0 = no dither,  100 = max"},
@@ -295,7 +295,7 @@ TEST_F(SwitchesDialogTest, ControlsSitWhereTheLayoutPutsThem)
 
 TEST_F(SwitchesDialogTest, RgbLabelsStandJustLeftOfTheirBoxes)
 {
-    tabs->setTab(1);
+    tabs->setCurrentIndex(1);
     QApplication::processEvents();
     for (auto [labelName, boxName] :
          {std::pair{"lblR1", "txtR1"}, std::pair{"lblG1", "txtG1"}, std::pair{"lblB1", "txtB1"}}) {
@@ -309,7 +309,7 @@ TEST_F(SwitchesDialogTest, RgbLabelsStandJustLeftOfTheirBoxes)
 
 TEST_F(SwitchesDialogTest, HeadingsHaveAnEtchedLineToTheirRight)
 {
-    tabs->setTab(3);
+    tabs->setCurrentIndex(3);
     QApplication::processEvents();
     for (const QString& heading : {QStringLiteral("lblCluster"), QStringLiteral("lblSpecial")}) {
         auto* label = dialog->findChild<QLabel*>(heading);
@@ -353,7 +353,7 @@ TEST_F(SwitchesDialogTest, UseMaskingEnablesExactlyTheSubOptionsByMouse)
     // Reach the page the way a user does: by its caption.
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-    EXPECT_EQ(tabs->Tab(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
 
     auto enabledStates = [&] {
         std::vector<bool> states;
@@ -534,7 +534,7 @@ TEST_F(SwitchesDialogTest, EnterAndEscapePressNeitherButtonNorClose)
     for (const char* target : {"cmdOk", "cmdCancel", "txtColors", "chkSizebias", "SSTab1"}) {
         QWidget* widget = child<QWidget>(target);
         ASSERT_NE(widget, nullptr) << target;
-        tabs->setTab(0);
+        tabs->setCurrentIndex(0);
         widget->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(widget, key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
 #include "ui/common/services.h"
@@ -21,7 +22,7 @@ class FolderList;
 class MainMenu;
 class SourcePage;
 class TabControl;
-class frmToolOutput;
+class ToolOutputWindow;
 
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
@@ -29,11 +30,11 @@ class frmToolOutput;
 // to the launcher state and opens the other windows. It takes the tool's
 // runs from the launcher and hands them to the tool output window, which is
 // built when the first run comes, not at start-up.
-class frmMain : public QMainWindow, private ToolRunSink {
+class MainWindow : public QMainWindow, private ToolRunSink {
     Q_OBJECT
 public:
-    explicit frmMain(Services& services, QWidget* parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     LauncherState& state() { return state_; }
     const LauncherState& state() const { return state_; }
@@ -47,7 +48,7 @@ public:
 
     // Where the tool's runs show on POSIX; hidden until the first Go!, and
     // built when first asked for.
-    frmToolOutput* toolOutput() const;
+    ToolOutputWindow* toolOutput() const;
 
     // A file or folder named when the program was started. A file is taken
     // as the single source, as if Browse had picked it; a folder opens
@@ -71,7 +72,7 @@ private slots:
     void browseForSourceFile();
     void sourceFolderChanged();
     void sourceDriveChanged();
-    void inputTypeChosen(int index);
+    void inputTypeChosen(InputType type);
     void goToDestination();
     void pageChanged();
 
@@ -123,7 +124,7 @@ private:
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
-    mutable frmToolOutput* toolOutput_ = nullptr;  // built by toolOutput()
+    mutable ToolOutputWindow* toolOutput_ = nullptr;  // built by toolOutput()
 };
 
 }  // namespace tintwell

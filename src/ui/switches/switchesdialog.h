@@ -23,16 +23,16 @@ class TabControl;
 
 // The "Advanced Switches" dialog: gathers the tool's optional switches on four
 // pages and, on OK, writes the switch string they make into `switchString`.
-class frmSwitches : public QDialog {
+class SwitchesDialog : public QDialog {
     Q_OBJECT
 public:
     // Opens fresh: every control in its initial state, the switch string
     // cleared, page 0 shown and the masking sub-options disabled. OK writes the
     // built string into it and accepts; Cancel and the title-bar close leave
     // it empty. The caller owns the dialog and shows it (exec or open).
-    frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent = nullptr);
+    SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent = nullptr);
     // The same with another control table than switchControls().
-    frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
+    SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                 std::span<const SwitchControl> rows, QWidget* parent = nullptr);
 
     SwitchChoices choices() const;  // what the controls say now

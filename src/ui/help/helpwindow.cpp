@@ -1,5 +1,6 @@
-#include "ui/help/frmHelp.h"
+#include "ui/help/helpwindow.h"
 
+#include "ui/common/classicfont.h"
 #include "ui/common/twips.h"
 #include "ui/help/helpfiles.h"
 #include "ui/common/outersize.h"
@@ -42,7 +43,7 @@ struct Report {
 
 }  // namespace
 
-frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
+HelpWindow::HelpWindow(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
@@ -63,8 +64,8 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     // length, which is why no line reaches the box longer than
     // maxShownHelpLineLength.
     textBox_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    // The program's families at 12 points.
+    QFont font = classicDialogFont(textBox_->font());
     font.setPointSize(12);
     textBox_->setFont(font);
     textBox_->move(0, 0);
@@ -77,7 +78,7 @@ frmHelp::frmHelp(const QString& programFolder, const LangText& texts, MessageSin
     showFiles(programFolder, texts, messages);
 }
 
-void frmHelp::showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages)
+void HelpWindow::showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages)
 {
     QString text;
     std::optional<Report> latestFailure;
@@ -119,7 +120,7 @@ void frmHelp::showFiles(const QString& programFolder, const LangText& texts, Mes
     textBox_->setPlainText(text);
 }
 
-void frmHelp::showEvent(QShowEvent* event)
+void HelpWindow::showEvent(QShowEvent* event)
 {
     // Some platforms only know the frame once the window is on screen.
     if (!sizedForFrame_) {
@@ -129,7 +130,7 @@ void frmHelp::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void frmHelp::keyPressEvent(QKeyEvent* event)
+void HelpWindow::keyPressEvent(QKeyEvent* event)
 {
     // The window closes through its title-bar button only; Escape would
     // otherwise close it as it does any dialog.
@@ -140,13 +141,13 @@ void frmHelp::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmHelp::resizeEvent(QResizeEvent* event)
+void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     fitTextToWindow();
 }
 
-void frmHelp::fitTextToWindow()
+void HelpWindow::fitTextToWindow()
 {
     // The text box fills the inside of the window at every size. Qt gives
     // the inside already: taking a frame and a title bar off it again left a

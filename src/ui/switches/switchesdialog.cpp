@@ -1,4 +1,4 @@
-#include "ui/switches/frmSwitches.h"
+#include "ui/switches/switchesdialog.h"
 
 #include "core/messagesink.h"
 #include "ui/common/filedialog.h"
@@ -44,12 +44,12 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
-    : frmSwitches(picker, messages, switchString, switchControls(), parent)
+SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
+    : SwitchesDialog(picker, messages, switchString, switchControls(), parent)
 {
 }
 
-frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
+SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
                          std::span<const SwitchControl> rows, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -72,14 +72,14 @@ frmSwitches::frmSwitches(FilePicker& picker, MessageSink& messages, SwitchString
 
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
-    paletteDialog_->Filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*");
+    paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
 
     switchString_.clear();
-    tabs_->setTab(0);
+    tabs_->setCurrentIndex(0);
     maskingToggled();
 }
 
-void frmSwitches::buildPages(std::span<const SwitchControl> rows)
+void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
 {
     tabs_ = new TabControl(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
@@ -88,7 +88,7 @@ void frmSwitches::buildPages(std::span<const SwitchControl> rows)
     for (const SwitchPage& page : switchPages()) {
         const QString caption = QString::fromUtf8(page.caption);
         const int index = tabs_->addTab(new QWidget, caption);
-        texts_.add([this, index](const QString& text) { tabs_->setTabCaption(index, text); }, caption,
+        texts_.add([this, index](const QString& text) { tabs_->setTabText(index, text); }, caption,
                    page.translation);
     }
 
@@ -153,12 +153,12 @@ void frmSwitches::buildPages(std::span<const SwitchControl> rows)
 
     maskingBox_ = findChild<QCheckBox*>(QStringLiteral("chkMasking"));
     paletteBox_ = findChild<QLineEdit*>(QStringLiteral("txtPalette"));
-    connect(maskingBox_, &QCheckBox::toggled, this, &frmSwitches::maskingToggled);
+    connect(maskingBox_, &QCheckBox::toggled, this, &SwitchesDialog::maskingToggled);
     connect(findChild<QPushButton*>(QStringLiteral("cmdBrowse")), &QPushButton::clicked, this,
-            &frmSwitches::browseForPalette);
+            &SwitchesDialog::browseForPalette);
 }
 
-void frmSwitches::buildBottomRow()
+void SwitchesDialog::buildBottomRow()
 {
     const QString seeHelpText = QStringLiteral("See help for more info about switches");
     QLabel* seeHelp = plainLabel(seeHelpText, this);
@@ -175,17 +175,17 @@ void frmSwitches::buildBottomRow()
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setGeometry(twipsRect(6120, 5280, 1335, 375));
-    connect(ok, &QPushButton::clicked, this, &frmSwitches::okClicked);
+    connect(ok, &QPushButton::clicked, this, &SwitchesDialog::okClicked);
 
     const QString cancelText = QStringLiteral("&Cancel");
     auto* cancel = new QPushButton(cancelText, this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(twipsRect(7560, 5280, 1335, 375));
     texts_.add(cancel, cancelText, {13});
-    connect(cancel, &QPushButton::clicked, this, &frmSwitches::cancelClicked);
+    connect(cancel, &QPushButton::clicked, this, &SwitchesDialog::cancelClicked);
 }
 
-SwitchChoices frmSwitches::choices() const
+SwitchChoices SwitchesDialog::choices() const
 {
     SwitchChoices now;
     for (const BuiltControl& control : controls_) {
@@ -197,7 +197,7 @@ SwitchChoices frmSwitches::choices() const
     return now;
 }
 
-void frmSwitches::keyPressEvent(QKeyEvent* event)
+void SwitchesDialog::keyPressEvent(QKeyEvent* event)
 {
     // No button is the cancel button, so Escape neither presses one nor
     // closes the dialog; the title-bar close still does.
@@ -208,7 +208,7 @@ void frmSwitches::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmSwitches::maskingToggled()
+void SwitchesDialog::maskingToggled()
 {
     const bool masking = maskingBox_->isChecked();
     for (const BuiltControl& control : controls_) {
@@ -217,27 +217,27 @@ void frmSwitches::maskingToggled()
     }
 }
 
-void frmSwitches::browseForPalette()
+void SwitchesDialog::browseForPalette()
 {
-    switch (paletteDialog_->ShowOpen(this)) {
+    switch (paletteDialog_->open(this)) {
     case DialogResult::Picked:
-        paletteBox_->setText(paletteDialog_->FileName());
+        paletteBox_->setText(paletteDialog_->fileName());
         break;
     case DialogResult::Cancelled:
         break;
     case DialogResult::Failed:
-        messages_.show(MessageLevel::Error, defaultMessageTitle(), paletteDialog_->ErrorDescription());
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), paletteDialog_->errorDescription());
         break;
     }
 }
 
-void frmSwitches::okClicked()
+void SwitchesDialog::okClicked()
 {
     switchString_ = buildSwitches(choices());
     accept();
 }
 
-void frmSwitches::cancelClicked()
+void SwitchesDialog::cancelClicked()
 {
     // The switch string stays as the opening left it: empty.
     reject();

@@ -1,4 +1,4 @@
-#include "ui/output/frmToolOutput.h"
+#include "ui/output/tooloutputwindow.h"
 
 #include "core/messagesink.h"
 #include "ui/common/controltable.h"
@@ -77,7 +77,7 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
     return best;
 }
 
-frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
+ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder))
 {
     setObjectName(QStringLiteral("frmToolOutput"));
@@ -126,15 +126,15 @@ frmToolOutput::frmToolOutput(MessageSink& messages, OpenFolder openFolder, QWidg
     stopButton->setEnabled(false);
     openFolderButton->setEnabled(false);
 
-    connect(runList, &QListWidget::currentRowChanged, this, &frmToolOutput::runListChanged);
-    connect(stopButton, &QPushButton::clicked, this, &frmToolOutput::stopClicked);
-    connect(openFolderButton, &QPushButton::clicked, this, &frmToolOutput::openFolderClicked);
-    connect(closeButton, &QPushButton::clicked, this, &frmToolOutput::closeClicked);
+    connect(runList, &QListWidget::currentRowChanged, this, &ToolOutputWindow::runListChanged);
+    connect(stopButton, &QPushButton::clicked, this, &ToolOutputWindow::stopClicked);
+    connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
+    connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
 }
 
-frmToolOutput::~frmToolOutput() = default;
+ToolOutputWindow::~ToolOutputWindow() = default;
 
-void frmToolOutput::addWord(QString& word, const char* builtIn, int entry)
+void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 {
     word = QString::fromUtf8(builtIn);
     texts_.add(
@@ -145,19 +145,19 @@ void frmToolOutput::addWord(QString& word, const char* builtIn, int entry)
         word, {entry});
 }
 
-void frmToolOutput::refreshAllRuns()
+void ToolOutputWindow::refreshAllRuns()
 {
     for (const auto& run : runs_)
         refreshRun(run.get());
 }
 
-ToolRun* frmToolOutput::shownRun() const
+ToolRun* ToolOutputWindow::shownRun() const
 {
     const int row = runList->currentRow();
     return row >= 0 && row < runCount() ? run(row) : nullptr;
 }
 
-QString frmToolOutput::statusText(const ToolRun& run) const
+QString ToolOutputWindow::statusText(const ToolRun& run) const
 {
     if (!run.end())
         return runningWord_;
@@ -176,7 +176,7 @@ QString frmToolOutput::statusText(const ToolRun& run) const
     return status + QStringLiteral(", ") + seconds(end.elapsedMs);
 }
 
-QString frmToolOutput::shortStatusText(const ToolRun& run) const
+QString ToolOutputWindow::shortStatusText(const ToolRun& run) const
 {
     if (!run.end())
         return runningWord_;
@@ -186,7 +186,7 @@ QString frmToolOutput::shortStatusText(const ToolRun& run) const
     return (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
 }
 
-void frmToolOutput::adoptRun(ToolRun* run)
+void ToolOutputWindow::adoptRun(ToolRun* run)
 {
     runs_.emplace_back(run);
     run->setParent(nullptr);
@@ -212,7 +212,7 @@ void frmToolOutput::adoptRun(ToolRun* run)
     activateWindow();
 }
 
-void frmToolOutput::refreshRun(ToolRun* run)
+void ToolOutputWindow::refreshRun(ToolRun* run)
 {
     int index = 0;
     while (index < runCount() && this->run(index) != run)
@@ -235,9 +235,9 @@ void frmToolOutput::refreshRun(ToolRun* run)
     stopButton->setEnabled(run->isRunning());
 }
 
-void frmToolOutput::runListChanged() { showRun(shownRun()); }
+void ToolOutputWindow::runListChanged() { showRun(shownRun()); }
 
-void frmToolOutput::showRun(ToolRun* run)
+void ToolOutputWindow::showRun(ToolRun* run)
 {
     outputView->clear();
     commandBox->clear();
@@ -252,7 +252,7 @@ void frmToolOutput::showRun(ToolRun* run)
     refreshRun(run);
 }
 
-void frmToolOutput::append(const QString& text, ToolRun::Channel channel)
+void ToolOutputWindow::append(const QString& text, ToolRun::Channel channel)
 {
     QScrollBar* bar = outputView->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
@@ -267,13 +267,13 @@ void frmToolOutput::append(const QString& text, ToolRun::Channel channel)
         bar->setValue(bar->maximum());
 }
 
-void frmToolOutput::stopClicked()
+void ToolOutputWindow::stopClicked()
 {
     if (ToolRun* run = shownRun())
         run->stop();
 }
 
-void frmToolOutput::openFolderClicked()
+void ToolOutputWindow::openFolderClicked()
 {
     ToolRun* run = shownRun();
     if (!run)
@@ -284,6 +284,6 @@ void frmToolOutput::openFolderClicked()
                        folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
 }
 
-void frmToolOutput::closeClicked() { close(); }
+void ToolOutputWindow::closeClicked() { close(); }
 
 }  // namespace tintwell

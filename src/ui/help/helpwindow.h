@@ -14,13 +14,13 @@ namespace tintwell {
 // The help window: the program's usage notes (help.txt) followed by the
 // conversion tool's own documentation (Bright183Public.txt), both read from the
 // program folder each time the window is made.
-class frmHelp : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 public:
     // Reads the two files, reports a failure through `messages` (the not-found
     // text of the tool's documentation comes from `texts`) and shows whatever
     // was read.
-    frmHelp(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
+    HelpWindow(const QString& programFolder, const LangText& texts, MessageSink& messages, const QIcon& icon,
             QWidget* parent = nullptr);
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }

@@ -34,15 +34,15 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 // as a shell would take it, what the tool wrote as it came, and how it ended.
 // A run still going can be stopped, and the output folder opened in the
 // desktop's file manager. It is not modal: the wizard stays usable.
-class frmToolOutput : public QWidget, public ToolRunSink {
+class ToolOutputWindow : public QWidget, public ToolRunSink {
     Q_OBJECT
 public:
     // Opens a folder in the desktop's file manager; true when it could.
     using OpenFolder = std::function<bool(const QUrl& folder)>;
 
     // `openFolder` defaults to QDesktopServices::openUrl.
-    explicit frmToolOutput(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr);
-    ~frmToolOutput() override;
+    explicit ToolOutputWindow(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr);
+    ~ToolOutputWindow() override;
 
     // Takes the run over, shows it and brings the window to the front.
     void adoptRun(ToolRun* run) override;
