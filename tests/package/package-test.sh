@@ -13,7 +13,7 @@
 # Exit code 77 means skipped.
 set -euo pipefail
 
-# Inner mode, run inside xvfb-run: start the program (with the arguments
+# Inner mode, run with an X server: start the program (with the arguments
 # given after it), wait until it shows a window, give it a moment to open a
 # second one, then print the title of every visible top-level window, one a
 # line.
@@ -66,7 +66,7 @@ fail() {
   exit 1
 }
 
-for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev xvfb-run:xvfb xauth:xauth xwininfo:x11-utils lintian:lintian \
+for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev Xvfb:xvfb xwininfo:x11-utils lintian:lintian \
   appstreamcli:appstream desktop-file-validate:desktop-file-utils update-desktop-database:desktop-file-utils \
   gio:libglib2.0-bin update-mime-database:shared-mime-info; do
   command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} is missing; install the Debian package ${tool##*:}"
@@ -241,16 +241,34 @@ done
 echo "--version and --help without a display: ok"
 
 # Start the unpacked program through its link, with fresh settings so that no
-# saved language choice of this machine's user gets in the way. The X server
-# number starts at a random place: xvfb-run's free-number search races with
-# any other xvfb-run started at the same moment, which then takes the server
-# away from under the program.
+# saved language choice of this machine's user gets in the way. Xvfb picks a
+# free display number itself and reports it (-displayfd): xvfb-run's own
+# search for a free number races with any other X server started at the same
+# moment (other tests, other builds on the machine), which then takes the
+# display away from under the program.
 run_program() {
-  local home
+  local home number_file xvfb display status=0
   home="$(mktemp -d "$work/home.XXXXXX")"
   mkdir -m 700 "$home/runtime"
+  number_file="$home/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do
+    [ -s "$number_file" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$number_file" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    echo "Xvfb did not start" >"$work/program.log"
+    return 1
+  fi
+  display=":$(head -n 1 "$number_file")"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
-    timeout 60 xvfb-run -a -n "$((200 + RANDOM % 600))" bash "$0" --list-windows "$link" "$@" 2>"$work/program.log"
+    DISPLAY="$display" timeout 60 bash "$0" --list-windows "$link" "$@" 2>"$work/program.log" || status=$?
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  return "$status"
 }
 
 windows="$(run_program)" || { cat "$work/program.log"; fail "could not run the program under Xvfb"; }
