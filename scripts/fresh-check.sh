@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rehearses the README's test command on a fresh Debian 12 machine: builds a
+# Rehearses the test command of docs/HACKING.md on a fresh Debian 12 machine: builds a
 # clean bookworm root with debootstrap from Debian's own packages, puts a
 # clean clone of a committed revision in it (never the working tree with its
 # build folders), and runs scripts/test.sh there as root in a chroot, so that
@@ -451,7 +451,7 @@ if [ -n "$windows_cache" ]; then
   rm -f "$root/root/.cache/tintwell-windows/lock"
 fi
 
-# ---------------------------------------------------------------- the README's test command
+# ---------------------------------------------------------------- the test command of docs/HACKING.md
 environment=(
   HOME=/root USER=root LOGNAME=root SHELL=/bin/bash
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin

@@ -22,7 +22,8 @@ QString dataFolderFor(const QString& programFolder);
 // none (a build folder).
 QString licenceFileFor(const QString& programFolder);
 
-// "2.2" for the main window title, "2.2.1" for the About window.
+// Major.minor for the main window title, major.minor.patch for the About
+// window, from project(VERSION) in CMakeLists.txt.
 QString versionMajorMinor();
 QString versionFull();
 

@@ -23,6 +23,14 @@ bool registryHasWineKey()
 #endif
 }
 
+// The version is CMake's project(VERSION), handed to the tests on its own.
+TEST(ProgramVersion, IsTheProjectVersion)
+{
+    const QString project = QStringLiteral(TINTWELL_VERSION);
+    EXPECT_EQ(versionFull(), project);
+    EXPECT_EQ(versionMajorMinor(), project.section(u'.', 0, 1));
+}
+
 TEST(RunningUnderWine, AgreesWithTheRegistry)
 {
     EXPECT_EQ(runningUnderWine(), registryHasWineKey());

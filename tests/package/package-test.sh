@@ -112,7 +112,7 @@ repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)
 
 # Debian's own checks: no error and no warning. Its notes and pedantic
 # remarks are printed too, so the log shows everything lintian says; the
-# README explains each one that stays.
+# maintainer notes (docs/HACKING.md, Packaging) explain each one that stays.
 lintian --display-info --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
 echo "lintian $(lintian --print-version):"

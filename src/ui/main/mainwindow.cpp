@@ -45,8 +45,6 @@ namespace tintwell {
 
 namespace {
 
-const QString sourceFilter = QStringLiteral(
-    "Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx");
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
 void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
@@ -111,7 +109,7 @@ void MainWindow::buildWindow()
 
     menu_ = new MainMenu(menuBar());
 
-    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), sourceFilter,
+    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), inputTypeFilter(),
                                        {20}, this, texts_);
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
@@ -195,7 +193,7 @@ void MainWindow::startUp()
     state_.fileMode = FileMode::Single;
     selectPage(0);
     source_->nextButton->setEnabled(false);
-    state_.inputExtension = QStringLiteral(".bmp");
+    state_.inputExtension = inputTypeExtension(InputType::Bmp);
 
     toolFileDialog_->setInitialDir(state_.brightPath);
 
@@ -551,11 +549,15 @@ ToolOutputWindow* MainWindow::toolOutput() const
 
 void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
+std::vector<const WindowTexts*> MainWindow::languageTexts() const
+{
+    return {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()};
+}
+
 std::vector<int> MainWindow::languageEntries() const
 {
     std::vector<int> entries;
-    for (const WindowTexts* part :
-         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()}) {
+    for (const WindowTexts* part : languageTexts()) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }

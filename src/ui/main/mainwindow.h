@@ -45,6 +45,8 @@ public:
     // The entries this window, its pages, its menus and its tool output
     // window show.
     std::vector<int> languageEntries() const;
+    // The texts behind them, one set per part.
+    std::vector<const WindowTexts*> languageTexts() const;
 
     // Where the tool's runs show on POSIX; hidden until the first Go!, and
     // built when first asked for.

@@ -33,7 +33,7 @@ public:
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
-    // The input type option that is checked: 0 BMP, 1 TGA, 2 PCX.
+    // The input type whose option is checked.
     InputType inputType() const;
 
     // The single local image file of a type the tool converts that a drop
@@ -54,12 +54,12 @@ public:
     QLabel* namePrefixLabel = nullptr;
     QLineEdit* namePrefixBox = nullptr;
     QLabel* fileTypeLabel = nullptr;
-    std::array<QRadioButton*, 3> inputTypeButtons{};  // indexed by InputType
+    std::array<QRadioButton*, inputTypeCount> inputTypeButtons{};  // indexed by InputType
     FileList* sourceFiles = nullptr;
     QPushButton* nextButton = nullptr;
 
 signals:
-    // The input type option `index` became the checked one.
+    // The option of `type` became the checked one.
     void inputTypeChosen(InputType type);
 
 private:

@@ -39,7 +39,7 @@ TEST(AboutDialog, ShowsNameVersionAndNoticesAsPlainText)
     EXPECT_EQ(window.objectName(), QStringLiteral("frmAbout"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Tintwell"));
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
-    EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 2.2.1"));
+    EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version " TINTWELL_VERSION));
     EXPECT_EQ(control<QLabel>(window, "Label6")->text(), QStringLiteral("Multilingual release"));
     // The tool's author is not named (nobody made one up), the credit names
     // the translations that ship, and the notice says who wrote Tintwell and
