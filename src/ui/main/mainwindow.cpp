@@ -266,6 +266,40 @@ void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
+void MainWindow::openStartPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir()) {
+        source_->multipleFilesOption->setChecked(true);
+        DriveList* drives = source_->sourceDrives;
+        FolderList* folders = source_->sourceFolders;
+        drives->setDriveOf(nativePath);
+        if (!folders->setPath(nativePath)) {
+            drives->setDriveOf(folders->path());
+            services_.messages.show(MessageLevel::Error, defaultMessageTitle(),
+                                    QStringLiteral("The folder %1 cannot be read.").arg(nativePath));
+        }
+        return;
+    }
+    if (!info.exists()) {
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") +
+                                    nativePath);
+        return;
+    }
+    if (!SourcePage::isSourceImage(nativePath)) {
+        // The same words as for Next without a source, since this file
+        // cannot be one, with the file that was given.
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                    nativePath + QStringLiteral(" >"));
+        return;
+    }
+    source_->singleFileOption->setChecked(true);
+    useSourceFile(nativePath, info.fileName());
+}
+
 void MainWindow::sourceFolderChanged()
 {
     state_.loadPath = source_->sourceFolders->path();
@@ -424,7 +458,8 @@ void MainWindow::setToolPath()
 
 void MainWindow::openHelp()
 {
-    auto* help = new HelpWindow(services_.programFolder, state_.languageTexts, services_.messages, icon_, this);
+    auto* help =
+        new HelpWindow(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
@@ -433,7 +468,7 @@ void MainWindow::openHelp()
 
 void MainWindow::openAbout()
 {
-    auto* about = new AboutDialog(icon_, this);
+    auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -470,7 +505,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::listLanguages()
 {
-    const QStringList names = tintwell::listLanguages(services_.programFolder);
+    const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
         state_.installedLanguages[index] = names[index];
     menu_->showLanguages(names, state_.currentLanguage);
@@ -478,7 +513,8 @@ void MainWindow::listLanguages()
 
 void MainWindow::loadLanguage(const QString& name)
 {
-    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.languageTexts);
+    const LanguageLoad load =
+        tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
     if (load.apply)
         applyLanguage(state_.languageTexts);
     else

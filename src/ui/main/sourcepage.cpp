@@ -110,10 +110,13 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return {};
     const QString fileName = data->urls().first().toLocalFile();
+    return isSourceImage(fileName) ? fileName : QString();
+}
+
+bool SourcePage::isSourceImage(const QString& fileName)
+{
     const QFileInfo info(fileName);
-    if (!info.isFile() || !inputTypeOfSuffix(info.suffix()))
-        return {};
-    return fileName;
+    return info.isFile() && inputTypeOfSuffix(info.suffix()).has_value();
 }
 
 }  // namespace tintwell

@@ -39,6 +39,9 @@ public:
     // The single local image file of a type the tool converts that a drop
     // carries, or an empty string.
     static QString droppedImageFile(const QMimeData* data);
+    // True for an existing file whose extension is one of the tool's input
+    // types (in any letter case): what a drop or a start with a file takes.
+    static bool isSourceImage(const QString& fileName);
 
     QRadioButton* singleFileOption = nullptr;
     QRadioButton* multipleFilesOption = nullptr;
