@@ -82,13 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                         choices.outputType = OutputType::Bmp;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\*.pcx D:\\Out\\ -bmp -colors 64 -o")},
-        CommandCase{"multipleFilesPrefixWithBlank",
-                    [](LauncherState& state, JobChoices& choices) {
-                        multipleFiles(state, choices);
-                        choices.namePrefix = QStringLiteral("my tr");
-                        choices.overwrite = false;
-                    },
-                    tool + QStringLiteral("C:\\MyPict~1\\my tr*.tga D:\\Out\\ -colors 64")},
         // Output type: a switch for BMP and TGA, none at all for PCX.
         CommandCase{"bmpOutput", [](LauncherState&, JobChoices& c) { c.outputType = OutputType::Bmp; },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.bmp -bmp -colors 64 -o")},
@@ -138,16 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\tga.tga -tga -colors 64")},
         // Names, their extension and the prefix go in as typed, blanks and all;
         // only folders are shortened.
-        CommandCase{"namesWithBlanksAsTyped",
+        // A name with a blank is refused on Windows (see RefusalTest); the
+        // folder around it is shortened, the names go in as they are.
+        CommandCase{"folderWithBlankShortenedNamesAsTyped",
                     [](LauncherState& s, JobChoices& c) {
-                        s.imageBaseName = QStringLiteral("old tree");
+                        s.imageBaseName = QStringLiteral("old_tree");
                         s.imageExtension = QStringLiteral(".BMP");
                         s.savePath = QStringLiteral("D:\\Out Folder");
-                        c.newName = QStringLiteral("small one");
+                        c.newName = QStringLiteral("small_one");
                         c.overwrite = false;
                         s.switchString.clear();
                     },
-                    tool + QStringLiteral("C:\\MyPict~1\\old tree.BMP D:\\OutFol~1\\small one.pcx")},
+                    tool + QStringLiteral("C:\\MyPict~1\\old_tree.BMP D:\\OutFol~1\\small_one.pcx")},
         CommandCase{"bPathHoldsTheExecutable",
                     [](LauncherState& s, JobChoices& c) {
                         s.brightPath = QStringLiteral("C:\\Program Files\\Bright\\bright.exe");
