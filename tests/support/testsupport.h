@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +89,21 @@ public:
 
 private:
     bool dropped_ = false;
+};
+
+// Another process that holds the lock file `lockFile` (through QLockFile,
+// as a second Tintwell would) for as long as this object lives.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& lockFile);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    std::unique_ptr<QProcess> holder_;
+    bool held_ = false;
 };
 
 // Records every box instead of showing it.
