@@ -72,6 +72,11 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
         {inputSummary, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
         {outputCaptionLabel, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:", {28}},
         {outputPathLabel, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
+        // In the strip between the frame and the window's edge, above Exit.
+        {toolNote, "lblToolNote", "", {7290, 600, 1260, 3960},
+         "bright.exe has not been found yet. Choose File > Set path for Bright.exe... and pick it before you "
+         "press Go!.",
+         {langentry::toolNotFoundNote}},
     };
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
@@ -84,6 +89,9 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     goFont.setPointSize(12);
     goFont.setBold(true);
     goButton->setFont(goFont);
+    toolNote->setWordWrap(true);
+    toolNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    toolNote->hide();
     for (QLabel* bordered : {inputSummary, outputPathLabel}) {
         bordered->setFrameShape(QFrame::Box);
         bordered->setFrameShadow(QFrame::Plain);

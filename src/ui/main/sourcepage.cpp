@@ -85,12 +85,19 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
         return {};
     const QString fileName = data->urls().first().toLocalFile();
     const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
-    const bool convertible =
-        suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
-    if (!info.isFile() || !convertible)
+    if (!info.isFile() || !isConvertibleImage(info))
         return {};
     return fileName;
+}
+
+bool SourcePage::isConvertibleImage(const QFileInfo& file)
+{
+    const QString suffix = QLatin1Char('.') + file.suffix();
+    for (const InputType type : {InputType::Bmp, InputType::Tga, InputType::Pcx}) {
+        if (suffix.compare(inputTypeExtension(type), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace tintwell

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QFileInfo;
 class QGroupBox;
 class QLabel;
 class QMimeData;
@@ -39,6 +40,8 @@ public:
     // The single local image file of a type the tool converts that a drop
     // carries, or an empty string.
     static QString droppedImageFile(const QMimeData* data);
+    // Whether the file's name ends in an input type's extension, in any case.
+    static bool isConvertibleImage(const QFileInfo& file);
 
     QRadioButton* singleFileOption = nullptr;
     QRadioButton* multipleFilesOption = nullptr;

@@ -225,6 +225,7 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
 
 TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
 {
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     click("optFileM");
     click("cmdNext");

@@ -376,22 +376,6 @@ TEST_F(MainWindowTest, FourLetterExtensionKeepsTheDotInTheBaseName)
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
 }
 
-TEST_F(MainWindowTest, TypedSourceEnablesNextButDoesNotChangeTheFileUsed)
-{
-    start();
-    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
-    click("cmdSource");
-    typeInto("txtSource", QStringLiteral("/elsewhere/other.bmp"));
-    click("cmdNext");
-    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
-    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
-    typeInto("txtName", QStringLiteral("result"));
-    click("cmdReduce");
-    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
-    ASSERT_TRUE(arguments);
-    EXPECT_EQ(arguments->value(0), path(QStringLiteral("pics/tree.bmp")));
-}
-
 TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
 {
     start();
@@ -429,8 +413,12 @@ TEST_F(MainWindowTest, MultipleFileModeIsNeverStoppedAtTheTabs)
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
-TEST_F(MainWindowTest, SwitchingModesKeepsTheBaseNameWithTheNewFolder)
+// The source box names the input: after a detour through multiple-file
+// mode, whose folder list moved the input folder, the file the box shows is
+// what the summary and the job use.
+TEST_F(MainWindowTest, SwitchingModesKeepsTheFileTheSourceBoxNames)
 {
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
     start();
     env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
     click("cmdSource");
@@ -443,7 +431,8 @@ TEST_F(MainWindowTest, SwitchingModesKeepsTheBaseNameWithTheNewFolder)
     EXPECT_EQ(text("txtName"), QStringLiteral("kept"));
     EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
     click("cmdNext");
-    EXPECT_EQ(text("lblInput"), path(QStringLiteral("out")) + sep() + QStringLiteral("tree.bmp"));
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
 }
 
 TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
@@ -454,10 +443,14 @@ TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
     click("cmdNext");
     ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
     recordingStore.writes.clear();
+    activate();
     click("cmdReduce");
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
     EXPECT_EQ(env.messages.messages[0].text, window->state().languageTexts.entry(67));
+    // The box is about the name, so the name box has the focus: typing
+    // goes there, not into the folder list.
+    EXPECT_TRUE(hasFocus("txtName"));
     EXPECT_TRUE(recordingStore.writes.isEmpty());
     EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder, 500).has_value());
 }
@@ -495,6 +488,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramAndWritesNothing)
 TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
 {
     const QString otherTool = env.installFixtureTool(QStringLiteral("other"));
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     env.picker.willPick(otherTool + sep() + QStringLiteral("bright.exe"));
     menuItem("mnuPath")->trigger();
@@ -525,6 +519,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
 TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
 {
     store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     click("optFileM");
     click("cmdNext");
