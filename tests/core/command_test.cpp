@@ -2,11 +2,14 @@
 // shapes it: the two modes, the output name and its extension, the output
 // type switch, the same-location rule and the order of the last pieces.
 #include "core/gocommand.h"
+#include "core/toolfile.h"
 #include "core/launcherstate.h"
 
 #include "examplejob.h"
 #include "casename.h"
 #include "testsupport.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,40 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
     test::CaseName());
+
+// The palette picture the tool writes: a relative name lies in the output
+// folder, not in the folder the tool starts in; it stays one argument,
+// blanks and all, and reaches a Windows tool through Wine in Windows form.
+TEST(ToolJob, ThePictureTheToolWritesLiesInTheOutputFolder)
+{
+    ToolJob job;
+    job.style = PathStyle::Posix;
+    job.toolSetting = QStringLiteral("/opt/bright");
+    job.inputFolder = QStringLiteral("/home/u/pics/");
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = QStringLiteral("/home/u/My Out");
+    job.outputName = QStringLiteral("small.pcx");
+    for (const char* name : {"my ramp.bmp", "/tmp/ramp.bmp"}) {
+        SCOPED_TRACE(name);
+        job.switches.text = QStringLiteral(" -writepal ") + QString::fromUtf8(name);
+        job.switches.arguments = {{QStringLiteral("-writepal"), false},
+                                  {QString::fromUtf8(name), true, true}};
+        const QString expected = name[0] == '/' ? QString::fromUtf8(name)
+                                                : QStringLiteral("/home/u/My Out/") + QString::fromUtf8(name);
+        EXPECT_EQ(job.arguments().mid(2), (QStringList{QStringLiteral("-writepal"), expected}));
+        const QString fresh = QDir::tempPath() + QStringLiteral("/no-such-wine-prefix");
+        EXPECT_EQ(job.arguments([&](const QString& path) { return windowsPathInWine(path, fresh); }).last(),
+                  QStringLiteral("Z:") + QString(expected).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    }
+
+    // On Windows the name goes into the command line after the output
+    // folder's short form.
+    job.style = PathStyle::Windows;
+    job.outputFolder = QStringLiteral("D:\\Out Folder");
+    job.switches.arguments = {{QStringLiteral("-writepal"), false}, {QStringLiteral("ramp.bmp"), true, true}};
+    EXPECT_TRUE(job.commandText().endsWith(QStringLiteral(" -writepal D:\\OutFol~1\\ramp.bmp")))
+        << job.commandText().toStdString();
+}
 
 }  // namespace
 }  // namespace tintwell
