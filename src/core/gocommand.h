@@ -67,20 +67,15 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
 // until a language replaces them.
 struct JobMessages {
     QString outputIsInputFile = QStringLiteral(
-        "The output file would be the input file itself:\r%1\rType another name for the new file or choose "
-        "another output folder.");
+        "The output file would be the input file itself: %1. Type another name for the new file or choose another output folder.");
     QString outputOverwritesInputs = QStringLiteral(
-        "The output folder is the input folder and the output type is the input type, so the results would "
-        "replace the input files:\r%1\rChoose another output folder or another output type.");
+        "The output folder is the input folder and the output type is the input type, so the results would replace the input files (%1). Choose another output folder or another output type.");
     QString nameWithBlank = QStringLiteral(
-        "The name \"%1\" holds a blank. On Windows bright.exe would get only the part before it. Type a name "
-        "without blanks.");
+        "The name '%1' holds a blank. On Windows bright.exe would get only the part before it. Type a name without blanks.");
     QString prefixWithBlank = QStringLiteral(
-        "The start of the file names \"%1\" holds a blank. On Windows bright.exe would get only the part before "
-        "it. Type it without blanks.");
+        "The start of the file names '%1' holds a blank. On Windows bright.exe would get only the part before it. Type it without blanks.");
     QString inputWithoutShortName = QStringLiteral(
-        "The file name \"%1\" holds a blank, and the disk keeps no short name for it, so bright.exe would get "
-        "only the part before the blank. Rename the file without blanks or copy it to a disk with short names.");
+        "The file name '%1' holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename the file without blanks or copy it to a disk with short names.");
 };
 
 // Which box a refusal is about, so that the window can put the focus there.

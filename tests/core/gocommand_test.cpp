@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                         sameFolder(s, c);
                         c.newName = QStringLiteral("tree");
                     },
-                    JobConcern::OutputName, "The output file would be the input file itself:\rC:\\My Pictures\\tree.bmp"},
+                    JobConcern::OutputName, "The output file would be the input file itself: C:\\My Pictures\\tree.bmp."},
         // Windows names are the same whatever their letter case.
         RefusalCase{"singleOutputIsTheInputInOtherCase", PathStyle::Windows,
                     [](LauncherState& s, JobChoices& c) {
@@ -359,19 +359,19 @@ INSTANTIATE_TEST_SUITE_P(
                     JobConcern::None},
         RefusalCase{"windowsOutputNameWithABlank", PathStyle::Windows,
                     [](LauncherState&, JobChoices& c) { c.newName = QStringLiteral("my result"); },
-                    JobConcern::OutputName, "The name \"my result.pcx\" holds a blank."},
+                    JobConcern::OutputName, "The name 'my result.pcx' holds a blank."},
         RefusalCase{"windowsOriginalNameWithABlank", PathStyle::Windows,
                     [](LauncherState& s, JobChoices& c) {
                         s.imageBaseName = QStringLiteral("tr one");
                         c.useOriginalName = true;
                     },
-                    JobConcern::SourceFile, "The file name \"tr one.bmp\" holds a blank, and the disk keeps no"},
+                    JobConcern::SourceFile, "The file name 'tr one.bmp' holds a blank, and the disk keeps no"},
         RefusalCase{"windowsPrefixWithABlank", PathStyle::Windows,
                     [](LauncherState& s, JobChoices& c) {
                         s.fileMode = FileMode::Multiple;
                         c.namePrefix = QStringLiteral("tr ");
                     },
-                    JobConcern::NamePrefix, "The start of the file names \"tr \" holds a blank."},
+                    JobConcern::NamePrefix, "The start of the file names 'tr ' holds a blank."},
         // On POSIX every path is one whole argument: blanks are fine.
         RefusalCase{"posixKeepsBlanks", PathStyle::Posix,
                     [](LauncherState& s, JobChoices& c) {

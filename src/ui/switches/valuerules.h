@@ -48,9 +48,7 @@ struct ValueMessages {
     QString range = QStringLiteral("The value for %1 must be from %2 to %3.");
     QString atLeast = QStringLiteral("The value for %1 must be a whole number of %2 or more.");
     QString number = QStringLiteral("The value for %1 must be a number.");
-    QString file = QStringLiteral(
-        "%1 needs the name of a file. On Windows the name cannot hold a blank: bright.exe would get only "
-        "the part before it.");
+    QString file = QStringLiteral("%1 needs the name of a file. On Windows the name cannot hold a blank: bright.exe would get only the part before it.");
 };
 
 // Why `value` does not do for `rule`, or nullopt when it does.
