@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QWidget>
 
 namespace tintwell {
 
@@ -57,6 +58,16 @@ void WindowTexts::add(Show show, const QString& builtIn, Translation translation
 void WindowTexts::addTitle(Show show, const QString& builtIn, Translation translation)
 {
     add([show = std::move(show)](const QString& text) { show(titleFromCaption(text)); }, builtIn, translation);
+}
+
+void WindowTexts::addAccessibleName(QWidget* control, const QString& builtIn, Translation translation,
+                                    const QString& suffix)
+{
+    const auto show = [control, suffix](const QString& text) {
+        control->setAccessibleName(titleFromCaption(text) + suffix);
+    };
+    show(builtIn);
+    add(show, builtIn, translation);
 }
 
 void WindowTexts::apply(const LangText& texts) const

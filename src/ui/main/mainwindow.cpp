@@ -57,22 +57,20 @@ struct MessageRow {
     const char* builtIn;
 };
 const MessageRow messageRows[] = {
-    {langentry::sourceNotFound, "There is no file %1.\rType the full name of a BMP, TGA or PCX picture, or choose "
-                                "one with Browse...."},
-    {langentry::sourceIsFolder, "%1 is a folder.\rType the name of a picture in it, or choose one with Browse...."},
+    {langentry::sourceNotFound, "There is no file %1. Type the full name of a BMP, TGA or PCX picture, or choose one with Browse...."},
+    {langentry::sourceIsFolder, "%1 is a folder. Type the name of a picture in it, or choose one with Browse...."},
     {langentry::sourceNotPicture, "%1 is not a BMP, TGA or PCX picture: its name must end in .bmp, .tga or .pcx."},
     {langentry::outputIsInputFile, nullptr},
     {langentry::outputOverwritesInputs, nullptr},
     {langentry::nameWithBlank, nullptr},
     {langentry::prefixWithBlank, nullptr},
     {langentry::inputWithoutShortName, nullptr},
-    {langentry::settingNotStored, "A setting could not be stored in %1: %2.\rTintwell goes on with it until it "
-                                  "ends, but will not remember it at the next start."},
+    {langentry::settingNotStored, "A setting could not be stored in %1: %2. Tintwell goes on with it until it ends, but will not remember it at the next start."},
     {langentry::reasonNoPermission, "there is no permission to write there"},
     {langentry::reasonDiskFull, "the disk is full"},
     {langentry::reasonNotAFile, "it is a folder, not a file"},
-    {langentry::reasonOther, "it could not be written (%1)"},
     {langentry::reasonLockHeld, "another program holds its lock file %1, and Tintwell gave up waiting for it"},
+    {langentry::reasonOther, "it could not be written (%1)"},
     {langentry::jobStartedSettingNotKept, "The job was started, but its settings were not kept."},
 };
 
@@ -137,7 +135,7 @@ void MainWindow::buildWindow()
     destination_ = new DestinationPage(pages_);
 
     const ControlRow rows[] = {
-        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "Exit", {3}},
+        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "E&xit", {3}},
     };
     buildControls(rows, central, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
     exitButton_->raise();

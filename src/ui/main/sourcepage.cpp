@@ -26,29 +26,38 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     // Rectangles of the rows without a parent are measured from the tab
     // control's corner, the others from their frame's.
     const ControlRow rows[] = {
-        {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with single file", {14}},
-        {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with multiple files", {15}},
-        {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "Source for single file", {20}},
+        {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {14}},
+        {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {15}},
+        {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {20}},
         {sourceFileBox, "txtSource", "frameSourceS", {120, 480, 5655, 285}},
-        {browseButton, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "Browse...", {8, "", "..."}},
-        {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for multiple files", {21}},
+        {browseButton, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...", {8, "", "..."}},
+        {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files", {21}},
         {sourceDrives, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
         // The label and its box sit 90 twips lower than the frame's other
         // first rows: a frame's title takes more room above its line in
         // today's styles, and the label's first line would cross it.
         {namePrefixLabel, "lblStart", "frameSourceM", {2880, 330, 2175, 480},
-         "Input filenames start with (leave empty for all)", {22}},
+         "&Input filenames start with (leave empty for all)", {22}},
         {namePrefixBox, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
         {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
-        {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "BMP"},
-        {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TGA"},
-        {inputTypeButtons[2], "optTypeI1_2", "frameSourceM", {4560, 1320, 735, 255}, "PCX"},
+        {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "&BMP"},
+        {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TG&A"},
+        {inputTypeButtons[2], "optTypeI1_2", "frameSourceM", {4560, 1320, 735, 255}, "P&CX"},
         {sourceFiles, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
         {nextButton, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {9, "", " >"}},
     };
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
+
+    // Each label is its box's buddy, and a box without a caption of its own
+    // is named after the one that stands for it.
+    namePrefixLabel->setBuddy(namePrefixBox);
+    fileTypeLabel->setBuddy(inputTypeButtons[0]);
+    texts_.addAccessibleName(sourceFileBox, singleSourceFrame->title(), {20});
+    for (QWidget* list : std::initializer_list<QWidget*>{sourceDrives, sourceFolders, sourceFiles})
+        texts_.addAccessibleName(list, multipleSourceFrame->title(), {21});
+    texts_.addAccessibleName(namePrefixBox, namePrefixLabel->text(), {22});
 
     singleFileOption->setChecked(true);
     namePrefixLabel->setWordWrap(true);

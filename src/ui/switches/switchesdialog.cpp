@@ -162,6 +162,27 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
         controls_.push_back({row, widget});
     }
 
+    // A value box is named after the check box or option it belongs to (the
+    // nearest one before it in the table), and after its own "R", "G" or "B"
+    // label, whose buddy it is.
+    const SwitchControl* owner = nullptr;
+    QLabel* ownLabel = nullptr;
+    for (const BuiltControl& control : controls_) {
+        if (control.row.kind == ControlKind::Check || control.row.kind == ControlKind::Option) {
+            owner = &control.row;
+        } else if (control.row.kind == ControlKind::Label) {
+            ownLabel = static_cast<QLabel*>(control.widget);
+        } else if ((control.row.kind == ControlKind::Value || control.row.kind == ControlKind::Button) && owner) {
+            QString suffix;
+            if (ownLabel) {
+                ownLabel->setBuddy(control.widget);
+                suffix = QStringLiteral(": ") + titleFromCaption(ownLabel->text());
+            }
+            texts_.addAccessibleName(control.widget, QString::fromUtf8(owner->caption), owner->translation, suffix);
+            ownLabel = nullptr;
+        }
+    }
+
     // Nothing is selected until the user picks an option.
     for (QAbstractButton* option : maskingOptions_->buttons())
         option->setChecked(false);

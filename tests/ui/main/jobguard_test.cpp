@@ -207,7 +207,8 @@ void setPathCommand(MainWindowTest& t)
     t.env.picker.willPick(t.toolFolder + t.sep() + QStringLiteral("bright.exe"));
     t.menuItem("mnuPath")->trigger();
 }
-void languageCommand(MainWindowTest& t) { t.menuItem("mnuLang_2")->trigger(); }
+// English again: the box comes in the language shown.
+void languageCommand(MainWindowTest& t) { t.menuItem("mnuLang_0")->trigger(); }
 void browseCommand(MainWindowTest& t)
 {
     t.env.picker.willPick(t.path(QStringLiteral("pics/tree.bmp")));

@@ -360,8 +360,9 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
     ASSERT_EQ(env.picker.requests.size(), 3u);
     EXPECT_EQ(env.picker.requests[0].initialDir, before.loadPath);
-    // English gives the dialog its title from the frame caption's entry.
-    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(20));
+    // English gives the dialog its title from the frame caption's entry,
+    // without the frame's access key.
+    EXPECT_EQ(env.picker.requests[0].title, titleFromCaption(window->state().languageTexts.entry(20)));
     EXPECT_EQ(env.picker.requests[0].filter,
               QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
 }

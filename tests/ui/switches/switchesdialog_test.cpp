@@ -200,11 +200,11 @@ TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
         EXPECT_EQ(tabs->tabText(page), pages[page]);
 
     const std::pair<const char*, const char*> captions[] = {
-        {"chkDither", "dither strength:  0 = no dither,  100 = max"},
-        {"chkMask", "automatic 'magic wand' masking, tolerance X (0.0..1.0)"},
-        {"optTrans", "remap all near-black colors to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
+        {"chkDither", "&dither strength:  0 = no dither,  100 = max"},
+        {"chkMask", "automatic 'magic &wand' masking, tolerance X (0.0..1.0)"},
+        {"optTrans", "remap all near-black colors &to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
                      "image completely black)"},
-        {"chkPerfect", "Perfect (force losless RGB (limited-hue pictures only!))"},
+        {"chkPerfect", "Perfect (force &losless RGB (limited-hue pictures only!))"},
         {"cmdBrowse", "..."},
         {"cmdOk", "&OK"},
         {"cmdCancel", "&Cancel"},
@@ -225,7 +225,7 @@ TEST_F(SwitchesDialogTest, LabelsArePlainTextAndTheHelpNoteIsLarger)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
     for (const char* name : {"lblR1", "lblG1", "lblB2", "lblB3"}) {
         ASSERT_NE(child<QLabel>(name), nullptr) << name;
-        EXPECT_EQ(child<QLabel>(name)->text().size(), 1) << name;
+        EXPECT_EQ(child<QLabel>(name)->text().remove(QLatin1Char('&')).size(), 1) << name;
     }
     auto* seeHelp = child<QLabel>("lblSeeHelp");
     EXPECT_DOUBLE_EQ(seeHelp->font().pointSizeF(), 9.75);
