@@ -252,9 +252,12 @@ TEST(ToolJob, ThePictureTheToolWritesLiesInTheOutputFolder)
         const QString expected = name[0] == '/' ? QString::fromUtf8(name)
                                                 : QStringLiteral("/home/u/My Out/") + QString::fromUtf8(name);
         EXPECT_EQ(job.arguments().mid(2), (QStringList{QStringLiteral("-writepal"), expected}));
+#ifdef Q_OS_UNIX
+        // Through Wine: the form a prefix that does not exist yet gives.
         const QString fresh = QDir::tempPath() + QStringLiteral("/no-such-wine-prefix");
         EXPECT_EQ(job.arguments([&](const QString& path) { return windowsPathInWine(path, fresh); }).last(),
                   QStringLiteral("Z:") + QString(expected).replace(QLatin1Char('/'), QLatin1Char('\\')));
+#endif
     }
 
     // On Windows the name goes into the command line after the output
