@@ -28,6 +28,13 @@ QString titleFromCaption(const QString& caption)
     return title;
 }
 
+QString withAccessKey(const QString& caption, int at)
+{
+    if (at < 0 || at >= caption.size())
+        return caption;
+    return caption.left(at) + QLatin1Char('&') + caption.mid(at);
+}
+
 void setCaption(QObject* control, const QString& caption)
 {
     if (auto* menu = qobject_cast<QMenu*>(control)) {
@@ -58,6 +65,8 @@ void WindowTexts::add(Show show, const QString& builtIn, Translation translation
 void WindowTexts::addTitle(Show show, const QString& builtIn, Translation translation)
 {
     add([show = std::move(show)](const QString& text) { show(titleFromCaption(text)); }, builtIn, translation);
+    if (translation.entry > 0)
+        texts_.back().title = true;
 }
 
 void WindowTexts::addAccessibleName(QWidget* control, const QString& builtIn, Translation translation,
@@ -87,6 +96,14 @@ std::vector<int> WindowTexts::entries() const
     for (const Text& text : texts_)
         entries.push_back(text.translation.entry);
     return entries;
+}
+
+std::vector<WindowTexts::BuiltIn> WindowTexts::builtInTexts() const
+{
+    std::vector<BuiltIn> texts;
+    for (const Text& text : texts_)
+        texts.push_back({text.builtIn, text.translation, text.title});
+    return texts;
 }
 
 }  // namespace tintwell

@@ -26,6 +26,10 @@ struct Translation {
 // opens a window), which a title does without. "&&" stays a single "&".
 QString titleFromCaption(const QString& caption);
 
+// `caption` with its character `at` marked as the access key ("&" before
+// it); unchanged when `at` lies outside it.
+QString withAccessKey(const QString& caption, int at);
+
 // Shows `caption` on a button, check box, option button, label, frame, menu
 // or menu item. Labels always take it as plain text, so markup in a language
 // file shows as typed. Other objects are left alone.
@@ -60,11 +64,21 @@ public:
     // The entries these texts come from, in the order they were added.
     std::vector<int> entries() const;
 
+    // A text as the window was built with it.
+    struct BuiltIn {
+        QString text;
+        Translation translation;
+        bool title;  // added with addTitle: its built-in text need not be the entry's
+    };
+    // Every text with an entry, in the order they were added.
+    std::vector<BuiltIn> builtInTexts() const;
+
 private:
     struct Text {
         Show show;
         QString builtIn;
         Translation translation;
+        bool title = false;
     };
     std::vector<Text> texts_;
 };

@@ -44,7 +44,7 @@ public:
     WrappingCheckBox* originalNameBox = nullptr;
     QCheckBox* overwriteBox = nullptr;
     QLabel* outputTypeLabel = nullptr;
-    std::array<QRadioButton*, 3> outputTypeButtons{};  // in the order of outputTypeOptions
+    std::array<QRadioButton*, outputTypeCount> outputTypeButtons{};  // indexed by OutputType
     QPushButton* advancedButton = nullptr;
     QPushButton* previousButton = nullptr;
     QPushButton* goButton = nullptr;

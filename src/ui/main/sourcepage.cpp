@@ -14,7 +14,32 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <iterator>
+#include <vector>
+
 namespace tintwell {
+
+namespace {
+
+// Where each input type's option sits, in the order of inputTypes(); its
+// caption and extension are there.
+struct InputTypeOption {
+    InputType type;
+    const char* name;
+    int left;
+    // The caption's letter that is the access key: the same on the
+    // destination page, and kept off every translated caption shown with it.
+    int accessKey;
+};
+constexpr InputTypeOption inputTypeOptions[] = {
+    {InputType::Bmp, "optTypeI1_0", 2880, 0},
+    {InputType::Tga, "optTypeI1_1", 3720, 2},
+    {InputType::Pcx, "optTypeI1_2", 4560, 1},
+};
+static_assert(std::size(inputTypeOptions) == inputTypeCount, "every input type needs its option");
+static_assert(indexedByType(inputTypeOptions), "an option in the wrong place");
+
+}  // namespace
 
 SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
 {
@@ -24,8 +49,9 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {18});
 
     // Rectangles of the rows without a parent are measured from the tab
-    // control's corner, the others from their frame's.
-    const ControlRow rows[] = {
+    // control's corner, the others from their frame's. The input type
+    // options come from the type table, one per type.
+    std::vector<ControlRow> rows = {
         {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {14}},
         {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {15}},
         {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {20}},
@@ -41,12 +67,16 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
          "&Input filenames start with (leave empty for all)", {22}},
         {namePrefixBox, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
         {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
-        {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "&BMP"},
-        {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TG&A"},
-        {inputTypeButtons[2], "optTypeI1_2", "frameSourceM", {4560, 1320, 735, 255}, "P&CX"},
+    };
+    for (const InputTypeOption& option : inputTypeOptions) {
+        rows.push_back({inputTypeButtons[std::size_t(option.type)], option.name, "frameSourceM",
+                        {option.left, 1320, 735, 255},
+                        withAccessKey(QString::fromLatin1(inputTypeInfo(option.type).caption), option.accessKey)});
+    }
+    rows.insert(rows.end(), {
         {sourceFiles, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
         {nextButton, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {9, "", " >"}},
-    };
+    });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
 
@@ -65,11 +95,11 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     // climb over the frame's edge and its last one sink behind the box below.
     namePrefixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     inputTypeButtons[0]->setChecked(true);
-    sourceFiles->setPattern(QStringLiteral("*.bmp"));
+    sourceFiles->setPattern(QLatin1Char('*') + inputTypeExtension(InputType::Bmp));
     sourceFiles->setEnabled(false);  // shows what the folder holds; nothing to pick
     nextButton->setEnabled(false);
 
-    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+    for (std::size_t index = 0; index < inputTypeButtons.size(); ++index) {
         connect(inputTypeButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked)
                 emit inputTypeChosen(InputType(index));
@@ -81,7 +111,7 @@ InputType SourcePage::inputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
-    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+    for (std::size_t index = 0; index < inputTypeButtons.size(); ++index) {
         if (inputTypeButtons[index]->isChecked())
             return InputType(index);
     }
@@ -93,20 +123,15 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return {};
     const QString fileName = data->urls().first().toLocalFile();
-    const QFileInfo info(fileName);
-    if (!info.isFile() || !isConvertibleImage(info))
-        return {};
-    return fileName;
+    return isSourceImage(fileName) ? fileName : QString();
 }
 
-bool SourcePage::isConvertibleImage(const QFileInfo& file)
+bool SourcePage::isSourceImage(const QString& fileName)
 {
-    const QString suffix = QLatin1Char('.') + file.suffix();
-    for (const InputType type : {InputType::Bmp, InputType::Tga, InputType::Pcx}) {
-        if (suffix.compare(inputTypeExtension(type), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QFileInfo info(fileName);
+    return info.isFile() && isConvertibleImage(info);
 }
+
+bool SourcePage::isConvertibleImage(const QFileInfo& file) { return inputTypeOfSuffix(file.suffix()).has_value(); }
 
 }  // namespace tintwell

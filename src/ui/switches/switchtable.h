@@ -4,6 +4,7 @@
 #include "core/tooljob.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tintwell {
 
@@ -75,5 +76,9 @@ struct SwitchChoices {
 // file and the palette picture the tool writes are one whole path argument
 // each; the job puts a relative name of the latter in its output folder.
 SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style = nativePathStyle());
+
+// Every switch the table can write ("-sizebias", "-colors", ...), without
+// its value, in the order it is written: what help.txt's reference lists.
+QStringList switchNames();
 
 }  // namespace tintwell
