@@ -64,6 +64,7 @@ int main(int argc, char* argv[])
         tintwell::QMessageBoxSink messages;
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
+        services.startFolder = tintwell::startFolderFor(services.programFolder);
 
         tintwell::MainWindow window(services);
         // Ending the program closes every window and stops at once; nothing

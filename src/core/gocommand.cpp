@@ -5,6 +5,8 @@
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <iterator>
@@ -115,21 +117,75 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
     return buildJob(state, choices, outputName, style).commandText();
 }
 
-void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-              MessageSink& messages, PathStyle style)
+bool samePath(const QString& first, const QString& second, PathStyle style)
 {
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    const Qt::CaseSensitivity letterCase = style == PathStyle::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const auto cleaned = [style](const QFileInfo& info) {
+        QString text = QDir::fromNativeSeparators(info.absoluteFilePath());
+        if (style == PathStyle::Windows)
+            text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return QDir::cleanPath(text);
+    };
+    return cleaned(a).compare(cleaned(b), letterCase) == 0;
+}
+
+std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                                    const JobMessages& texts, PathStyle style)
+{
+    const ToolJob job = buildJob(state, choices, outputName, style);
+    if (state.fileMode == FileMode::Single) {
+        if (samePath(job.inputPath(), job.outputPath(), style))
+            return JobRefusal{JobConcern::OutputName, texts.outputIsInputFile.arg(job.inputPath())};
+    } else {
+        const QString outputExtension = QString::fromLatin1(outputTypeInfo(choices.outputType).extension);
+        if (samePath(state.loadPath, state.savePath, style) &&
+            outputExtension.compare(state.inputExtension, Qt::CaseInsensitive) == 0)
+            return JobRefusal{JobConcern::OutputFolder, texts.outputOverwritesInputs.arg(job.inputPath())};
+    }
+    // The Windows command line is split at blanks and never quoted: a folder
+    // goes in by its short form, and so does an input file that has one, but
+    // a name the tool is to write, or a prefix of names, cannot be shortened.
+    if (style == PathStyle::Windows) {
+        if (state.fileMode == FileMode::Single) {
+            if (!commandFileName(job.inputFolder, job.inputName, style))
+                return JobRefusal{JobConcern::SourceFile, texts.inputWithoutShortName.arg(job.inputName)};
+            if (outputName.contains(QLatin1Char(' ')))
+                return JobRefusal{JobConcern::OutputName, texts.nameWithBlank.arg(outputName)};
+        } else if (choices.namePrefix.contains(QLatin1Char(' '))) {
+            return JobRefusal{JobConcern::NamePrefix, texts.prefixWithBlank.arg(choices.namePrefix)};
+        }
+    }
+    return std::nullopt;
+}
+
+JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+                    MessageSink& messages, PathStyle style, const JobMessages& texts)
+{
+    JobOutcome outcome;
     state.inputExtension = inputTypeExtension(choices.inputType);
 
     QString outputName = chooseOutputName(state, choices, style);
     if (outputName.isEmpty() && state.fileMode == FileMode::Single) {
         messages.show(MessageLevel::Warning, defaultMessageTitle(), state.languageTexts.entry(langentry::noOutputName));
-        return;
+        outcome.concern = JobConcern::OutputName;
+        return outcome;
     }
     // In multiple-file mode the name plays no part in the command, but it
     // goes through the same rule.
     outputName = withOutputExtension(outputName, choices.outputType);
 
-    std::optional<Failure> latestFailure;
+    // Before anything is stored or started: a job that would destroy its
+    // own input, or lose part of a name, does not run at all.
+    if (const auto refusal = refuseJob(state, choices, outputName, texts, style)) {
+        messages.show(MessageLevel::Warning, defaultMessageTitle(), refusal->text);
+        outcome.concern = refusal->concern;
+        return outcome;
+    }
+
     const struct {
         SettingKey key;
         QString text;
@@ -140,7 +196,7 @@ void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& st
     };
     for (const auto& row : storedRows) {
         if (auto failure = writeSetting(store, row.key, row.text))
-            latestFailure = failure;
+            outcome.storeFailure = failure;
     }
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
@@ -152,19 +208,20 @@ void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& st
         if (!launched.lookedFor.isEmpty())
             text += QLatin1Char('\r') + launched.lookedFor;
         messages.show(MessageLevel::Error, defaultMessageTitle(), text);
-        return;
+        return outcome;
     }
     if (launched.status == LaunchResult::Status::Refused) {
         messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
-        return;
+        return outcome;
     }
-    if (launched.status == LaunchResult::Status::Failed)
-        latestFailure = Failure{launched.errorNumber, launched.description};
-    if (latestFailure) {
+    if (launched.status == LaunchResult::Status::Failed) {
         messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      QStringLiteral("Error #") + QString::number(latestFailure->number) + QStringLiteral(": ") +
-                          latestFailure->description);
+                      QStringLiteral("Error #") + QString::number(launched.errorNumber) + QStringLiteral(": ") +
+                          launched.description);
+        return outcome;
     }
+    outcome.started = true;
+    return outcome;
 }
 
 }  // namespace tintwell

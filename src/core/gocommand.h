@@ -3,6 +3,8 @@
 #include "core/shortpath.h"
 #include "core/tooljob.h"
 
+#include "core/settingsstore.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -100,10 +102,54 @@ ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QS
 QString buildCommand(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                      PathStyle style = nativePathStyle());
 
-// The Go! command: checks the output name, stores the three job settings,
-// builds the command, starts the tool and reports the latest failure. A
-// successful start is not reported.
-void startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-              MessageSink& messages, PathStyle style = nativePathStyle());
+// The texts of the boxes with which Go! refuses a job, in the current
+// language; "%1" stands for the name the box is about. Built-in English
+// until a language replaces them.
+struct JobMessages {
+    QString outputIsInputFile = QStringLiteral(
+        "The output file would be the input file itself: %1. Type another name for the new file or choose another output folder.");
+    QString outputOverwritesInputs = QStringLiteral(
+        "The output folder is the input folder and the output type is the input type, so the results would replace the input files (%1). Choose another output folder or another output type.");
+    QString nameWithBlank = QStringLiteral(
+        "The name '%1' holds a blank. On Windows bright.exe would get only the part before it. Type a name without blanks.");
+    QString prefixWithBlank = QStringLiteral(
+        "The start of the file names '%1' holds a blank. On Windows bright.exe would get only the part before it. Type it without blanks.");
+    QString inputWithoutShortName = QStringLiteral(
+        "The file name '%1' holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename the file without blanks or copy it to a disk with short names.");
+};
+
+// Which box a refusal is about, so that the window can put the focus there.
+enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile };
+
+// How a Go! ended: whether the tool was started, which box a refusal is
+// about, and a stored setting that could not be kept (the caller says so;
+// the job goes on without it).
+struct JobOutcome {
+    bool started = false;
+    JobConcern concern = JobConcern::None;
+    std::optional<Failure> storeFailure;
+};
+
+// Whether two paths name the same file or folder: by the file system when
+// both exist (links and ".." resolved), by their cleaned text otherwise,
+// without regard to letter case on Windows.
+bool samePath(const QString& first, const QString& second, PathStyle style = nativePathStyle());
+
+// Why Go! must not start this job, or nullopt: the output would replace the
+// input, or (on Windows) a name holds a blank that would split it.
+struct JobRefusal {
+    JobConcern concern;
+    QString text;
+};
+std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
+                                    const JobMessages& texts, PathStyle style = nativePathStyle());
+
+// The Go! command: checks the output name and that the job cannot destroy
+// its input, stores the three job settings, builds the command, starts the
+// tool and reports a failure to start it. A successful start is not
+// reported, nor a setting that could not be stored: that comes back in the
+// outcome for the caller to tell.
+JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
+                    MessageSink& messages, PathStyle style = nativePathStyle(), const JobMessages& texts = {});
 
 }  // namespace tintwell

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 86;
+inline constexpr int entryCount = 106;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -85,6 +85,33 @@ inline constexpr int folderNotOpened = 83;
 inline constexpr int toolOutputCloseInput = 84;
 inline constexpr int toolInputPlaceholder = 85;
 inline constexpr int jobStillRunning = 86;
+
+// The destination page's note until the tool is found.
+inline constexpr int toolNotFoundNote = 87;
+// What is wrong with a typed source file; "%1" is the file.
+inline constexpr int sourceNotFound = 88;
+inline constexpr int sourceIsFolder = 89;
+inline constexpr int sourceNotPicture = 90;
+// Go!'s refusals (JobMessages).
+inline constexpr int outputIsInputFile = 91;
+inline constexpr int outputOverwritesInputs = 92;
+inline constexpr int nameWithBlank = 93;
+inline constexpr int prefixWithBlank = 94;
+inline constexpr int inputWithoutShortName = 95;
+// The switches dialog's value checks: "%1" is the switch, "%2" and "%3"
+// the range.
+inline constexpr int switchValueRange = 96;
+inline constexpr int switchValueAtLeast = 97;
+inline constexpr int switchValueNumber = 98;
+inline constexpr int switchFileWithBlank = 99;
+// A setting that could not be stored: "%1" is the file, "%2" the reason.
+inline constexpr int settingNotStored = 100;
+inline constexpr int reasonNoPermission = 101;
+inline constexpr int reasonDiskFull = 102;
+inline constexpr int reasonNotAFile = 103;
+inline constexpr int reasonLockHeld = 104;
+inline constexpr int reasonOther = 105;
+inline constexpr int jobStartedSettingNotKept = 106;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -21,22 +21,25 @@ qint16 storedInteger(const QString& text)
     return ok ? value : 0;
 }
 
-void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder)
+void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder,
+               const QString& startFolder)
 {
     // The three folders share one rule: absent or stored empty means the
-    // program folder.
+    // default folder, the program folder for the tool.
+    const QString workFolder = startFolder.isEmpty() ? programFolder : startFolder;
     struct FolderRow {
         SettingKey key;
         QString LauncherState::*target;
+        const QString* defaultFolder;
     };
-    static constexpr FolderRow folderRows[] = {
-        {settingkeys::brightPath, &LauncherState::brightPath},
-        {settingkeys::loadPath, &LauncherState::loadPath},
-        {settingkeys::savePath, &LauncherState::savePath},
+    const FolderRow folderRows[] = {
+        {settingkeys::brightPath, &LauncherState::brightPath, &programFolder},
+        {settingkeys::loadPath, &LauncherState::loadPath, &workFolder},
+        {settingkeys::savePath, &LauncherState::savePath, &workFolder},
     };
     for (const FolderRow& row : folderRows) {
-        const QString value = readSetting(store, row.key, programFolder);
-        state.*row.target = value.isEmpty() ? programFolder : value;
+        const QString value = readSetting(store, row.key, *row.defaultFolder);
+        state.*row.target = value.isEmpty() ? *row.defaultFolder : value;
     }
 
     state.useOriginalName = storedInteger(readSetting(store, settingkeys::origName, QStringLiteral("0")));

@@ -65,7 +65,10 @@ qint16 storedInteger(const QString& text);
 
 // Fills brightPath, loadPath, savePath, useOriginalName and currentLanguage from the store.
 // Each value is read on its own: a bad one falls back to its default
-// without touching the others.
-void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder);
+// without touching the others. The tool is looked for in the program
+// folder by default; the input and output folders default to
+// `startFolder` (empty: the program folder too).
+void loadState(LauncherState& state, const SettingsStore& store, const QString& programFolder,
+               const QString& startFolder = {});
 
 }  // namespace tintwell

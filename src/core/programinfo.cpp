@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -15,6 +17,19 @@ namespace tintwell {
 QString programFolder()
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()));
+}
+
+QString startFolderFor(const QString& programFolder)
+{
+    // Asked by creating a file there, as a write would: the permission
+    // bits alone do not tell (a read-only mount, an administrator).
+    QTemporaryFile probe(QDir(programFolder).filePath(QStringLiteral(".tintwell-XXXXXX")));
+    if (probe.open())
+        return programFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QDir::toNativeSeparators(QDir::cleanPath(pictures));
+    return QDir::toNativeSeparators(QDir::homePath());
 }
 
 namespace {

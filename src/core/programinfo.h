@@ -8,6 +8,12 @@ namespace tintwell {
 // no trailing separator except at a root. Needs a QCoreApplication.
 QString programFolder();
 
+// Where the folder lists and file dialogs start while nothing is stored:
+// the program folder when the user may write there (a folder unpacked by
+// the user); otherwise (an installed package) the user's Pictures folder,
+// or the home folder when there is none.
+QString startFolderFor(const QString& programFolder);
+
 // The folder that holds the program's architecture-independent files (the
 // language files, languages.txt, help.txt) for a program in
 // `programFolder`: in a tree installed on Linux the executable lies in

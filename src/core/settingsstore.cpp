@@ -2,11 +2,22 @@
 
 #include "core/product.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#endif
 
 namespace tintwell {
 
@@ -39,6 +50,55 @@ QString storedText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+// Qt says only that the file could not be written. What was really in the
+// way is found by doing what the write does, creating and filling a file in
+// the same folder, and reading the system's answer.
+Failure whyNotWritten(const QString& file, QSettings::Status status)
+{
+    const auto failure = [&](Failure::Cause cause, const QString& description) {
+        return Failure{status == QSettings::FormatError ? 76 : 75, description, cause, QDir::toNativeSeparators(file)};
+    };
+    if (status == QSettings::FormatError)
+        return failure(Failure::Cause::Other, QStringLiteral("its file is damaged"));
+    const QFileInfo info(file);
+    if (info.isDir())
+        return failure(Failure::Cause::NotAFile, QStringLiteral("it is a folder, not a file"));
+#ifdef Q_OS_UNIX
+    QByteArray probe = QFile::encodeName(info.absolutePath() + QStringLiteral("/.Tintwell-probe-XXXXXX"));
+    int error = 0;
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        error = errno;
+    } else {
+        const QByteArray block(4096, '\0');
+        if (::write(fd, block.constData(), size_t(block.size())) < 0 || ::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return failure(Failure::Cause::NoPermission, QStringLiteral("there is no permission to write there"));
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return failure(Failure::Cause::DiskFull, QStringLiteral("the disk is full"));
+    case 0:
+        break;
+    default:
+        return failure(Failure::Cause::Other, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (info.exists() && !info.isWritable())
+        return failure(Failure::Cause::NoPermission, QStringLiteral("there is no permission to write there"));
+#endif
+    if (!info.exists() || !info.isWritable())
+        return failure(Failure::Cause::NoPermission, QStringLiteral("there is no permission to write there"));
+    return failure(Failure::Cause::Other, QStringLiteral("it could not be written"));
 }
 
 }  // namespace
@@ -90,17 +150,28 @@ std::optional<Failure> QSettingsStore::write(const QString& section, const QStri
     // forever. The reader is opened afresh for the next read.
     reader_.reset();
     auto settings = open();
+    const QString file = settings->fileName();
+    // QSettings waits on the file's lock until it is given up or 30 seconds
+    // old, with the window frozen all the while. The lock is tried here
+    // first, for a moment: one that another program holds is reported and
+    // the value is not written. (Another program that takes the lock
+    // between this try and the write itself would still be waited for.)
+    if (settings->format() != QSettings::NativeFormat || !file.startsWith(QLatin1Char('\\'))) {
+        QLockFile lock(file + QStringLiteral(".lock"));
+        if (!lock.tryLock(lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+            return Failure{75,
+                           QStringLiteral("another program holds its lock file %1")
+                               .arg(QFileInfo(file + QStringLiteral(".lock")).fileName()),
+                           Failure::Cause::LockHeld, QDir::toNativeSeparators(file)};
+        }
+    }
     settings->setValue(keyPath(section, key), text);
     settings->sync();
-    switch (settings->status()) {
-    case QSettings::NoError:
+    if (settings->status() == QSettings::NoError)
         return std::nullopt;
-    case QSettings::AccessError:
-        return Failure{75, QStringLiteral("The settings store could not be written (access denied)")};
-    case QSettings::FormatError:
-        return Failure{76, QStringLiteral("The settings store could not be written (its file is damaged)")};
-    }
-    return Failure{75, QStringLiteral("The settings store could not be written")};
+    return whyNotWritten(file, settings->status());
 }
+
+QString QSettingsStore::location() const { return QDir::toNativeSeparators(reader().fileName()); }
 
 }  // namespace tintwell

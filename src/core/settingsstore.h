@@ -12,10 +12,19 @@ class QSettings;
 namespace tintwell {
 
 // Why a step failed: a number and a description, as the Go! failure report
-// shows them.
+// shows them. A store that could not keep a value also says what was in the
+// way and which file (or registry key) it tried, so that the user can act.
 struct Failure {
+    enum class Cause { Other, NoPermission, DiskFull, NotAFile, LockHeld };
+    Failure() = default;
+    Failure(int number, QString description, Cause cause = Cause::Other, QString where = {})
+        : number(number), description(std::move(description)), cause(cause), where(std::move(where))
+    {
+    }
     int number = 0;
     QString description;
+    Cause cause = Cause::Other;
+    QString where;
 };
 
 // The per-user settings store: text values addressed by section and key.
@@ -43,7 +52,14 @@ public:
     ~QSettingsStore() override;
 
     QString read(const QString& section, const QString& key, const QString& defaultValue) const override;
+    // A lock file that another program holds is waited for at most
+    // lockWaitMs, never for as long as that program keeps it.
     std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override;
+
+    // The settings file (on Windows, the registry key) this store uses.
+    QString location() const;
+
+    static constexpr int lockWaitMs = 500;
 
 private:
     QSettings& reader() const;

@@ -133,6 +133,21 @@ QString commandShortPath(const QString& path, PathStyle style)
     return shortPath(path, style);
 }
 
+std::optional<QString> commandFileName(const QString& folder, const QString& name, PathStyle style)
+{
+    if (style != PathStyle::Windows || !name.contains(QLatin1Char(' ')))
+        return name;
+    const auto shortForm = realShortForm(withTrailingSeparator(folder, style) + name);
+    if (!shortForm)
+        return std::nullopt;
+    // The last component of the short form is the file's own short name.
+    const qsizetype cut = std::max(shortForm->lastIndexOf(u'\\'), shortForm->lastIndexOf(u'/'));
+    const QString shortName = shortForm->mid(cut + 1);
+    if (shortName.isEmpty() || shortName.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    return shortName;
+}
+
 QString withTrailingSeparator(const QString& path, PathStyle style)
 {
     const QChar sep = separator(style);

@@ -46,6 +46,14 @@ QString commandShortPath(const QString& path, PathStyle style = nativePathStyle(
 // still holds a blank. Always nullopt outside Windows.
 std::optional<QString> realShortForm(const QString& path);
 
+// A file name as it goes into the command line after its folder: unchanged
+// when it holds no blank, or for the Posix style; on Windows the real short
+// name of the file `name` in `folder` when the file system has one without
+// a blank. nullopt when a blank would stay: the tool would get only part of
+// the name.
+std::optional<QString> commandFileName(const QString& folder, const QString& name,
+                                       PathStyle style = nativePathStyle());
+
 // `path` with the style's separator at its end, added only when missing.
 QString withTrailingSeparator(const QString& path, PathStyle style = nativePathStyle());
 

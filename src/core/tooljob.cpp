@@ -19,11 +19,48 @@ QString ToolJob::commandProgram() const
     return commandShortPath(toolSetting, style) + QStringLiteral("bright.exe");
 }
 
+QString ToolJob::switchPath(const ToolArgument& argument) const
+{
+    if (!argument.writtenByTool || argument.text.isEmpty())
+        return argument.text;
+    const bool relative = style == PathStyle::Windows
+                              ? !(argument.text.startsWith(QLatin1Char('\\')) ||
+                                  (argument.text.size() >= 2 && argument.text.at(1) == u':'))
+                              : !argument.text.startsWith(QLatin1Char('/'));
+    return relative ? withTrailingSeparator(outputFolder, style) + argument.text : argument.text;
+}
+
+QString ToolJob::switchesText() const
+{
+    const bool anyPath = std::any_of(switches.arguments.begin(), switches.arguments.end(),
+                                     [](const ToolArgument& argument) { return argument.isPath; });
+    if (!anyPath)
+        return switches.text;
+    QString text;
+    for (const ToolArgument& argument : switches.arguments) {
+        text += QLatin1Char(' ');
+        if (!argument.isPath) {
+            text += argument.text;
+        } else if (argument.writtenByTool) {
+            // The file is not there yet: its folder takes the short form,
+            // its name stays as it is.
+            const QString path = switchPath(argument);
+            const qsizetype cut = path.lastIndexOf(separator(style)) + 1;
+            text += (cut > 0 ? commandShortPath(path.left(cut), style) : QString()) + path.mid(cut);
+        } else {
+            // A file that is read: the short form of the whole path, without
+            // the separator shortPath() ends with.
+            text += commandShortPath(argument.text, style).chopped(1);
+        }
+    }
+    return text;
+}
+
 QString ToolJob::commandText() const
 {
-    QString command = commandProgram() + QLatin1Char(' ') + commandShortPath(inputFolder, style) + inputName +
-                      QLatin1Char(' ') + commandShortPath(outputFolder, style) + outputName + typeSwitch +
-                      switches.text;
+    QString command = commandProgram() + QLatin1Char(' ') + commandShortPath(inputFolder, style) +
+                      commandFileName(inputFolder, inputName, style).value_or(inputName) + QLatin1Char(' ') +
+                      commandShortPath(outputFolder, style) + outputName + typeSwitch + switchesText();
     if (overwrite)
         command += QStringLiteral(" -o");
     return command;
@@ -40,7 +77,7 @@ QStringList ToolJob::arguments(const PathForm& pathForm) const
     for (const ToolArgument& argument : wordArguments(typeSwitch))
         list << argument.text;
     for (const ToolArgument& argument : switches.arguments)
-        list << (argument.isPath ? form(argument.text) : argument.text);
+        list << (argument.isPath ? form(switchPath(argument)) : argument.text);
     if (overwrite)
         list << QStringLiteral("-o");
     return list;

@@ -15,6 +15,11 @@ namespace tintwell {
 struct ToolArgument {
     QString text;
     bool isPath = false;
+    // A file the tool writes: a relative name lies in the job's output
+    // folder, not in whatever folder the tool happens to start in, and on
+    // Windows only its folder goes into the short form (it does not exist
+    // yet, so it has no real short name of its own).
+    bool writtenByTool = false;
 
     friend bool operator==(const ToolArgument&, const ToolArgument&) = default;
 };
@@ -71,6 +76,15 @@ struct ToolJob {
     // The input and output paths as POSIX arguments before any rewriting.
     QString inputPath() const;
     QString outputPath() const;
+    // A path argument of the switches as the tool is to get it: a relative
+    // name of a file the tool writes, taken inside the output folder.
+    QString switchPath(const ToolArgument& argument) const;
+
+private:
+    // The switches as the command line carries them: the dialog's text, or,
+    // when they hold a path, rebuilt from the arguments with each path in
+    // its short form.
+    QString switchesText() const;
 };
 
 // A program and its arguments as a person could paste them into a POSIX

@@ -2,12 +2,14 @@
 // shapes it: the two modes, the output name and its extension, the output
 // type switch, the same-location rule and the order of the last pieces.
 #include "core/gocommand.h"
+#include "core/toolfile.h"
 #include "core/launcherstate.h"
 
 #include "examplejob.h"
 #include "casename.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -84,13 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                         choices.outputType = OutputType::Bmp;
                     },
                     tool + QStringLiteral("C:\\MyPict~1\\*.pcx D:\\Out\\ -bmp -colors 64 -o")},
-        CommandCase{"multipleFilesPrefixWithBlank",
-                    [](LauncherState& state, JobChoices& choices) {
-                        multipleFiles(state, choices);
-                        choices.namePrefix = QStringLiteral("my tr");
-                        choices.overwrite = false;
-                    },
-                    tool + QStringLiteral("C:\\MyPict~1\\my tr*.tga D:\\Out\\ -colors 64")},
         // Output type: a switch for BMP and TGA, none at all for PCX.
         CommandCase{"bmpOutput", [](LauncherState&, JobChoices& c) { c.outputType = OutputType::Bmp; },
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\small.bmp -bmp -colors 64 -o")},
@@ -140,16 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
                     tool + QStringLiteral("C:\\MyPict~1\\tree.bmp D:\\Out\\tga.tga -tga -colors 64")},
         // Names, their extension and the prefix go in as typed, blanks and all;
         // only folders are shortened.
-        CommandCase{"namesWithBlanksAsTyped",
+        // A name with a blank is refused on Windows (see RefusalTest); the
+        // folder around it is shortened, the names go in as they are.
+        CommandCase{"folderWithBlankShortenedNamesAsTyped",
                     [](LauncherState& s, JobChoices& c) {
-                        s.imageBaseName = QStringLiteral("old tree");
+                        s.imageBaseName = QStringLiteral("old_tree");
                         s.imageExtension = QStringLiteral(".BMP");
                         s.savePath = QStringLiteral("D:\\Out Folder");
-                        c.newName = QStringLiteral("small one");
+                        c.newName = QStringLiteral("small_one");
                         c.overwrite = false;
                         s.switchString.clear();
                     },
-                    tool + QStringLiteral("C:\\MyPict~1\\old tree.BMP D:\\OutFol~1\\small one.pcx")},
+                    tool + QStringLiteral("C:\\MyPict~1\\old_tree.BMP D:\\OutFol~1\\small_one.pcx")},
         CommandCase{"bPathHoldsTheExecutable",
                     [](LauncherState& s, JobChoices& c) {
                         s.brightPath = QStringLiteral("C:\\Program Files\\Bright\\bright.exe");
@@ -235,6 +232,43 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
     test::CaseName());
+
+// The palette picture the tool writes: a relative name lies in the output
+// folder, not in the folder the tool starts in; it stays one argument,
+// blanks and all, and reaches a Windows tool through Wine in Windows form.
+TEST(ToolJob, ThePictureTheToolWritesLiesInTheOutputFolder)
+{
+    ToolJob job;
+    job.style = PathStyle::Posix;
+    job.toolSetting = QStringLiteral("/opt/bright");
+    job.inputFolder = QStringLiteral("/home/u/pics/");
+    job.inputName = QStringLiteral("tree.bmp");
+    job.outputFolder = QStringLiteral("/home/u/My Out");
+    job.outputName = QStringLiteral("small.pcx");
+    for (const char* name : {"my ramp.bmp", "/tmp/ramp.bmp"}) {
+        SCOPED_TRACE(name);
+        job.switches.text = QStringLiteral(" -writepal ") + QString::fromUtf8(name);
+        job.switches.arguments = {{QStringLiteral("-writepal"), false},
+                                  {QString::fromUtf8(name), true, true}};
+        const QString expected = name[0] == '/' ? QString::fromUtf8(name)
+                                                : QStringLiteral("/home/u/My Out/") + QString::fromUtf8(name);
+        EXPECT_EQ(job.arguments().mid(2), (QStringList{QStringLiteral("-writepal"), expected}));
+#ifdef Q_OS_UNIX
+        // Through Wine: the form a prefix that does not exist yet gives.
+        const QString fresh = QDir::tempPath() + QStringLiteral("/no-such-wine-prefix");
+        EXPECT_EQ(job.arguments([&](const QString& path) { return windowsPathInWine(path, fresh); }).last(),
+                  QStringLiteral("Z:") + QString(expected).replace(QLatin1Char('/'), QLatin1Char('\\')));
+#endif
+    }
+
+    // On Windows the name goes into the command line after the output
+    // folder's short form.
+    job.style = PathStyle::Windows;
+    job.outputFolder = QStringLiteral("D:\\Out Folder");
+    job.switches.arguments = {{QStringLiteral("-writepal"), false}, {QStringLiteral("ramp.bmp"), true, true}};
+    EXPECT_TRUE(job.commandText().endsWith(QStringLiteral(" -writepal D:\\OutFol~1\\ramp.bmp")))
+        << job.commandText().toStdString();
+}
 
 }  // namespace
 }  // namespace tintwell

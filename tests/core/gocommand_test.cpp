@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 #include <ostream>
 
@@ -163,10 +166,14 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     test::TestEnvironment env;
     SettingsStore& store = GetParam().storeRefuses ? static_cast<SettingsStore&>(refusing) : env.store();
 
-    startJob(state, exampleChoices(), store, launcher, messages, PathStyle::Windows);
+    const JobOutcome outcome = startJob(state, exampleChoices(), store, launcher, messages, PathStyle::Windows);
 
-    // The tool is started whether or not the store took the settings.
+    // The tool is started whether or not the store took the settings; a
+    // setting that was not kept is handed back to be told, never shown as
+    // a failed job.
     EXPECT_EQ(launcher.commands.size(), 1);
+    EXPECT_EQ(outcome.started, GetParam().launch.status == LaunchResult::Status::Started);
+    EXPECT_EQ(outcome.storeFailure.has_value(), GetParam().storeRefuses);
     if (!GetParam().expectedText) {
         EXPECT_TRUE(messages.messages.empty());
         return;
@@ -191,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"refusedStart", false, withoutWine, QStringLiteral("needs Wine")},
         ReportCase{"refusedStartAfterRefusedStore", true, withoutWine, QStringLiteral("needs Wine")},
         ReportCase{"otherStartFailure", false, refused, QStringLiteral("Error #13: Permission denied")},
-        ReportCase{"refusedStoreThenStarted", true, LaunchResult::started(), QStringLiteral("Error #75: refused")},
+        ReportCase{"refusedStoreThenStarted", true, LaunchResult::started(), std::nullopt},
         ReportCase{"startFailureAfterRefusedStore", true, refused, QStringLiteral("Error #13: Permission denied")},
         ReportCase{"notFoundAfterRefusedStore", true, notFound,
                    QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
@@ -265,6 +272,146 @@ TEST(StartJob, EachPressRebuildsFromTheCurrentState)
     EXPECT_EQ(state.switchString, original.switchString);
     EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::overwrite), QStringLiteral("0"));
 }
+
+// Go! refuses, before anything is stored or started, a job that would write
+// over its own input or (on Windows) split a name at a blank.
+struct RefusalCase {
+    const char* name;
+    PathStyle style;
+    std::function<void(LauncherState&, JobChoices&)> change;
+    JobConcern concern;  // None: the job runs
+    const char* textStart = "";
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesBeforeAnythingIsStoredOrStarted)
+{
+    LauncherState state = exampleState();
+    JobChoices choices = exampleChoices();
+    GetParam().change(state, choices);
+    test::TestEnvironment env;
+    test::RecordingLauncher launcher;
+    const JobOutcome outcome = startJob(state, choices, env.store(), launcher, env.messages, GetParam().style);
+
+    EXPECT_EQ(outcome.concern, GetParam().concern);
+    const QSettingsStore reread(env.iniFile());
+    if (GetParam().concern == JobConcern::None) {
+        EXPECT_EQ(launcher.commands.size(), 1);
+        EXPECT_TRUE(env.messages.messages.empty());
+        return;
+    }
+    EXPECT_TRUE(launcher.commands.isEmpty());
+    EXPECT_FALSE(outcome.started);
+    for (SettingKey key : {settingkeys::savePath, settingkeys::origName, settingkeys::overwrite})
+        EXPECT_EQ(storedValue(reread, key), QStringLiteral("<absent>")) << key.key;
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
+    EXPECT_TRUE(env.messages.messages[0].text.startsWith(QLatin1String(GetParam().textStart)))
+        << env.messages.messages[0].text.toStdString();
+}
+
+void sameFolder(LauncherState& s, JobChoices& c)
+{
+    s.savePath = QStringLiteral("C:\\My Pictures");
+    c.outputType = OutputType::Bmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"singleOutputIsTheInput", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        sameFolder(s, c);
+                        c.newName = QStringLiteral("tree");
+                    },
+                    JobConcern::OutputName, "The output file would be the input file itself: C:\\My Pictures\\tree.bmp."},
+        // Windows names are the same whatever their letter case.
+        RefusalCase{"singleOutputIsTheInputInOtherCase", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        sameFolder(s, c);
+                        s.savePath = QStringLiteral("c:\\my pictures\\.");
+                        c.newName = QStringLiteral("TREE.BMP");
+                    },
+                    JobConcern::OutputName, "The output file would be the input file"},
+        RefusalCase{"singleAnotherTypeInTheSameFolderRuns", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        sameFolder(s, c);
+                        c.outputType = OutputType::Tga;
+                        c.newName = QStringLiteral("tree");
+                    },
+                    JobConcern::None},
+        RefusalCase{"multipleSameFolderSameType", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        sameFolder(s, c);
+                        s.fileMode = FileMode::Multiple;
+                        c.overwrite = false;
+                    },
+                    JobConcern::OutputFolder, "The output folder is the input folder and the output type"},
+        RefusalCase{"multipleSameFolderOtherTypeRuns", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        sameFolder(s, c);
+                        s.fileMode = FileMode::Multiple;
+                        c.inputType = InputType::Tga;
+                    },
+                    JobConcern::None},
+        RefusalCase{"windowsOutputNameWithABlank", PathStyle::Windows,
+                    [](LauncherState&, JobChoices& c) { c.newName = QStringLiteral("my result"); },
+                    JobConcern::OutputName, "The name 'my result.pcx' holds a blank."},
+        RefusalCase{"windowsOriginalNameWithABlank", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        s.imageBaseName = QStringLiteral("tr one");
+                        c.useOriginalName = true;
+                    },
+                    JobConcern::SourceFile, "The file name 'tr one.bmp' holds a blank, and the disk keeps no"},
+        RefusalCase{"windowsPrefixWithABlank", PathStyle::Windows,
+                    [](LauncherState& s, JobChoices& c) {
+                        s.fileMode = FileMode::Multiple;
+                        c.namePrefix = QStringLiteral("tr ");
+                    },
+                    JobConcern::NamePrefix, "The start of the file names 'tr ' holds a blank."},
+        // On POSIX every path is one whole argument: blanks are fine.
+        RefusalCase{"posixKeepsBlanks", PathStyle::Posix,
+                    [](LauncherState& s, JobChoices& c) {
+                        s.brightPath = QStringLiteral("/opt/bright");
+                        s.loadPath = QStringLiteral("/home/u/My Pictures/");
+                        s.imageBaseName = QStringLiteral("tr one");
+                        s.savePath = QStringLiteral("/home/u/Out");
+                        c.newName = QStringLiteral("my result");
+                    },
+                    JobConcern::None},
+        RefusalCase{"posixSameFileByAnotherSpelling", PathStyle::Posix,
+                    [](LauncherState& s, JobChoices& c) {
+                        s.loadPath = QStringLiteral("/home/u/pics/");
+                        s.savePath = QStringLiteral("/home/u/other/../pics");
+                        c.newName = QStringLiteral("tree");
+                        c.outputType = OutputType::Bmp;
+                    },
+                    JobConcern::OutputName, "The output file would be the input file"}),
+    test::CaseName());
+
+#ifdef Q_OS_UNIX
+// The same file through a link that the text does not show.
+TEST(StartJob, RefusesAnOutputThatIsTheInputThroughALink)
+{
+    test::TestEnvironment env;
+    QDir(env.folder()).mkpath(QStringLiteral("pics"));
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
+    ASSERT_TRUE(QFile::link(env.path(QStringLiteral("pics")), env.path(QStringLiteral("linked"))));
+    LauncherState state = exampleState();
+    state.loadPath = env.path(QStringLiteral("pics")) + QDir::separator();
+    state.savePath = env.path(QStringLiteral("linked"));
+    JobChoices choices = exampleChoices();
+    choices.outputType = OutputType::Bmp;
+    choices.newName = QStringLiteral("tree");
+    test::RecordingLauncher launcher;
+    const JobOutcome outcome = startJob(state, choices, env.store(), launcher, env.messages);
+    EXPECT_EQ(outcome.concern, JobConcern::OutputName);
+    EXPECT_TRUE(launcher.commands.isEmpty());
+}
+#endif
 
 }  // namespace
 }  // namespace tintwell

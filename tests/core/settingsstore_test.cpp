@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -181,6 +185,99 @@ TEST_F(QSettingsStoreTest, RefusedWriteIsReportedAndALaterGoodWriteIsNot)
     EXPECT_EQ(QSettingsStore(blocker + QStringLiteral("/settings.ini"))
                   .read(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("absent")),
               QStringLiteral("D:\\Out"));
+}
+
+#ifdef Q_OS_UNIX
+
+// A value that cannot be kept says why, in words the user can act on, and
+// names the file it was meant for.
+TEST_F(QSettingsStoreTest, AFailedWriteNamesTheFileAndTheRealReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> arrange;
+        Failure::Cause cause;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"folderInsteadOfTheFile", [](const QString& file) { ASSERT_TRUE(QDir().mkpath(file)); },
+         Failure::Cause::NotAFile, "it is a folder, not a file"},
+        {"readOnlyFolder",
+         [](const QString& file) {
+             ASSERT_TRUE(QFile::setPermissions(QFileInfo(file).absolutePath(),
+                                               QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         Failure::Cause::NoPermission, "there is no permission to write there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Tintwell.conf"));
+        c.arrange(file);
+        std::optional<Failure> failure;
+        {
+            // Root writes anywhere unless the thread gives up its rights.
+            test::PermissionsEnforced permissions;
+            failure = QSettingsStore(file).write(QStringLiteral("Lang"), QStringLiteral("Language"),
+                                                 QStringLiteral("German"));
+        }
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->cause, c.cause);
+        EXPECT_EQ(failure->description, QString::fromLatin1(c.words));
+        EXPECT_EQ(failure->where, file);
+    }
+}
+
+// A full disk is told as a full disk, not as a refusal. Needs a small file
+// system of its own, which only root can mount.
+TEST_F(QSettingsStoreTest, AFullDiskIsToldAsSuch)
+{
+    QTemporaryDir mountPoint;
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=64k"), QStringLiteral("tmpfs"),
+                                                    mountPoint.path()}) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const QString file = mountPoint.filePath(QStringLiteral("Tintwell.conf"));
+    {
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const std::optional<Failure> failure =
+        QSettingsStore(file).write(QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("German"));
+    QProcess::execute(QStringLiteral("umount"), {mountPoint.path()});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->cause, Failure::Cause::DiskFull);
+    EXPECT_EQ(failure->description, QStringLiteral("the disk is full"));
+}
+
+#endif
+
+// A lock file that another program holds makes the write give up after a
+// moment and say so, instead of waiting for as long as the lock is held.
+TEST_F(QSettingsStoreTest, ALockHeldByAnotherProgramIsGivenUpOnAndNamed)
+{
+    const QString file = dir.filePath(QStringLiteral("Tintwell.conf"));
+    ASSERT_FALSE(QSettingsStore(file).write(QStringLiteral("Lang"), QStringLiteral("Language"),
+                                            QStringLiteral("English")));
+    test::HeldLock lock(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.held());
+
+    std::optional<Failure> failure;
+    {
+        // Without the bound the write waits until the lock is 30 s old.
+        test::Watchdog watchdog(15, "a settings write with its lock held");
+        failure = QSettingsStore(file).write(QStringLiteral("Lang"), QStringLiteral("Language"),
+                                             QStringLiteral("German"));
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->cause, Failure::Cause::LockHeld);
+    EXPECT_EQ(failure->description, QStringLiteral("another program holds its lock file Tintwell.conf.lock"));
+    EXPECT_EQ(QSettingsStore(file).read(QStringLiteral("Lang"), QStringLiteral("Language"), {}),
+              QStringLiteral("English"));
 }
 
 #ifdef Q_OS_WIN

@@ -196,6 +196,51 @@ TEST(CommandShortPath, ComponentsWithoutBlanksStayAsWritten)
     EXPECT_TRUE(QFileInfo(shortened).isDir()) << shortened.toStdString();
 }
 
+// An input file whose name holds a blank goes in by its own real short
+// name, as its folder does, so the tool reads it as one word; Go! then
+// starts that job instead of refusing it.
+TEST(CommandFileName, AFileWithABlankGoesInUnderItsRealShortName)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("My Pictures/tr one.tga"), "x");
+    const QString folder = env.path(QStringLiteral("My Pictures"));
+    if (!realShortForm(folder + QStringLiteral("\\tr one.tga")))
+        GTEST_SKIP() << "this volume keeps no short names";
+    const auto name = commandFileName(folder, QStringLiteral("tr one.tga"), PathStyle::Windows);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_FALSE(name->contains(QLatin1Char(' '))) << name->toStdString();
+    const QString shortFolder = commandShortPath(folder, PathStyle::Windows);
+    EXPECT_TRUE(QFileInfo(shortFolder + *name).isFile()) << (shortFolder + *name).toStdString();
+    EXPECT_EQ(commandFileName(folder, QStringLiteral("plain.tga"), PathStyle::Windows), QStringLiteral("plain.tga"));
+    // A file that is not there has no short name: the blank would split it.
+    EXPECT_FALSE(commandFileName(folder, QStringLiteral("no such.tga"), PathStyle::Windows).has_value());
+
+    ToolJob job;
+    job.style = PathStyle::Windows;
+    job.toolSetting = folder;
+    job.inputFolder = folder;
+    job.inputName = QStringLiteral("tr one.tga");
+    job.outputFolder = folder;
+    job.outputName = QStringLiteral("out.pcx");
+    EXPECT_EQ(job.commandText().count(QLatin1Char(' ')), 2) << job.commandText().toStdString();
+    EXPECT_TRUE(job.commandText().contains(shortFolder + *name + QLatin1Char(' '))) << job.commandText().toStdString();
+
+    LauncherState state;
+    state.brightPath = folder;
+    state.loadPath = folder + QLatin1Char('\\');
+    state.savePath = env.path(QStringLiteral("out"));
+    state.imageBaseName = QStringLiteral("tr one");
+    state.imageExtension = QStringLiteral(".tga");
+    JobChoices choices;
+    choices.newName = QStringLiteral("result");
+    test::RecordingLauncher launcher;
+    const JobOutcome outcome = startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    EXPECT_EQ(outcome.concern, JobConcern::None);
+    ASSERT_EQ(launcher.commands.size(), 1);
+    EXPECT_TRUE(launcher.commands[0].contains(shortFolder + *name + QLatin1Char(' ')))
+        << launcher.commands[0].toStdString();
+}
+
 TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
 {
     test::TestEnvironment env;

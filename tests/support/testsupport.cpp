@@ -114,6 +114,25 @@ bool changeFileAccessCapabilities(bool raise)
 }  // namespace
 #endif
 
+HeldLock::HeldLock(const QString& lockFile) : holder_(std::make_unique<QProcess>())
+{
+    holder_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder_->start(QStringLiteral(TINTWELL_LOCK_HOLDER), {lockFile});
+    if (!holder_->waitForStarted(10000))
+        return;
+    while (!holder_->canReadLine() && holder_->waitForReadyRead(10000)) {
+    }
+    held_ = holder_->readLine().trimmed() == "locked";
+}
+
+HeldLock::~HeldLock()
+{
+    holder_->closeWriteChannel();
+    if (!holder_->waitForFinished(10000))
+        holder_->kill();
+    holder_->waitForFinished(1000);
+}
+
 PermissionsEnforced::PermissionsEnforced()
 {
 #ifdef Q_OS_LINUX

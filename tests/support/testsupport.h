@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -93,6 +94,21 @@ private:
 // Whether process `pid` is alive, from /proc where there is one: a zombie
 // is not (the orphans of a tool may stay zombies where nothing reaps them).
 bool processAlive(long pid);
+
+// Another process that holds the lock file `lockFile` (through QLockFile,
+// as a second Tintwell would) for as long as this object lives.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& lockFile);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    std::unique_ptr<QProcess> holder_;
+    bool held_ = false;
+};
 
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {

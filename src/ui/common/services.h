@@ -24,6 +24,9 @@ struct Services {
     // Opens a folder in the desktop's file manager, true when it could;
     // empty: QDesktopServices::openUrl.
     std::function<bool(const QUrl& folder)> openFolder = {};
+    // Where the folder lists and dialogs start while nothing is stored
+    // (startFolderFor()); empty: the program folder.
+    QString startFolder = {};
 };
 
 }  // namespace tintwell

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QWidget>
 
 namespace tintwell {
 
@@ -25,6 +26,13 @@ QString titleFromCaption(const QString& caption)
             return title.chopped(ellipsis.size()).trimmed();
     }
     return title;
+}
+
+QString withAccessKey(const QString& caption, int at)
+{
+    if (at < 0 || at >= caption.size())
+        return caption;
+    return caption.left(at) + QLatin1Char('&') + caption.mid(at);
 }
 
 void setCaption(QObject* control, const QString& caption)
@@ -59,6 +67,16 @@ void WindowTexts::addTitle(Show show, const QString& builtIn, Translation transl
     add([show = std::move(show)](const QString& text) { show(titleFromCaption(text)); }, builtIn, translation);
     if (translation.entry > 0)
         texts_.back().title = true;
+}
+
+void WindowTexts::addAccessibleName(QWidget* control, const QString& builtIn, Translation translation,
+                                    const QString& suffix)
+{
+    const auto show = [control, suffix](const QString& text) {
+        control->setAccessibleName(titleFromCaption(text) + suffix);
+    };
+    show(builtIn);
+    add(show, builtIn, translation);
 }
 
 void WindowTexts::apply(const LangText& texts) const

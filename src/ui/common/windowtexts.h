@@ -8,6 +8,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace tintwell {
 
@@ -24,6 +25,10 @@ struct Translation {
 // menu item or a button carries its Alt key mark and a trailing "..." (it
 // opens a window), which a title does without. "&&" stays a single "&".
 QString titleFromCaption(const QString& caption);
+
+// `caption` with its character `at` marked as the access key ("&" before
+// it); unchanged when `at` lies outside it.
+QString withAccessKey(const QString& caption, int at);
 
 // Shows `caption` on a button, check box, option button, label, frame, menu
 // or menu item. Labels always take it as plain text, so markup in a language
@@ -45,6 +50,11 @@ public:
     // A title, of the window itself or of a dialog it opens: shown through
     // titleFromCaption.
     void addTitle(Show show, const QString& builtIn, Translation translation);
+    // The accessible name of a control that has no caption of its own,
+    // taken from the caption that stands for it (its label or frame),
+    // without the Alt key mark; `suffix` is added, such as ": R".
+    void addAccessibleName(QWidget* control, const QString& builtIn, Translation translation,
+                           const QString& suffix = {});
 
     // Every text with an entry: an entry the table holds shows as prefix +
     // text + suffix; one it does not hold (an optional entry the language file

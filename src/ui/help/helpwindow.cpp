@@ -6,7 +6,6 @@
 #include "ui/common/outersize.h"
 
 #include <QFont>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -59,6 +58,10 @@ HelpWindow::HelpWindow(const QString& programFolder, const LangText& texts, Mess
     textBox_->setObjectName(QStringLiteral("txtHelp"));
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Read, not edited; the keyboard still moves a cursor through it, so
+    // that it can be read and selected without a mouse.
+    textBox_->setReadOnly(true);
+    textBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Wrap at blanks, and inside a run without blanks only when it is wider
     // than the box. That costs time that grows with the square of a line's
     // length, which is why no line reaches the box longer than
@@ -128,17 +131,6 @@ void HelpWindow::showEvent(QShowEvent* event)
         resize(clientSizeForOuter(this, twipsSize(openingWidth, openingHeight)));
     }
     QDialog::showEvent(event);
-}
-
-void HelpWindow::keyPressEvent(QKeyEvent* event)
-{
-    // The window closes through its title-bar button only; Escape would
-    // otherwise close it as it does any dialog.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event)

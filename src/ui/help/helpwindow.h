@@ -29,7 +29,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showFiles(const QString& programFolder, const LangText& texts, MessageSink& messages);

@@ -56,6 +56,9 @@ public:
     QLabel* inputSummary = nullptr;
     QLabel* outputCaptionLabel = nullptr;
     QLabel* outputPathLabel = nullptr;
+    // Beside the frame, until the tool is found: how to show Tintwell where
+    // it is.
+    QLabel* toolNote = nullptr;
 
 private:
     WindowTexts texts_;

@@ -80,7 +80,7 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
         {setPathItem, "mnuPath", "mnuFile", "Set &path for Bright.exe...", {2}},
         {languagesMenu, "mnuLangSel", "mnuFile", "&Languages", {7}},
         {"mnuEmpty", "mnuFile"},
-        {exitItem, "mnuExit", "mnuFile", "Exit", {3}},
+        {exitItem, "mnuExit", "mnuFile", "E&xit", {3}},
         {helpMenu, "mnuHelp", "", "&Help", {4}},
         {howToUseItem, "mnuHow", "mnuHelp", "How to &use?...", {5}},
         {"mnuEmpty2", "mnuHelp"},

@@ -6,6 +6,7 @@
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/shortpath.h"
+#include "core/toolfile.h"
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
 #include "ui/common/appicon.h"
@@ -47,11 +48,41 @@ namespace {
 
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
-void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
+// The window's messages beyond the four every language file holds, with
+// their built-in English.
+struct MessageRow {
+    int entry;
+    const char* builtIn;
+};
+const MessageRow messageRows[] = {
+    {langentry::sourceNotFound, "There is no file %1. Type the full name of a BMP, TGA or PCX picture, or choose one with Browse...."},
+    {langentry::sourceIsFolder, "%1 is a folder. Type the name of a picture in it, or choose one with Browse...."},
+    {langentry::sourceNotPicture, "%1 is not a BMP, TGA or PCX picture: its name must end in .bmp, .tga or .pcx."},
+    {langentry::outputIsInputFile, nullptr},
+    {langentry::outputOverwritesInputs, nullptr},
+    {langentry::nameWithBlank, nullptr},
+    {langentry::prefixWithBlank, nullptr},
+    {langentry::inputWithoutShortName, nullptr},
+    {langentry::settingNotStored, "A setting could not be stored in %1: %2. Tintwell goes on with it until it ends, but will not remember it at the next start."},
+    {langentry::reasonNoPermission, "there is no permission to write there"},
+    {langentry::reasonDiskFull, "the disk is full"},
+    {langentry::reasonNotAFile, "it is a folder, not a file"},
+    {langentry::reasonLockHeld, "another program holds its lock file %1, and Tintwell gave up waiting for it"},
+    {langentry::reasonOther, "it could not be written (%1)"},
+    {langentry::jobStartedSettingNotKept, "The job was started, but its settings were not kept."},
+};
+
+QString builtInJobMessage(int entry)
 {
-    // A refused write is ignored here: the command goes on as if it had
-    // been stored, and the next start simply finds the older value.
-    writeSetting(store, key, text);
+    const JobMessages builtIn;
+    switch (entry) {
+    case langentry::outputIsInputFile: return builtIn.outputIsInputFile;
+    case langentry::outputOverwritesInputs: return builtIn.outputOverwritesInputs;
+    case langentry::nameWithBlank: return builtIn.nameWithBlank;
+    case langentry::prefixWithBlank: return builtIn.prefixWithBlank;
+    case langentry::inputWithoutShortName: return builtIn.inputWithoutShortName;
+    default: return {};
+    }
 }
 
 // A file dialog whose title a language may replace.
@@ -102,7 +133,7 @@ void MainWindow::buildWindow()
     destination_ = new DestinationPage(pages_);
 
     const ControlRow rows[] = {
-        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "Exit", {3}},
+        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "E&xit", {3}},
     };
     buildControls(rows, central, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
     exitButton_->raise();
@@ -113,6 +144,13 @@ void MainWindow::buildWindow()
                                        {20}, this, texts_);
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
+
+    for (const MessageRow& row : messageRows) {
+        const QString builtIn = row.builtIn ? QString::fromUtf8(row.builtIn) : builtInJobMessage(row.entry);
+        messages_[row.entry] = builtIn;
+        texts_.add([this, entry = row.entry](const QString& text) { messages_[entry] = text; }, builtIn,
+                   {row.entry});
+    }
 
     // Each run Go! starts goes to the output window, which shows itself.
     services_.launcher.setRunSink(this);
@@ -133,6 +171,7 @@ void MainWindow::connectControls()
     });
     connect(s, &SourcePage::inputTypeChosen, this, &MainWindow::inputTypeChosen);
     connect(s->sourceFileBox, &QLineEdit::textChanged, this, &MainWindow::sourceFileEdited);
+    connect(s->sourceFileBox, &QLineEdit::returnPressed, this, &MainWindow::sourceFileEntered);
     connect(s->browseButton, &QPushButton::clicked, this, &MainWindow::browseForSourceFile);
     connect(s->sourceDrives, &DriveList::changed, this, &MainWindow::sourceDriveChanged);
     connect(s->sourceFolders, &FolderList::changed, this, &MainWindow::sourceFolderChanged);
@@ -161,7 +200,7 @@ void MainWindow::startUp()
 {
     setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
-    loadState(state_, services_.store, services_.programFolder);
+    loadState(state_, services_.store, services_.programFolder, services_.startFolder);
 
     destination_->originalNameBox->setChecked(state_.useOriginalName == 1);
     destination_->overwriteBox->setChecked(
@@ -195,7 +234,12 @@ void MainWindow::startUp()
     source_->nextButton->setEnabled(false);
     state_.inputExtension = inputTypeExtension(InputType::Bmp);
 
-    toolFileDialog_->setInitialDir(state_.brightPath);
+    // A tool that is not where the setting says is looked for from the
+    // start folder, not from a folder the user cannot use.
+    toolFileDialog_->setInitialDir(findToolFile(state_.brightPath).found || services_.startFolder.isEmpty()
+                                       ? state_.brightPath
+                                       : services_.startFolder);
+    refreshToolNote();
 
     listLanguages();
     loadLanguage(state_.currentLanguage);
@@ -233,6 +277,46 @@ void MainWindow::sourceFileEdited()
         source_->nextButton->setEnabled(true);
 }
 
+void MainWindow::sourceFileEntered()
+{
+    if (!source_->sourceFileBox->text().isEmpty())
+        takeTypedSource();
+}
+
+bool MainWindow::takeTypedSource()
+{
+    QLineEdit* box = source_->sourceFileBox;
+    const QString typed = box->text();
+    // What Browse (or an earlier take) put there is the input already.
+    if (!state_.imageBaseName.isEmpty() && typed == state_.loadPath + state_.imageBaseName + state_.imageExtension)
+        return true;
+    QFileInfo info(typed);
+    if (info.isRelative())
+        info.setFile(QDir(state_.loadPath).absoluteFilePath(typed));
+    const QString fileName = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
+    int problem = 0;
+    if (!info.exists())
+        problem = langentry::sourceNotFound;
+    else if (info.isDir())
+        problem = langentry::sourceIsFolder;
+    else if (!SourcePage::isConvertibleImage(info))
+        problem = langentry::sourceNotPicture;
+    if (problem) {
+        warnAbout(box, message(problem).arg(fileName));
+        return false;
+    }
+    useSourceFile(fileName, info.fileName());
+    return true;
+}
+
+void MainWindow::warnAbout(QWidget* box, const QString& text)
+{
+    services_.messages.show(MessageLevel::Warning, defaultMessageTitle(), text);
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+}
+
 void MainWindow::browseForSourceFile()
 {
     sourceFileDialog_->setInitialDir(state_.loadPath);
@@ -262,7 +346,7 @@ void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle
     state_.imageBaseName = fileTitle.left(fileTitle.size() - 4);
     state_.imageExtension = fileTitle.right(4);
     state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
-    storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
+    storeSetting(settingkeys::loadPath, state_.loadPath);
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
 }
 
@@ -307,7 +391,7 @@ void MainWindow::sourceFolderChanged()
     // The list moving to the stored folder while the window starts is not
     // the user's change: a start leaves the store as it found it.
     if (startedUp_)
-        storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
+        storeSetting(settingkeys::loadPath, state_.loadPath);
 }
 
 void MainWindow::sourceDriveChanged() { moveFolderListToDrive(source_->sourceFolders, source_->sourceDrives); }
@@ -332,9 +416,8 @@ void MainWindow::selectPage(int page) { pages_->setCurrentIndex(page); }
 
 void MainWindow::warnNoSingleSource()
 {
-    services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
-                            state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
-                                source_->sourceFileBox->text() + QStringLiteral(" >"));
+    warnAbout(source_->sourceFileBox, state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                          source_->sourceFileBox->text() + QStringLiteral(" >"));
 }
 
 void MainWindow::goToDestination()
@@ -344,16 +427,26 @@ void MainWindow::goToDestination()
         selectPage(0);
         return;
     }
+    if (state_.fileMode == FileMode::Single && !takeTypedSource())
+        return;
     refreshInputSummary();
     selectPage(1);
 }
 
 void MainWindow::pageChanged()
 {
-    if (pages_->currentIndex() == 1 && source_->sourceFileBox->text().isEmpty() && state_.fileMode == FileMode::Single) {
-        warnNoSingleSource();
-        selectPage(0);
-        return;
+    if (pages_->currentIndex() == 1 && state_.fileMode == FileMode::Single) {
+        if (source_->sourceFileBox->text().isEmpty()) {
+            warnNoSingleSource();
+            selectPage(0);
+            return;
+        }
+        // The summary names what will be converted: what the box says.
+        if (!takeTypedSource()) {
+            selectPage(0);
+            source_->sourceFileBox->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     refreshInputSummary();
 }
@@ -421,7 +514,32 @@ void MainWindow::startConversion()
     choices.overwrite = destination_->overwriteBox->isChecked();
     choices.inputType = source_->inputType();
     choices.namePrefix = source_->namePrefixBox->text();
-    startJob(state_, choices, services_.store, services_.launcher, services_.messages);
+    const JobOutcome outcome =
+        startJob(state_, choices, services_.store, services_.launcher, services_.messages, nativePathStyle(),
+                 jobMessages());
+    // After a refusal the focus goes to the box it is about.
+    switch (outcome.concern) {
+    case JobConcern::None: break;
+    case JobConcern::OutputName: destination_->newNameBox->setFocus(Qt::OtherFocusReason); break;
+    case JobConcern::OutputFolder: destination_->destinationFolders->setFocus(Qt::OtherFocusReason); break;
+    case JobConcern::NamePrefix:
+        selectPage(0);
+        source_->namePrefixBox->setFocus(Qt::OtherFocusReason);
+        break;
+    case JobConcern::SourceFile:
+        selectPage(0);
+        source_->sourceFileBox->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    if (outcome.storeFailure)
+        reportStoreFailure(*outcome.storeFailure, outcome.started);
+    // The tool may have gone since the last look.
+    refreshToolNote();
+}
+
+void MainWindow::refreshToolNote()
+{
+    destination_->toolNote->setVisible(!findToolFile(state_.brightPath).found);
 }
 
 void MainWindow::endProgram()
@@ -451,7 +569,8 @@ void MainWindow::setToolPath()
         return;
     case DialogResult::Picked:
         state_.brightPath = toolFileDialog_->fileName();
-        storeSetting(services_.store, settingkeys::brightPath, state_.brightPath);
+        refreshToolNote();
+        storeSetting(settingkeys::brightPath, state_.brightPath);
         return;
     }
 }
@@ -577,7 +696,57 @@ void MainWindow::chooseLanguage(int index)
     loadLanguage(caption);
     menu_->checkLanguage(index);
     state_.currentLanguage = caption;
-    storeSetting(services_.store, settingkeys::language, caption);
+    storeSetting(settingkeys::language, caption);
+}
+
+// --- Settings the store would not keep -----------------------------------
+
+QString MainWindow::message(int entry) const
+{
+    const auto found = messages_.find(entry);
+    return found == messages_.end() ? QString() : found->second;
+}
+
+JobMessages MainWindow::jobMessages() const
+{
+    JobMessages texts;
+    texts.outputIsInputFile = message(langentry::outputIsInputFile);
+    texts.outputOverwritesInputs = message(langentry::outputOverwritesInputs);
+    texts.nameWithBlank = message(langentry::nameWithBlank);
+    texts.prefixWithBlank = message(langentry::prefixWithBlank);
+    texts.inputWithoutShortName = message(langentry::inputWithoutShortName);
+    return texts;
+}
+
+void MainWindow::storeSetting(SettingKey key, const QString& text)
+{
+    // The command goes on with its value either way; the user hears once
+    // that it will not be remembered.
+    if (const auto failure = writeSetting(services_.store, key, text))
+        reportStoreFailure(*failure, false);
+}
+
+void MainWindow::reportStoreFailure(const Failure& failure, bool jobStarted)
+{
+    // Once in a run: every later command would meet the same store.
+    if (storeFailureSaid_)
+        return;
+    storeFailureSaid_ = true;
+    QString reason;
+    switch (failure.cause) {
+    case Failure::Cause::NoPermission: reason = message(langentry::reasonNoPermission); break;
+    case Failure::Cause::DiskFull: reason = message(langentry::reasonDiskFull); break;
+    case Failure::Cause::NotAFile: reason = message(langentry::reasonNotAFile); break;
+    case Failure::Cause::LockHeld:
+        reason = message(langentry::reasonLockHeld).arg(QFileInfo(failure.where).fileName() + QStringLiteral(".lock"));
+        break;
+    case Failure::Cause::Other: reason = message(langentry::reasonOther).arg(failure.description); break;
+    }
+    const QString where = failure.where.isEmpty() ? QStringLiteral("?") : failure.where;
+    QString text = message(langentry::settingNotStored).arg(where, reason);
+    if (jobStarted)
+        text = message(langentry::jobStartedSettingNotKept) + QLatin1Char('\r') + text;
+    services_.messages.show(MessageLevel::Warning, defaultMessageTitle(), text);
 }
 
 }  // namespace tintwell

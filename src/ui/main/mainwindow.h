@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include <map>
 #include <optional>
 
 class QPushButton;
@@ -71,6 +72,7 @@ private slots:
     void useSingleFile();
     void useMultipleFiles();
     void sourceFileEdited();
+    void sourceFileEntered();
     void browseForSourceFile();
     void sourceFolderChanged();
     void sourceDriveChanged();
@@ -100,6 +102,19 @@ private:
     void refreshInputSummary();
     void selectPage(int page);
     void warnNoSingleSource();
+    // Takes the file named in the source box as the input, as Browse would;
+    // otherwise says what is wrong with it. True when the box names the
+    // input now.
+    bool takeTypedSource();
+    // A warning about one box, which then has the focus.
+    void warnAbout(QWidget* box, const QString& text);
+    void storeSetting(SettingKey key, const QString& text);
+    // Says that a setting was not kept, the first time only in a run.
+    void reportStoreFailure(const Failure& failure, bool jobStarted);
+    QString message(int entry) const;
+    JobMessages jobMessages() const;
+    // The destination page's note shows until the tool is found.
+    void refreshToolNote();
     void useSourceFile(const QString& fileName, const QString& fileTitle);
     bool acceptsDroppedFile() const;
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
@@ -118,6 +133,10 @@ private:
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
     bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
+    bool storeFailureSaid_ = false;
+    // The window's messages in the current language, by entry; the built-in
+    // English until a language has the entry.
+    std::map<int, QString> messages_;
 
     WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
     TabControl* pages_ = nullptr;

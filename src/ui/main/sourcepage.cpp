@@ -27,11 +27,14 @@ struct InputTypeOption {
     InputType type;
     const char* name;
     int left;
+    // The caption's letter that is the access key: the same on the
+    // destination page, and kept off every translated caption shown with it.
+    int accessKey;
 };
 constexpr InputTypeOption inputTypeOptions[] = {
-    {InputType::Bmp, "optTypeI1_0", 2880},
-    {InputType::Tga, "optTypeI1_1", 3720},
-    {InputType::Pcx, "optTypeI1_2", 4560},
+    {InputType::Bmp, "optTypeI1_0", 2880, 0},
+    {InputType::Tga, "optTypeI1_1", 3720, 2},
+    {InputType::Pcx, "optTypeI1_2", 4560, 1},
 };
 static_assert(std::size(inputTypeOptions) == inputTypeCount, "every input type needs its option");
 static_assert(indexedByType(inputTypeOptions), "an option in the wrong place");
@@ -49,25 +52,26 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     // control's corner, the others from their frame's. The input type
     // options come from the type table, one per type.
     std::vector<ControlRow> rows = {
-        {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with single file", {14}},
-        {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with multiple files", {15}},
-        {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "Source for single file", {20}},
+        {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {14}},
+        {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {15}},
+        {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {20}},
         {sourceFileBox, "txtSource", "frameSourceS", {120, 480, 5655, 285}},
-        {browseButton, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "Browse...", {8, "", "..."}},
-        {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for multiple files", {21}},
+        {browseButton, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...", {8, "", "..."}},
+        {multipleSourceFrame, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files", {21}},
         {sourceDrives, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
         // The label and its box sit 90 twips lower than the frame's other
         // first rows: a frame's title takes more room above its line in
         // today's styles, and the label's first line would cross it.
         {namePrefixLabel, "lblStart", "frameSourceM", {2880, 330, 2175, 480},
-         "Input filenames start with (leave empty for all)", {22}},
+         "&Input filenames start with (leave empty for all)", {22}},
         {namePrefixBox, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
         {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
     };
     for (const InputTypeOption& option : inputTypeOptions) {
         rows.push_back({inputTypeButtons[std::size_t(option.type)], option.name, "frameSourceM",
-                        {option.left, 1320, 735, 255}, QString::fromLatin1(inputTypeInfo(option.type).caption)});
+                        {option.left, 1320, 735, 255},
+                        withAccessKey(QString::fromLatin1(inputTypeInfo(option.type).caption), option.accessKey)});
     }
     rows.insert(rows.end(), {
         {sourceFiles, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
@@ -75,6 +79,15 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
+
+    // Each label is its box's buddy, and a box without a caption of its own
+    // is named after the one that stands for it.
+    namePrefixLabel->setBuddy(namePrefixBox);
+    fileTypeLabel->setBuddy(inputTypeButtons[0]);
+    texts_.addAccessibleName(sourceFileBox, singleSourceFrame->title(), {20});
+    for (QWidget* list : std::initializer_list<QWidget*>{sourceDrives, sourceFolders, sourceFiles})
+        texts_.addAccessibleName(list, multipleSourceFrame->title(), {21});
+    texts_.addAccessibleName(namePrefixBox, namePrefixLabel->text(), {22});
 
     singleFileOption->setChecked(true);
     namePrefixLabel->setWordWrap(true);
@@ -116,7 +129,9 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
 bool SourcePage::isSourceImage(const QString& fileName)
 {
     const QFileInfo info(fileName);
-    return info.isFile() && inputTypeOfSuffix(info.suffix()).has_value();
+    return info.isFile() && isConvertibleImage(info);
 }
+
+bool SourcePage::isConvertibleImage(const QFileInfo& file) { return inputTypeOfSuffix(file.suffix()).has_value(); }
 
 }  // namespace tintwell

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QFileInfo;
 class QGroupBox;
 class QLabel;
 class QMimeData;
@@ -42,6 +43,8 @@ public:
     // True for an existing file whose extension is one of the tool's input
     // types (in any letter case): what a drop or a start with a file takes.
     static bool isSourceImage(const QString& fileName);
+    // Whether the file's name ends in an input type's extension, in any case.
+    static bool isConvertibleImage(const QFileInfo& file);
 
     QRadioButton* singleFileOption = nullptr;
     QRadioButton* multipleFilesOption = nullptr;

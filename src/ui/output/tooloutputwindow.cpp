@@ -90,11 +90,11 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
 
     const ControlRow rows[] = {
-        {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "Runs", {langentry::toolOutputRuns}},
+        {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "&Runs", {langentry::toolOutputRuns}},
         {runList, "lstRuns", "", {120, 360, 2880, 6180}},
-        {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
+        {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Co&mmand", {langentry::toolOutputCommand}},
         {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
-        {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
+        {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "O&utput", {langentry::toolOutputOutput}},
         {outputView, "txtOutput", "", {3120, 1500, 7560, 4260}},
         {inputLine, "txtToolInput", "", {3120, 5820, 5685, 315}},
         {closeInputButton, "cmdCloseInput", "", {8865, 5820, 1815, 315}, "Close &input",
@@ -120,6 +120,8 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     inputLine->setPlaceholderText(placeholder);
     texts_.add([this](const QString& text) { inputLine->setPlaceholderText(text); }, placeholder,
                {langentry::toolInputPlaceholder});
+    // The line has no label of its own: what it asks for names it.
+    texts_.addAccessibleName(inputLine, placeholder, {langentry::toolInputPlaceholder});
 
     // The command is for reading and copying; what the tool says is text,
     // never markup.
@@ -134,6 +136,20 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         view->setFont(fixed);
     }
     endLabel->setTextFormat(Qt::PlainText);
+    // Each label is its box's buddy and names it.
+    const struct {
+        QLabel* label;
+        QWidget* box;
+        int entry;
+    } captions[] = {
+        {runsLabel, runList, langentry::toolOutputRuns},
+        {commandLabel, commandBox, langentry::toolOutputCommand},
+        {outputLabel, outputView, langentry::toolOutputOutput},
+    };
+    for (const auto& caption : captions) {
+        caption.label->setBuddy(caption.box);
+        texts_.addAccessibleName(caption.box, caption.label->text(), {caption.entry});
+    }
     stopButton->setEnabled(false);
     openFolderButton->setEnabled(false);
     inputLine->setEnabled(false);

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,10 +63,24 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, Switch
     buildPages(rows);
     buildBottomRow();
 
-    // No push button may become the default: Enter presses none of them.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
+    // OK is the default button, whatever has the focus: Enter presses it,
+    // and Escape presses Cancel (QDialog rejects).
+    for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
-        button->setDefault(false);
+    findChild<QPushButton*>(QStringLiteral("cmdOk"))->setDefault(true);
+
+    const struct {
+        QString ValueMessages::*text;
+        int entry;
+    } messageRows[] = {
+        {&ValueMessages::range, langentry::switchValueRange},
+        {&ValueMessages::atLeast, langentry::switchValueAtLeast},
+        {&ValueMessages::number, langentry::switchValueNumber},
+        {&ValueMessages::file, langentry::switchFileWithBlank},
+    };
+    for (const auto& row : messageRows) {
+        texts_.add([this, text = row.text](const QString& shown) { valueMessages_.*text = shown; },
+                   valueMessages_.*row.text, {row.entry});
     }
 
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
@@ -116,6 +129,8 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
         }
         case ControlKind::Value: {
             auto* box = new QLineEdit(initial.*row.value, page);
+            if (const ValueRule* rule = valueRuleFor(QLatin1String(row.name)))
+                box->setValidator(typingValidator(*rule, box));
             widget = box;
             break;
         }
@@ -145,6 +160,27 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
                                                               : static_cast<QObject*>(widget);
         texts_.add(captioned, caption, row.translation);
         controls_.push_back({row, widget});
+    }
+
+    // A value box is named after the check box or option it belongs to (the
+    // nearest one before it in the table), and after its own "R", "G" or "B"
+    // label, whose buddy it is.
+    const SwitchControl* owner = nullptr;
+    QLabel* ownLabel = nullptr;
+    for (const BuiltControl& control : controls_) {
+        if (control.row.kind == ControlKind::Check || control.row.kind == ControlKind::Option) {
+            owner = &control.row;
+        } else if (control.row.kind == ControlKind::Label) {
+            ownLabel = static_cast<QLabel*>(control.widget);
+        } else if ((control.row.kind == ControlKind::Value || control.row.kind == ControlKind::Button) && owner) {
+            QString suffix;
+            if (ownLabel) {
+                ownLabel->setBuddy(control.widget);
+                suffix = QStringLiteral(": ") + titleFromCaption(ownLabel->text());
+            }
+            texts_.addAccessibleName(control.widget, QString::fromUtf8(owner->caption), owner->translation, suffix);
+            ownLabel = nullptr;
+        }
     }
 
     // Nothing is selected until the user picks an option.
@@ -197,17 +233,6 @@ SwitchChoices SwitchesDialog::choices() const
     return now;
 }
 
-void SwitchesDialog::keyPressEvent(QKeyEvent* event)
-{
-    // No button is the cancel button, so Escape neither presses one nor
-    // closes the dialog; the title-bar close still does.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void SwitchesDialog::maskingToggled()
 {
     const bool masking = maskingBox_->isChecked();
@@ -231,9 +256,36 @@ void SwitchesDialog::browseForPalette()
     }
 }
 
+bool SwitchesDialog::valuesAreTakeable()
+{
+    const SwitchChoices now = choices();
+    for (const ValueRule& rule : valueRules()) {
+        // Only a value that goes into the command is checked.
+        if (!(now.*rule.gate) || (rule.masking && !now.chkMasking))
+            continue;
+        auto* box = findChild<QLineEdit*>(QLatin1String(rule.box));
+        if (!box)
+            continue;
+        const auto problem = valueProblem(rule, box->text(), valueMessages_, style_);
+        if (!problem)
+            continue;
+        for (const BuiltControl& control : controls_) {
+            if (control.widget == box)
+                tabs_->setCurrentIndex(control.row.page);
+        }
+        messages_.show(MessageLevel::Warning, defaultMessageTitle(), *problem);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void SwitchesDialog::okClicked()
 {
-    switchString_ = buildSwitches(choices());
+    if (!valuesAreTakeable())
+        return;
+    switchString_ = buildSwitches(choices(), style_);
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/common/windowtexts.h"
 #include "ui/switches/switchcontrols.h"
 #include "ui/switches/switchtable.h"
+#include "ui/switches/valuerules.h"
 
 #include <QDialog>
 #include <QString>
@@ -37,11 +38,12 @@ public:
 
     SwitchChoices choices() const;  // what the controls say now
 
+    // The form the values are checked and the palette file is written in;
+    // the system's own unless a test says otherwise.
+    void setPathStyle(PathStyle style) { style_ = style; }
+
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void maskingToggled();
@@ -58,7 +60,13 @@ private:
     void buildPages(std::span<const SwitchControl> rows);
     void buildBottomRow();
 
+    // The first value box, in the dialog's order, whose value its switch
+    // cannot take: its page is shown, a box says why, and it has the focus.
+    bool valuesAreTakeable();
+
     MessageSink& messages_;
+    PathStyle style_ = nativePathStyle();
+    ValueMessages valueMessages_;
     SwitchString& switchString_;
     WindowTexts texts_;
     TabControl* tabs_ = nullptr;

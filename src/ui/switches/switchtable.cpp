@@ -23,6 +23,8 @@ struct SwitchRow {
     QString (*value)(const C&, PathStyle);  // appended to text; null when the switch takes no value
     // A value that is a file path: one argument, whole, in the argument list.
     const QString C::*path = nullptr;
+    // That file is one the tool writes (see ToolArgument::writtenByTool).
+    bool writtenByTool = false;
 };
 
 // The palette file in the short form, without the separator shortPath() ends
@@ -55,7 +57,8 @@ const SwitchRow switchTable[] = {
      [](const C& c, PathStyle) { return c.txtR3 + c.txtG3 + c.txtB3; }},
     {Gate::Always, &C::chkPalette, Action::Append, " -palette ",
      [](const C& c, PathStyle style) { return shortPalette(c.txtPalette, style); }, &C::txtPalette},
-    {Gate::Always, &C::chkWritepal, Action::Append, " -writepal ", [](const C& c, PathStyle) { return c.txtWritepal; }},
+    {Gate::Always, &C::chkWritepal, Action::Append, " -writepal ", [](const C& c, PathStyle) { return c.txtWritepal; },
+     &C::txtWritepal, true},
     {Gate::Always, &C::chkFast, Action::Replace, " -fast", nullptr},
     {Gate::Always, &C::chkBest, Action::Replace, " -best", nullptr},
     {Gate::Always, &C::chkPerfect, Action::Replace, " -perfect", nullptr},
@@ -84,7 +87,7 @@ SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style)
             arguments = wordArguments(text);
             // An empty box gives no argument, as in the text.
             if (!(choices.*row.path).isEmpty())
-                arguments.append(ToolArgument{choices.*row.path, true});
+                arguments.append(ToolArgument{choices.*row.path, true, row.writtenByTool});
         }
         if (row.value)
             text += row.value(choices, style);

@@ -73,7 +73,8 @@ struct SwitchChoices {
 // with its leading blank, ready to be appended to the launch command: value
 // boxes exactly as typed, the palette file in its short form in `style`. The
 // arguments are the same switches split on blanks, except that the palette
-// file is one whole path argument.
+// file and the palette picture the tool writes are one whole path argument
+// each; the job puts a relative name of the latter in its output folder.
 SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style = nativePathStyle());
 
 // Every switch the table can write ("-sizebias", "-colors", ...), without

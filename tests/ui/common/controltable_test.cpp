@@ -153,7 +153,7 @@ TEST(ControlTable, EntryAfterSeventyShowsItsBuiltInTextWhenAFileLacksIt)
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();
     w.texts.apply(table);
     EXPECT_EQ(w.extra->text(), "built-in extra");
-    EXPECT_EQ(w.browse->text(), "Browse...");  // English entry 8 with its fixed text
+    EXPECT_EQ(w.browse->text(), "B&rowse...");  // English entry 8 with its fixed text
 
     load = loadLanguage(env.folder(), QStringLiteral("Longer"), table);
     ASSERT_TRUE(load.apply) << load.errorText.toStdString();

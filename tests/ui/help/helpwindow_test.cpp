@@ -225,7 +225,7 @@ TEST(HelpWindow, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
     }
 }
 
-TEST(HelpWindow, TextsAreShownAsPlainTextAndCanBeEdited)
+TEST(HelpWindow, TextsAreShownAsPlainTextAndCannotBeEdited)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "<b>not bold</b> &amp;");
@@ -239,25 +239,38 @@ TEST(HelpWindow, TextsAreShownAsPlainTextAndCanBeEdited)
     box->setFocus();
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, " typed");
-    EXPECT_EQ(box->toPlainText(), QStringLiteral("<b>not bold</b> &amp; typed"));
-    // Nothing typed reaches the file.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("<b>not bold</b> &amp;"));
+    // Nothing reaches the file either.
     QFile file(env.path(helpName));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("<b>not bold</b> &amp;"));
 }
 
-TEST(HelpWindow, EscapeDoesNotCloseItButTheTitleBarCloseDoes)
+// Escape closes it, as the title-bar close does; the keys that read a text
+// (arrows, Page Down, Ctrl+End) still move through it.
+TEST(HelpWindow, EscapeClosesItAndTheKeysStillMoveThroughTheText)
 {
     test::TestEnvironment env;
-    env.writeFile(helpName, "notes");
+    QByteArray lines;
+    for (int line = 0; line < 400; ++line)
+        lines += "line " + QByteArray::number(line) + "\r\n";
+    env.writeFile(helpName, lines);
     env.writeFile(toolName, "tool");
-    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::keyClick(textBox(window), Qt::Key_Escape);
-    EXPECT_TRUE(window.isVisible());
-    window.close();
-    EXPECT_FALSE(window.isVisible());
+    for (const bool byEscape : {true, false}) {
+        HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPlainTextEdit* box = textBox(window);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_GT(box->verticalScrollBar()->value(), 0);
+        if (byEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 TEST(HelpWindow, WindowAndTextBoxAsLaidOut)
@@ -285,7 +298,7 @@ TEST(HelpWindow, WindowAndTextBoxAsLaidOut)
     EXPECT_EQ(box->size(), window.size());  // the whole inside of the window
     EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(box->font().pointSize(), 12);
 }

@@ -73,7 +73,7 @@ const Expected mainWindowCaptions[] = {
     {"lblFType", "E23"},       {"frameDestination", "E24"}, {"lblNewName", "E25"},   {"lblOut", "E26"},
     {"lblCapInput", "E27"},    {"lblCapOutput", "E28"},
     // Never translated.
-    {"optTYpe1", "BMP"},       {"optTypeI1_2", "PCX"},    {"mnuLang_0", "English"},
+    {"optTYpe1", "&BMP"},      {"optTypeI1_2", "P&CX"},    {"mnuLang_0", "English"},
 };
 
 const Expected switchesCaptions[] = {
@@ -88,7 +88,7 @@ const Expected switchesCaptions[] = {
     {"chkPredepth", "E59"},     {"chkError", "E60"},       {"chkPalette", "E61"},    {"chkWritepal", "E62"},
     {"chkFast", "E63"},         {"chkBest", "E64"},        {"chkPerfect", "E65"},
     // Never translated.
-    {"cmdOk", "&OK"},           {"lblR1", "R"},
+    {"cmdOk", "&OK"},           {"lblR1", "&R"},
 };
 
 void expectCaptions(QWidget* window, std::span<const Expected> expected)

@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
     EXPECT_EQ(visibleLanguages(*window), expected);
     EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
     EXPECT_EQ(text("cmdPrev"), QStringLiteral("< &Previous"));
-    EXPECT_EQ(text("cmdSource"), QStringLiteral("Browse..."));
+    EXPECT_EQ(text("cmdSource"), QStringLiteral("B&rowse..."));
     for (qsizetype index = 0; index < shipped.size(); ++index)
         EXPECT_EQ(window->state().installedLanguages[index], shipped[index]);
     EXPECT_TRUE(env.messages.messages.empty());
@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     finnish->trigger();
 
     const LangText& texts = window->state().languageTexts;
-    EXPECT_EQ(texts.entry(14), QStringLiteral("Käsittele yhtä tiedostoa"));
+    EXPECT_EQ(texts.entry(14), QStringLiteral("&Käsittele yhtä tiedostoa"));
     EXPECT_EQ(text("optFileS"), texts.entry(14));
     EXPECT_EQ(text("cmdNext"), texts.entry(9) + QStringLiteral(" >"));
     EXPECT_EQ(control<QMenu>("mnuFile")->title(), texts.entry(1));
@@ -80,14 +80,14 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     click("cmdSwitches");
     auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), texts.entry(10));
+    EXPECT_EQ(dialog->windowTitle(), titleFromCaption(texts.entry(10)));
     EXPECT_EQ(dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->text(), texts.entry(13));
     EXPECT_EQ(dialog->findChild<TabControl*>(QStringLiteral("SSTab1"))->tabText(2), texts.entry(31));
     dialog->close();
 
     // The next start applies the stored language before the user does anything.
     start();
-    EXPECT_EQ(text("optFileS"), QStringLiteral("Käsittele yhtä tiedostoa"));
+    EXPECT_EQ(text("optFileS"), QStringLiteral("&Käsittele yhtä tiedostoa"));
     EXPECT_TRUE(languageItem(*window, QStringLiteral("Finnish"))->isChecked());
     EXPECT_TRUE(env.messages.messages.empty());
 }
@@ -121,15 +121,15 @@ TEST_F(MainWindowTest, LanguageNamesWithAFolderAreNotFound)
     start();
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].text, QString());
-    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with &single file"));
 
     languageItem(*window, QStringLiteral("English"))->trigger();
-    ASSERT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    ASSERT_EQ(text("optFileS"), QStringLiteral("Work with &single file"));
     const QString notFound = window->state().languageTexts.entry(68);
     languageItem(*window, QStringLiteral("sub/German"))->trigger();
     ASSERT_EQ(env.messages.messages.size(), 2u);
     EXPECT_EQ(env.messages.messages[1].text, notFound);
-    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with &single file"));
 }
 
 TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
@@ -143,15 +143,15 @@ TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
     const Case cases[] = {
         // The second of two lines is the stored language: checked and applied.
         {"English\r\nFinnish\r\n", "Finnish", {QStringLiteral("English"), QStringLiteral("Finnish [x]")},
-         QStringLiteral("Käsittele yhtä tiedostoa")},
+         QStringLiteral("&Käsittele yhtä tiedostoa")},
         // Not in the list: nothing checked, but it is still loaded by name.
-        {"English\r\n", "German", {QStringLiteral("English")}, QStringLiteral("Einzelne Datei bearbeiten")},
+        {"English\r\n", "German", {QStringLiteral("English")}, QStringLiteral("E&inzelne Datei bearbeiten")},
         // A line that differs only in letter case is not the same language.
         {"english\r\nFINNISH\r\n", "Finnish", {QStringLiteral("english"), QStringLiteral("FINNISH")},
-         QStringLiteral("Käsittele yhtä tiedostoa")},
+         QStringLiteral("&Käsittele yhtä tiedostoa")},
         // An empty line gives an item with an empty caption.
         {"English\r\n\r\nFinnish", "English",
-         {QStringLiteral("English [x]"), QString(), QStringLiteral("Finnish")}, QStringLiteral("Work with single file")},
+         {QStringLiteral("English [x]"), QString(), QStringLiteral("Finnish")}, QStringLiteral("Work with &single file")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, UnreadableStoredLanguageOpensWithBuiltInTexts)
     // No language was loaded before, so its not-found text is empty.
     EXPECT_EQ(env.messages.messages[0].text, QString());
     EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
-    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with single file"));
+    EXPECT_EQ(text("optFileS"), QStringLiteral("Work with &single file"));
 }
 
 TEST_F(MainWindowTest, MarkupInALanguageFileShowsLiterally)
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, MarkupInALanguageFileShowsLiterally)
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     QByteArray file = english.readAll();
     file.replace("\"Filetype\"", "\"<b>Filetype</b>\"");
-    file.replace("\"Destination\"", "\"<img src=x>\"");
+    file.replace("\"&Destination\"", "\"<img src=x>\"");
     env.writeFile(QStringLiteral("Markup.txt"), file);
     store(settingkeys::language, QStringLiteral("Markup"));
     start();
@@ -230,6 +230,7 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
 
 TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)
 {
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     click("optFileM");
     click("cmdNext");

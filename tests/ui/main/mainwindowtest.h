@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -36,7 +37,7 @@ inline void clickButton(QAbstractButton* button)
 // and the fixture tool in "tool/", with the settings in a temporary INI file
 // that every write is recorded on.
 class MainWindowTest : public ::testing::Test {
-protected:
+public:  // the helpers of a test file use them too
     MainWindowTest() : recordingStore(env.store())
     {
         env.installShippedData();
@@ -60,6 +61,7 @@ protected:
     {
         window.reset();
         services = std::make_unique<Services>(env.services(recordingStore));
+        services->startFolder = startFolder;
         window = std::make_unique<MainWindow>(*services);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -74,6 +76,14 @@ protected:
         return found;
     }
     QAction* menuItem(const char* name) const { return control<QAction>(name); }
+    // Makes the window the active one, so that focus is where a user's
+    // keys would go.
+    void activate() const
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    bool hasFocus(const char* name) const { return QApplication::focusWidget() == control<QWidget>(name); }
     void click(const char* name) const { clickButton(control<QAbstractButton>(name)); }
     void typeInto(const char* name, const QString& text) const
     {
@@ -100,6 +110,7 @@ protected:
     TestEnvironment env;
     RecordingStore recordingStore;
     QString toolFolder;
+    QString startFolder;  // Services::startFolder for the next start()
     std::unique_ptr<Services> services;
     std::unique_ptr<MainWindow> window;
 };

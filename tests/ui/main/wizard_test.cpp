@@ -148,13 +148,14 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
 
 namespace {
 
-// The option of `caption` among the option buttons inside `frame`; fails
-// unless there is exactly one.
+// The option of `caption` among the option buttons inside `frame`, read as
+// a user reads it (without its access key mark); fails unless there is
+// exactly one.
 QRadioButton* typeOption(QWidget* frame, const char* caption)
 {
     QList<QRadioButton*> found;
     for (QRadioButton* option : frame->findChildren<QRadioButton*>()) {
-        if (option->text() == QLatin1String(caption))
+        if (QString(option->text()).remove(QLatin1Char('&')) == QLatin1String(caption))
             found << option;
     }
     EXPECT_EQ(found.size(), 1) << caption;
@@ -419,8 +420,9 @@ TEST_F(MainWindowTest, BrowseOutcomesOtherThanAPickChangeNothing)
     EXPECT_FALSE(control<QAbstractButton>("cmdNext")->isEnabled());
     ASSERT_EQ(env.picker.requests.size(), 3u);
     EXPECT_EQ(env.picker.requests[0].initialDir, before.loadPath);
-    // English gives the dialog its title from the frame caption's entry.
-    EXPECT_EQ(env.picker.requests[0].title, window->state().languageTexts.entry(20));
+    // English gives the dialog its title from the frame caption's entry,
+    // without the frame's access key.
+    EXPECT_EQ(env.picker.requests[0].title, titleFromCaption(window->state().languageTexts.entry(20)));
     EXPECT_EQ(env.picker.requests[0].filter,
               QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
 }
@@ -433,22 +435,6 @@ TEST_F(MainWindowTest, FourLetterExtensionKeepsTheDotInTheBaseName)
     EXPECT_EQ(window->state().imageBaseName, QStringLiteral("photo."));
     EXPECT_EQ(window->state().imageExtension, QStringLiteral("jpeg"));
     EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
-}
-
-TEST_F(MainWindowTest, TypedSourceEnablesNextButDoesNotChangeTheFileUsed)
-{
-    start();
-    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
-    click("cmdSource");
-    typeInto("txtSource", QStringLiteral("/elsewhere/other.bmp"));
-    click("cmdNext");
-    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
-    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
-    typeInto("txtName", QStringLiteral("result"));
-    click("cmdReduce");
-    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
-    ASSERT_TRUE(arguments);
-    EXPECT_EQ(arguments->value(0), path(QStringLiteral("pics/tree.bmp")));
 }
 
 TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
@@ -488,8 +474,12 @@ TEST_F(MainWindowTest, MultipleFileModeIsNeverStoppedAtTheTabs)
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
-TEST_F(MainWindowTest, SwitchingModesKeepsTheBaseNameWithTheNewFolder)
+// The source box names the input: after a detour through multiple-file
+// mode, whose folder list moved the input folder, the file the box shows is
+// what the summary and the job use.
+TEST_F(MainWindowTest, SwitchingModesKeepsTheFileTheSourceBoxNames)
 {
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
     start();
     env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
     click("cmdSource");
@@ -502,7 +492,8 @@ TEST_F(MainWindowTest, SwitchingModesKeepsTheBaseNameWithTheNewFolder)
     EXPECT_EQ(text("txtName"), QStringLiteral("kept"));
     EXPECT_TRUE(control<QCheckBox>("chkName")->isChecked());
     click("cmdNext");
-    EXPECT_EQ(text("lblInput"), path(QStringLiteral("out")) + sep() + QStringLiteral("tree.bmp"));
+    EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
 }
 
 TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
@@ -513,10 +504,14 @@ TEST_F(MainWindowTest, EmptyOutputNameWarnsAndStoresNothing)
     click("cmdNext");
     ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
     recordingStore.writes.clear();
+    activate();
     click("cmdReduce");
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
     EXPECT_EQ(env.messages.messages[0].text, window->state().languageTexts.entry(67));
+    // The box is about the name, so the name box has the focus: typing
+    // goes there, not into the folder list.
+    EXPECT_TRUE(hasFocus("txtName"));
     EXPECT_TRUE(recordingStore.writes.isEmpty());
     EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder, 500).has_value());
 }
@@ -554,6 +549,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramAndWritesNothing)
 TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
 {
     const QString otherTool = env.installFixtureTool(QStringLiteral("other"));
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     env.picker.willPick(otherTool + sep() + QStringLiteral("bright.exe"));
     menuItem("mnuPath")->trigger();
@@ -584,6 +580,7 @@ TEST_F(MainWindowTest, SetPathStoresTheToolsFullFileNameAndTheNextCommandUsesIt)
 TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
 {
     store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
+    store(settingkeys::savePath, path(QStringLiteral("out")));
     start();
     click("optFileM");
     click("cmdNext");

@@ -200,11 +200,11 @@ TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
         EXPECT_EQ(tabs->tabText(page), pages[page]);
 
     const std::pair<const char*, const char*> captions[] = {
-        {"chkDither", "dither strength:  0 = no dither,  100 = max"},
-        {"chkMask", "automatic 'magic wand' masking, tolerance X (0.0..1.0)"},
-        {"optTrans", "remap all near-black colors to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
+        {"chkDither", "&dither strength:  0 = no dither,  100 = max"},
+        {"chkMask", "automatic 'magic &wand' masking, tolerance X (0.0..1.0)"},
+        {"optTrans", "remap all near-black colors &to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
                      "image completely black)"},
-        {"chkPerfect", "Perfect (force losless RGB (limited-hue pictures only!))"},
+        {"chkPerfect", "Perfect (force &losless RGB (limited-hue pictures only!))"},
         {"cmdBrowse", "..."},
         {"cmdOk", "&OK"},
         {"cmdCancel", "&Cancel"},
@@ -225,7 +225,7 @@ TEST_F(SwitchesDialogTest, LabelsArePlainTextAndTheHelpNoteIsLarger)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
     for (const char* name : {"lblR1", "lblG1", "lblB2", "lblB3"}) {
         ASSERT_NE(child<QLabel>(name), nullptr) << name;
-        EXPECT_EQ(child<QLabel>(name)->text().size(), 1) << name;
+        EXPECT_EQ(child<QLabel>(name)->text().remove(QLatin1Char('&')).size(), 1) << name;
     }
     auto* seeHelp = child<QLabel>("lblSeeHelp");
     EXPECT_DOUBLE_EQ(seeHelp->font().pointSizeF(), 9.75);
@@ -520,33 +520,131 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     EXPECT_TRUE(switchString.isEmpty());
 }
 
-TEST_F(SwitchesDialogTest, EnterAndEscapePressNeitherButtonNorClose)
+// OK is the default button: Enter takes the switches from wherever the
+// focus is; Escape is Cancel.
+TEST_F(SwitchesDialogTest, EnterIsOkAndEscapeIsCancel)
 {
-    for (QPushButton* push : dialog->findChildren<QPushButton*>()) {
-        EXPECT_FALSE(push->isDefault()) << push->objectName().toStdString();
-        EXPECT_FALSE(push->autoDefault()) << push->objectName().toStdString();
-    }
-
-    QSignalSpy okClicks(button("cmdOk"), &QAbstractButton::clicked);
-    QSignalSpy cancelClicks(button("cmdCancel"), &QAbstractButton::clicked);
-    QSignalSpy finished(dialog, &QDialog::finished);
-    // Keys reach the dialog through whichever control has the focus.
-    for (const char* target : {"cmdOk", "cmdCancel", "txtColors", "chkSizebias", "SSTab1"}) {
-        QWidget* widget = child<QWidget>(target);
-        ASSERT_NE(widget, nullptr) << target;
-        tabs->setCurrentIndex(0);
-        widget->setFocus();
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+    EXPECT_TRUE(child<QPushButton>("cmdOk")->isDefault());
+    for (const char* target : {"txtColors", "chkSizebias", "cmdCancel"}) {
+        SCOPED_TRACE(target);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SwitchString result;
+            auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+            fresh->open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+            QSignalSpy finished(fresh, &QDialog::finished);
+            auto* widget = fresh->findChild<QWidget*>(QLatin1String(target));
+            widget->setFocus();
             QTest::keyClick(widget, key);
+            ASSERT_EQ(finished.size(), 1);
+            if (key == Qt::Key_Return && QByteArray(target) != "cmdCancel") {
+                EXPECT_EQ(finished.first().first().toInt(), QDialog::Accepted);
+                EXPECT_EQ(result, QStringLiteral(" -ycc"));
+            } else if (key == Qt::Key_Escape) {
+                EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
+                EXPECT_TRUE(result.isEmpty());
+            }
+            delete fresh;
+        }
     }
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::keyClick(dialog, Qt::Key_Return);
+}
 
-    EXPECT_EQ(okClicks.size(), 0);
-    EXPECT_EQ(cancelClicks.size(), 0);
-    EXPECT_EQ(finished.size(), 0);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+// A value box takes only what its caption promises: characters that do not
+// belong in a number are not typed at all, and at OK a value out of its
+// range gets a box naming the switch and the range, its page is shown and
+// it has the focus; the dialog stays open and the switches stay unmade.
+TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
+{
+    struct Case {
+        const char* check;  // what puts the value into the command
+        const char* box;
+        const char* typed;
+        const char* kept;    // what the box holds after typing
+        const char* message;  // empty: OK takes it
+    };
+    const Case cases[] = {
+        {"chkColors", "txtColors", "9x9", "99", ""},
+        {"chkColors", "txtColors", "64 -o -bmp", "64", ""},
+        {"chkColors", "txtColors", "300", "300", "The value for -colors must be from 1 to 256."},
+        {"chkColors", "txtColors", "0", "0", "The value for -colors must be from 1 to 256."},
+        {"chkDither", "txtDither", "-50", "50", ""},
+        {"chkDither", "txtDither", "101", "101", "The value for -dither must be from 0 to 100."},
+        {"chkMask", "txtMask", "1.5", "1.5", "The value for -mask must be from 0.0 to 1.0."},
+        {"chkMask", "txtMask", "0.25", "0.25", ""},
+        {"chkDepth", "txtR2", "9", "9", "The value for -depth R must be from 5 to 8."},
+        {"chkBins", "txtBins", "", "", "The value for -bins must be a whole number of 1 or more."},
+        {"chkBump", "txtBump", "-1.5", "-1.5", ""},
+        {"chkBump", "txtBump", "-", "-", "The value for -bump must be a number."},
+        {"chkWritepal", "txtWritepal", "", "", "-writepal needs the name of a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box << " '" << c.typed << "'");
+        SwitchString result;
+        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        fresh->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+        fresh->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fresh));
+        auto* pages = fresh->findChild<TabControl*>(QStringLiteral("SSTab1"));
+        auto* box = fresh->findChild<QLineEdit*>(QLatin1String(c.box));
+        auto* check = fresh->findChild<QAbstractButton*>(QLatin1String(c.check));
+        if (QByteArray(c.check) == "chkMask")
+            fresh->findChild<QAbstractButton*>(QStringLiteral("chkMasking"))->setChecked(true);
+        check->setChecked(true);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+        pages->setCurrentIndex(pages->count() - 1 == pages->indexOf(box->parentWidget()) ? 0 : pages->count() - 1);
+        messages.messages.clear();
+        QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        if (QByteArray(c.message).isEmpty()) {
+            EXPECT_TRUE(messages.messages.empty());
+            EXPECT_FALSE(fresh->isVisible());
+            EXPECT_FALSE(result.text.contains(QStringLiteral("  ")));
+        } else {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].level, MessageLevel::Warning);
+            EXPECT_TRUE(messages.messages[0].text.startsWith(QLatin1String(c.message)))
+                << messages.messages[0].text.toStdString();
+            EXPECT_TRUE(fresh->isVisible());
+            EXPECT_TRUE(result.isEmpty());
+            EXPECT_EQ(pages->currentWidget(), box->parentWidget());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+        delete fresh;
+    }
+}
+
+// The palette picture the tool writes is one whole argument however many
+// blanks it holds; on Windows a blank in its own name is refused at OK,
+// since only its folder can take a short form.
+TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName)
+{
+    for (const PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
+        SCOPED_TRACE(style == PathStyle::Windows ? "windows" : "posix");
+        SwitchString result;
+        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        fresh->setPathStyle(style);
+        fresh->open();
+        fresh->findChild<QAbstractButton*>(QStringLiteral("chkWritepal"))->setChecked(true);
+        fresh->findChild<QLineEdit*>(QStringLiteral("txtWritepal"))->setText(QStringLiteral("my ramp.bmp"));
+        messages.messages.clear();
+        QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        if (style == PathStyle::Windows) {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("-writepal needs the name of a file.")));
+            EXPECT_TRUE(result.isEmpty());
+        } else {
+            EXPECT_TRUE(messages.messages.empty());
+            ASSERT_FALSE(result.arguments.isEmpty());
+            EXPECT_EQ(result.arguments.last().text, QStringLiteral("my ramp.bmp"));
+            EXPECT_TRUE(result.arguments.last().isPath);
+            EXPECT_TRUE(result.arguments.last().writtenByTool);
+        }
+        delete fresh;
+    }
 }
 
 }  // namespace
