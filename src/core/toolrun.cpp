@@ -94,11 +94,7 @@ void ToolRun::read(Channel channel)
     const QString text = normalisedLineEnds(decoder.utf8.decode(process_.readAll()), decoder.pendingReturn);
     if (text.isEmpty())
         return;
-    (channel == Channel::Output ? output_ : errors_) += text;
-    if (!pieces_.isEmpty() && pieces_.last().channel == channel)
-        pieces_.last().text += text;
-    else
-        pieces_.append(Piece{channel, text});
+    output_.append(text, channel);
     emit textArrived(text, channel);
 }
 
