@@ -4,19 +4,26 @@
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/twips.h"
+#include "ui/lists/listingfeed.h"
+#include "ui/output/fileprogress.h"
+#include "ui/output/outputfeed.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QProgressBar>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextCharFormat>
-#include <QTextCursor>
 
 #include <algorithm>
 #include <csignal>
@@ -46,7 +53,25 @@ QString signalName(int signal)
 #endif
 }
 
+// A size in bytes as a reader takes it in.
+QString byteSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1024 * 1024)
+        return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KiB");
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
+}
+
 }  // namespace
+
+QString commandBoxText(const QStringList& words)
+{
+    QStringList lines;
+    for (const QString& word : words)
+        lines.append(shellQuoted({word}));
+    return lines.join(QStringLiteral(" \\\n  "));
+}
 
 QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
 {
@@ -77,27 +102,37 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
     return best;
 }
 
-ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder))
+ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent,
+                                   ChooseSaveFile chooseSaveFile)
+    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)),
+      chooseSaveFile_(std::move(chooseSaveFile))
 {
     setObjectName(QStringLiteral("frmToolOutput"));
     if (!openFolder_)
         openFolder_ = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
+    if (!chooseSaveFile_)
+        chooseSaveFile_ = [](QWidget* owner, const QString& title, const QString& suggested) {
+            return QFileDialog::getSaveFileName(owner, title, suggested);
+        };
     const QString title = QStringLiteral("Tool output");
     setWindowTitle(title);
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
 
     const ControlRow rows[] = {
         {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "Runs", {langentry::toolOutputRuns}},
-        {runList, "lstRuns", "", {120, 360, 2880, 6180}},
+        {runList, "lstRuns", "", {120, 360, 2880, 5400}},
+        {progressLabel, "lblProgress", "", {120, 5850, 2880, 255}},
+        {progressBar, "prgFiles", "", {120, 6150, 2880, 330}},
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
         {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
         {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
         {outputView, "txtOutput", "", {3120, 1500, 7560, 4680}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
         {stopButton, "cmdStop", "", {120, 6660, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
+        {clearButton, "cmdClear", "", {1545, 6660, 1455, 375}, "C&lear", {langentry::toolOutputClear}},
         {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
          {langentry::toolOutputOpenFolder}},
+        {saveButton, "cmdSave", "", {5655, 6660, 2175, 375}, "S&ave output...", {langentry::toolOutputSave}},
         {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
@@ -107,32 +142,67 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(exitCodeWord_, "exit code", langentry::runExitCode);
     addWord(signalWord_, "ended by signal", langentry::runSignal);
     addWord(stoppedWord_, "stopped", langentry::runStopped);
+    addWord(failedWord_, "failed", langentry::runFailed);
     addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
             langentry::folderNotOpened);
+    addWord(droppedText_, "%1 earlier lines (%2) are not shown here; Save output... saves them.",
+            langentry::outputDropped);
+    addWord(progressText_, "%1 of %2", langentry::progressOf);
+    addWord(notSavedText_, "The output could not be saved to:", langentry::outputNotSaved);
+    addWord(saveTitle_, "Save the tool's output", langentry::saveOutputTitle);
 
     // The command is for reading and copying; what the tool says is text,
-    // never markup.
-    // Both wrap at blanks only: wrapping anywhere costs time that grows with
-    // the square of a long line's length, and a tool may write such lines.
+    // never markup. The command goes one word to a line and never wraps,
+    // so that no word is broken; the output wraps at blanks only (wrapping
+    // anywhere costs time that grows with the square of a long line's
+    // length), and the lines it keeps are short enough to lay out.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QPlainTextEdit* view : {commandBox, outputView}) {
         view->setReadOnly(true);
         view->setUndoRedoEnabled(false);
-        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        view->setWordWrapMode(QTextOption::WordWrap);
         view->setFont(fixed);
     }
+    commandBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    outputView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    outputView->setWordWrapMode(QTextOption::WordWrap);
+    fitCommandBox();
+    feed_ = new OutputFeed(
+        outputView, [this](qint64 lines, qint64 chars) { return droppedNote(lines, chars); }, this);
     endLabel->setTextFormat(Qt::PlainText);
+    progressLabel->setTextFormat(Qt::PlainText);
+    progressLabel->hide();
+    progressBar->hide();
     stopButton->setEnabled(false);
+    clearButton->setEnabled(false);
     openFolderButton->setEnabled(false);
+    saveButton->setEnabled(false);
 
     connect(runList, &QListWidget::currentRowChanged, this, &ToolOutputWindow::runListChanged);
     connect(stopButton, &QPushButton::clicked, this, &ToolOutputWindow::stopClicked);
+    connect(clearButton, &QPushButton::clicked, this, &ToolOutputWindow::clearClicked);
     connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
+    connect(saveButton, &QPushButton::clicked, this, &ToolOutputWindow::saveClicked);
     connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
 }
 
-ToolOutputWindow::~ToolOutputWindow() = default;
+ToolOutputWindow::~ToolOutputWindow()
+{
+    // The box lets go of the outputs before they go.
+    feed_->show(nullptr);
+}
+
+void ToolOutputWindow::fitCommandBox()
+{
+    // A whole number of lines, so that none shows cut through the middle:
+    // as many as the table's height holds.
+    const QFontMetrics metrics(commandBox->font());
+    const int frame = commandBox->frameWidth() * 2 + int(commandBox->document()->documentMargin() * 2);
+    const int scrollBar = commandBox->horizontalScrollBar()->sizeHint().height();
+    const int room = commandBox->height() - frame - scrollBar;
+    const int lines = std::max(1, room / metrics.lineSpacing());
+    commandBox->setFixedHeight(frame + scrollBar + lines * metrics.lineSpacing());
+    commandBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
 
 void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 {
@@ -147,14 +217,85 @@ void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 
 void ToolOutputWindow::refreshAllRuns()
 {
-    for (const auto& run : runs_)
-        refreshRun(run.get());
+    for (const Run& run : runs_)
+        refreshRun(run.run.get());
+    // Called while the words are first set up, before the box is made.
+    if (feed_)
+        feed_->noteChanged();
+    refreshProgress();
+}
+
+QString ToolOutputWindow::droppedNote(qint64 lines, qint64 chars) const
+{
+    // Plain text; a translation without a place for a number simply
+    // leaves it out.
+    QString text = droppedText_;
+    text.replace(QStringLiteral("%1"), QLocale().toString(lines));
+    text.replace(QStringLiteral("%2"), byteSize(chars));
+    return text;
+}
+
+void ToolOutputWindow::setOutputLimits(const OutputLimits& perRun, qsizetype totalBytes)
+{
+    limits_ = perRun;
+    totalBytes_ = totalBytes;
+    for (Run& run : runs_)
+        run.run->output().setLimits(limits_);
+    keepWithinTotal();
+    feed_->outputChanged();
+}
+
+qsizetype ToolOutputWindow::keptOutputBytes() const
+{
+    qsizetype total = 0;
+    for (const Run& run : runs_)
+        total += run.run->output().keptBytes();
+    return total;
+}
+
+bool ToolOutputWindow::isOutputShown() const { return feed_->isCaughtUp(); }
+
+void ToolOutputWindow::keepWithinTotal()
+{
+    qsizetype excess = keptOutputBytes() - totalBytes_;
+    if (excess <= 0)
+        return;
+    // Finished runs first, the oldest of them first; runs still going
+    // only when those are not enough.
+    for (const bool running : {false, true}) {
+        for (Run& run : runs_) {
+            if (excess <= 0)
+                return;
+            if (run.run->isRunning() != running)
+                continue;
+            RunOutput& output = run.run->output();
+            const qsizetype before = output.keptBytes();
+            output.dropTo(std::max<qsizetype>(0, before - excess));
+            excess -= before - output.keptBytes();
+            if (run.run.get() == shownRun())
+                feed_->outputChanged();
+        }
+    }
 }
 
 ToolRun* ToolOutputWindow::shownRun() const
 {
     const int row = runList->currentRow();
     return row >= 0 && row < runCount() ? run(row) : nullptr;
+}
+
+FileProgress* ToolOutputWindow::shownProgress() const
+{
+    const int row = runList->currentRow();
+    return row >= 0 && row < runCount() ? runs_.at(size_t(row)).progress.get() : nullptr;
+}
+
+int ToolOutputWindow::indexOf(const ToolRun* run) const
+{
+    for (int index = 0; index < runCount(); ++index)
+        if (this->run(index) == run)
+            return index;
+    return -1;
 }
 
 QString ToolOutputWindow::statusText(const ToolRun& run) const
@@ -183,19 +324,46 @@ QString ToolOutputWindow::shortStatusText(const ToolRun& run) const
     const ToolRunEnd& end = *run.end();
     if (end.stoppedByUser)
         return stoppedWord_;
-    return (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+    const QString how = (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+    return end.succeeded() ? how : failedWord_ + QStringLiteral(", ") + how;
+}
+
+QColor ToolOutputWindow::statusColour(const ToolRun& run)
+{
+    if (!run.end() || run.end()->succeeded())
+        return {};
+    // Stopped on purpose reads apart from a failure.
+    return run.end()->stoppedByUser ? QColor(150, 80, 0) : QColor(170, 0, 0);
 }
 
 void ToolOutputWindow::adoptRun(ToolRun* run)
 {
-    runs_.emplace_back(run);
     run->setParent(nullptr);
+    run->output().setLimits(limits_);
+    Run entry;
+    entry.run.reset(run);
+    entry.number = ++runsStarted_;
+    if (run->fileBatch()) {
+        entry.progress = std::make_unique<FileProgress>(*run->fileBatch());
+        connect(entry.progress.get(), &FileProgress::changed, this, [this] { refreshProgress(); });
+        if (run->end())
+            entry.progress->finish();
+    }
+    runs_.push_back(std::move(entry));
     runList->addItem(QString());  // its text comes from refreshRun
-    connect(run, &ToolRun::textArrived, this, [this, run](const QString& text, ToolRun::Channel channel) {
+    connect(run, &ToolRun::textArrived, this, [this, run] {
+        keepWithinTotal();
         if (shownRun() == run)
-            append(text, channel);
+            feed_->outputChanged();
     });
-    connect(run, &ToolRun::ended, this, [this, run] { refreshRun(run); });
+    connect(run, &ToolRun::ended, this, [this, run] {
+        const int index = indexOf(run);
+        if (index >= 0 && runs_[size_t(index)].progress)
+            runs_[size_t(index)].progress->finish();
+        if (shownRun() == run)
+            feed_->takeUpNow();
+        refreshRun(run);
+    });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
@@ -214,16 +382,17 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
 
 void ToolOutputWindow::refreshRun(ToolRun* run)
 {
-    int index = 0;
-    while (index < runCount() && this->run(index) != run)
-        ++index;
-    if (index == runCount())
+    const int index = indexOf(run);
+    if (index < 0)
         return;
     // The list is narrow: its row says how the run stands in short, the
     // line below the output (and the row's tip) in full.
     QListWidgetItem* row = runList->item(index);
-    row->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") + shortStatusText(*run));
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) + QStringLiteral(": ") +
+                 shortStatusText(*run));
     row->setToolTip(plainToolTip(statusText(*run)));
+    const QColor colour = statusColour(*run);
+    row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
@@ -233,44 +402,66 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
                                                                                : this->palette().color(QPalette::WindowText));
     endLabel->setPalette(palette);
     stopButton->setEnabled(run->isRunning());
+    clearButton->setEnabled(run->end().has_value());
+}
+
+void ToolOutputWindow::refreshProgress()
+{
+    // Called while the words are first set up, before the controls exist.
+    if (!progressLabel)
+        return;
+    const FileProgress* progress = shownProgress();
+    const bool counted = progress && progress->total() >= 0;
+    progressLabel->setVisible(counted);
+    progressBar->setVisible(counted);
+    if (!counted)
+        return;
+    QString text = progressText_;
+    text.replace(QStringLiteral("%1"), QLocale().toString(progress->done()));
+    text.replace(QStringLiteral("%2"), QLocale().toString(progress->total()));
+    progressLabel->setText(text);
+    progressBar->setRange(0, std::max(1, progress->total()));
+    progressBar->setValue(std::min(progress->done(), std::max(1, progress->total())));
 }
 
 void ToolOutputWindow::runListChanged() { showRun(shownRun()); }
 
 void ToolOutputWindow::showRun(ToolRun* run)
 {
-    outputView->clear();
     commandBox->clear();
     endLabel->clear();
     stopButton->setEnabled(false);
+    clearButton->setEnabled(false);
     openFolderButton->setEnabled(run != nullptr);
+    saveButton->setEnabled(run != nullptr);
+    feed_->show(run ? &run->output() : nullptr);
+    refreshProgress();
     if (!run)
         return;
-    commandBox->setPlainText(run->displayCommand());
-    for (const ToolRun::Piece& piece : run->pieces())
-        append(piece.text, piece.channel);
+    commandBox->setPlainText(commandBoxText(QStringList{run->program()} + run->arguments()));
     refreshRun(run);
-}
-
-void ToolOutputWindow::append(const QString& text, ToolRun::Channel channel)
-{
-    QScrollBar* bar = outputView->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor cursor(outputView->document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    if (channel == ToolRun::Channel::Errors)
-        format.setForeground(QColor(170, 0, 0));
-    cursor.insertText(text, format);
-    // Follow the output as it comes, unless the reader has scrolled back.
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 void ToolOutputWindow::stopClicked()
 {
     if (ToolRun* run = shownRun())
         run->stop();
+}
+
+void ToolOutputWindow::clearClicked()
+{
+    const int index = runList->currentRow();
+    if (index < 0 || index >= runCount() || run(index)->isRunning())
+        return;
+    // The box lets go of the output before it goes; the row that takes
+    // its place is shown next.
+    feed_->show(nullptr);
+    Run cleared = std::move(runs_[size_t(index)]);
+    runs_.erase(runs_.begin() + index);
+    delete runList->takeItem(index);
+    if (runCount() > 0)
+        runList->setCurrentRow(std::min(index, runCount() - 1));
+    showRun(shownRun());
 }
 
 void ToolOutputWindow::openFolderClicked()
@@ -282,6 +473,36 @@ void ToolOutputWindow::openFolderClicked()
     if (!openFolder_(QUrl::fromLocalFile(folder)))
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
                        folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+}
+
+void ToolOutputWindow::saveClicked()
+{
+    const int index = runList->currentRow();
+    if (index < 0 || index >= runCount())
+        return;
+    const QString suggested = QDir(run(index)->outputFolder())
+                                  .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) +
+                                            QStringLiteral(".txt"));
+    const QString file = chooseSaveFile_(this, saveTitle_, suggested);
+    // The run may have been cleared while the dialog was up.
+    if (file.isEmpty() || index >= runCount())
+        return;
+    // What the run wrote until now, copied on a worker thread: it may be
+    // a gigabyte.
+    const RunOutput::SavedCopy copy = run(index)->output().savedCopy();
+    const QPointer<ToolOutputWindow> window(this);
+    listingThreads().start([copy, file, window] {
+        const QString error = saveOutputCopy(copy, file);
+        QMetaObject::invokeMethod(qApp, [window, file, error] {
+            if (!window)
+                return;
+            if (!error.isEmpty())
+                window->messages_.show(MessageLevel::Error, defaultMessageTitle(),
+                                       window->notSavedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(file) +
+                                           QLatin1Char('\r') + error);
+            emit window->outputSaved(file, error);
+        });
+    });
 }
 
 void ToolOutputWindow::closeClicked() { close(); }
