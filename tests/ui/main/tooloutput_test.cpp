@@ -257,7 +257,8 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
         QApplication::setFont(savedFont);
     });
     start();
-    pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
+    pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; *killed*) kill -9 $$;; "
+                   "*failing*) exit 127;; esac\n");
     prepareJob(QStringLiteral("quick"));
     ToolRun* first = goAndWait();
     ASSERT_TRUE(first);
@@ -281,6 +282,15 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     EXPECT_EQ(output()->runList->item(0)->foreground().style(), Qt::NoBrush);
     EXPECT_EQ(shownTip(output()->runList->item(1)->toolTip()), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
+
+    // The longest rows: failures.
+    for (const char* name : {"killed", "failing"}) {
+        typeInto("txtName", QString::fromLatin1(name));
+        click("cmdReduce");
+        ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(output()->runCount() - 1), 10000));
+    }
+    EXPECT_EQ(output()->runList->item(2)->text(), QStringLiteral("Run 3: failed, ended by signal 9"));
+    EXPECT_EQ(output()->runList->item(3)->text(), QStringLiteral("Run 4: failed, exit code 127"));
 
     // The narrow list shows each row whole in every shipped language; the
     // full status, longer, is in the line below.
