@@ -13,7 +13,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtMath>
 #include <QProgressBar>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -36,6 +41,7 @@ namespace {
 
 constexpr int clientWidth = 10800;
 constexpr int clientHeight = 7200;
+constexpr int commandBoxHeight = 780;
 
 QString seconds(qint64 milliseconds)
 {
@@ -124,7 +130,7 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         {progressLabel, "lblProgress", "", {120, 5850, 2880, 255}},
         {progressBar, "prgFiles", "", {120, 6150, 2880, 330}},
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
-        {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
+        {commandBox, "txtCommand", "", {3120, 360, 7560, commandBoxHeight}},
         {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
         {outputView, "txtOutput", "", {3120, 1500, 7560, 4680}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
@@ -163,6 +169,7 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         view->setFont(fixed);
     }
     commandBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    commandBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outputView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     outputView->setWordWrapMode(QTextOption::WordWrap);
     fitCommandBox();
@@ -194,14 +201,31 @@ ToolOutputWindow::~ToolOutputWindow()
 void ToolOutputWindow::fitCommandBox()
 {
     // A whole number of lines, so that none shows cut through the middle:
-    // as many as the table's height holds.
-    const QFontMetrics metrics(commandBox->font());
-    const int frame = commandBox->frameWidth() * 2 + int(commandBox->document()->documentMargin() * 2);
+    // as many as the table's height holds, measured on a laid-out line of
+    // the box's own font (a line is the font's height, not its spacing).
+    QTextDocument probe;
+    probe.setDefaultFont(commandBox->font());
+    probe.setDocumentMargin(commandBox->document()->documentMargin());
+    probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+    // The last block's rectangle holds the bottom margin too; a middle
+    // one is the line alone.
+    probe.setPlainText(QStringLiteral("x\nx\nx"));
+    const QTextBlock middle = probe.firstBlock().next();
+    const int line = std::max(1, qCeil(probe.documentLayout()->blockBoundingRect(middle).height()));
+    // The text starts below the top margin and runs on into the bottom
+    // one, so only the top margin is kept free: a bottom margin would show
+    // the top of one more line.
+    const int frame = commandBox->frameWidth() * 2 + int(commandBox->document()->documentMargin());
     const int scrollBar = commandBox->horizontalScrollBar()->sizeHint().height();
-    const int room = commandBox->height() - frame - scrollBar;
-    const int lines = std::max(1, room / metrics.lineSpacing());
-    commandBox->setFixedHeight(frame + scrollBar + lines * metrics.lineSpacing());
-    commandBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int lines = std::max(1, (twips(commandBoxHeight) - frame - scrollBar) / line);
+    commandBox->setFixedHeight(frame + scrollBar + lines * line);
+}
+
+void ToolOutputWindow::showEvent(QShowEvent* event)
+{
+    // The style and the fonts are final once the window is shown.
+    fitCommandBox();
+    QWidget::showEvent(event);
 }
 
 void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)

@@ -114,6 +114,9 @@ public:
     QPushButton* saveButton = nullptr;
     QPushButton* closeButton = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void runListChanged();
     void stopClicked();

@@ -22,9 +22,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
@@ -641,9 +644,11 @@ TEST_F(ToolOutputTest, TheCommandBoxNeverBreaksAWord)
     }
     EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("\n  -bmp \\\n")));
     // Only whole lines fit the box.
-    const int room = box->viewport()->height() - int(2 * document->documentMargin());
-    EXPECT_EQ(room % box->fontMetrics().lineSpacing(), 0) << room;
-    EXPECT_GE(room / box->fontMetrics().lineSpacing(), 2);
+    // The lines start below the top margin; the box ends where a line does.
+    const int room = box->viewport()->height() - int(document->documentMargin());
+    const int line = qCeil(document->documentLayout()->blockBoundingRect(document->findBlockByNumber(1)).height());
+    EXPECT_EQ(room % line, 0) << room << " for lines of " << line;
+    EXPECT_GE(room / line, 2);
 }
 
 // A multiple-file job shows how many of its files have their output yet;
