@@ -1,24 +1,33 @@
 # Install rules and the Debian package.
 #
-# The installed program folder keeps the layout of the build's program folder:
-# the executable with every shipped data file beside it, because the program
-# looks for its language and help files in the folder that holds the
-# executable. On Linux that folder is <prefix>/lib/tintwell; the command in
-# <prefix>/bin is a relative symbolic link to it, which the program resolves to
-# its real folder, so the installed tree works wherever the prefix lies.
-# Tests and benchmarks have no install rules and never ship.
+# On Linux the tree is laid out as Debian lays out a program: the executable
+# in <prefix>/lib/tintwell, with a relative symbolic link to it in
+# <prefix>/bin, and its architecture-independent data (the language files,
+# languages.txt, help.txt) in <prefix>/share/tintwell, where the program
+# looks for them when it finds itself in lib/tintwell (dataFolderFor in
+# src/core/programinfo.cpp). The link is resolved to the real folder, so the
+# installed tree works wherever the prefix lies. On Windows and macOS the
+# program folder holds the executable with its data beside it, as the
+# build's program folder does. Tests and benchmarks have no install rules
+# and never ship.
 
-if(WIN32)
+if(WIN32 OR APPLE)
   # A Windows program folder is the install prefix itself; Qt's own libraries
   # and plugins go beside the executable (scripts/windows.sh package does it
   # for the build made on Debian, windeployqt for one made on Windows).
   set(TINTWELL_INSTALL_PROGRAM_DIR ".")
+  set(TINTWELL_INSTALL_DATA_DIR ".")
 else()
   set(TINTWELL_INSTALL_PROGRAM_DIR "lib/tintwell")
+  set(TINTWELL_INSTALL_DATA_DIR "share/tintwell")
 endif()
 
 install(TARGETS tintwell RUNTIME DESTINATION "${TINTWELL_INSTALL_PROGRAM_DIR}")
-install(FILES ${TINTWELL_DATA_FILES} DESTINATION "${TINTWELL_INSTALL_PROGRAM_DIR}")
+install(FILES ${TINTWELL_DATA_FILES} DESTINATION "${TINTWELL_INSTALL_DATA_DIR}")
+
+# The icon in every size an icon theme asks for, and the scalable one; all
+# drawn by scripts/make-icon.py.
+set(TINTWELL_ICON_SIZES 16 24 32 48 64 128 256 512)
 
 if(UNIX AND NOT APPLE)
   # The link is made once in the build tree and installed as a link, so it
@@ -29,7 +38,11 @@ if(UNIX AND NOT APPLE)
   install(FILES "${tintwell_command_link}" DESTINATION bin)
 
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/tintwell.desktop" DESTINATION share/applications)
-  install(FILES "${PROJECT_SOURCE_DIR}/data/tintwell.png" DESTINATION share/icons/hicolor/32x32/apps)
+  foreach(size IN LISTS TINTWELL_ICON_SIZES)
+    install(FILES "${PROJECT_SOURCE_DIR}/data/icons/tintwell-${size}.png"
+      DESTINATION "share/icons/hicolor/${size}x${size}/apps" RENAME tintwell.png)
+  endforeach()
+  install(FILES "${PROJECT_SOURCE_DIR}/data/icons/tintwell.svg" DESTINATION share/icons/hicolor/scalable/apps)
 endif()
 
 # The maintainer goes into the package, its changelog and its copyright file.
@@ -91,6 +104,28 @@ if(UNIX AND NOT APPLE)
   add_custom_target(tintwell_install_doc ALL DEPENDS "${doc_dir}/changelog.gz" "${doc_dir}/tintwell.1.gz")
   install(FILES "${doc_dir}/changelog.gz" DESTINATION share/doc/tintwell)
   install(FILES "${doc_dir}/tintwell.1.gz" DESTINATION share/man/man1)
+
+  include("${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake")
+  install(FILES "${TINTWELL_METAINFO_FILE}" DESTINATION share/metainfo)
+elseif(WIN32)
+  # The zip's licence and read-me, with Windows line ends so that every
+  # editor there shows their lines.
+  set(windows_doc_dir "${CMAKE_BINARY_DIR}/install-doc")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in")
+  file(READ "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in" readme_text)
+  string(CONFIGURE "${readme_text}" readme_text @ONLY)
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence_text)
+  foreach(name README LICENSE)
+    if(name STREQUAL "LICENSE")
+      set(text "${licence_text}")
+    else()
+      set(text "${readme_text}")
+    endif()
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE "${windows_doc_dir}/${name}.txt" "${text}")
+    install(FILES "${windows_doc_dir}/${name}.txt" DESTINATION "${TINTWELL_INSTALL_PROGRAM_DIR}")
+  endforeach()
 else()
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${TINTWELL_INSTALL_PROGRAM_DIR}")
 endif()
@@ -131,5 +166,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TINTWELL_FONT_PACKAGE}")
 # The tool is a Windows program as a rule, and Wine runs it on Linux.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
+# CPack's Installed-Size is about twice what the files take; this sets the
+# figure dpkg-gencontrol would.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb-installed-size.cmake")
+endif()
 
 include(CPack)

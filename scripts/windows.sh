@@ -257,8 +257,9 @@ start_wine_session() {
   tintwell_wine_prefix_ready "$WINEPREFIX"
   # Starting the session once before the tests keeps its helpers from
   # holding a pipe of the first test (seen as a hang in test discovery).
-  # The check's wineserver ends a few seconds after it; a persistent one
-  # follows.
+  # The check's wineserver (or a persistent one an interrupted run left) is
+  # ended; a persistent one follows.
+  wineserver -k >/dev/null 2>&1 || true
   wineserver -w
   wineserver -p
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true

@@ -47,7 +47,11 @@ tintwell_wine_prefix_ready() {
     rm -rf "$_prefix"
   fi
   mkdir -p "$(dirname "$_prefix")"
-  if ! tintwell_wine_prefix_works "$_prefix"; then
+  # The very first start in a new prefix sets it up, and on a loaded machine
+  # has been seen to fail once where every later start worked: a new prefix
+  # gets a second try once its set-up's wineserver has ended.
+  if ! tintwell_wine_prefix_works "$_prefix" &&
+    ! { WINEPREFIX="$_prefix" wineserver -w >/dev/null 2>&1; tintwell_wine_prefix_works "$_prefix"; }; then
     if tintwell_wine_has_32bit; then
       echo "A new Wine prefix in $_prefix cannot start Wine's own 64-bit and 32-bit cmd.exe" >&2
     else

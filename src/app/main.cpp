@@ -7,23 +7,60 @@
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
 #include "ui/main/mainwindow.h"
+#include "commandline.h"
 #include "programexit.h"
 #include "startupprobe.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+
+#ifdef Q_OS_WIN
+#include "core/toolconsole.h"
+
+#include <windows.h>
+#endif
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // Started by Tintwell to hold a tool's console open: no window, no Qt.
+    if (const auto request = tintwell::parseToolConsoleCommandLine(QString::fromWCharArray(GetCommandLineW())))
+        return tintwell::runToolConsole(*request);
+#endif
+    QString startPath;
+    if (argc > 1) {
+        // The command line is read before the window system is touched, so
+        // that --help and --version need no display and no platform plugin.
+        QCoreApplication reader(argc, argv);
+        QCoreApplication::setApplicationName(tintwell::productName());
+        QCoreApplication::setApplicationVersion(tintwell::versionFull());
+        const tintwell::CommandLine command = tintwell::readCommandLine(QCoreApplication::arguments());
+        switch (command.request) {
+        case tintwell::CommandLine::Request::Help:
+        case tintwell::CommandLine::Request::Version:
+            tintwell::printForUser(command.text, false);
+            return 0;
+        case tintwell::CommandLine::Request::Error:
+            tintwell::printForUser(command.text + QStringLiteral("\nTry 'tintwell --help'."), true);
+            return 2;
+        case tintwell::CommandLine::Request::Run:
+            startPath = command.path;
+            break;
+        }
+    }
+
     tintwell::chooseFontEngineForWine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(tintwell::productName());
     QApplication::setApplicationVersion(tintwell::versionFull());
 
     tintwell::useProgramLook(app);
+    tintwell::quitOnTerminationSignals(app);
     int code = 0;
     {
         tintwell::QSettingsStore store;
-        tintwell::SystemProcessLauncher launcher;
+        tintwell::SystemProcessLauncher launcher(nullptr, QCoreApplication::applicationFilePath());
         tintwell::QMessageBoxSink messages;
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
@@ -36,6 +73,8 @@ int main(int argc, char* argv[])
                          Qt::QueuedConnection);
         tintwell::armStartupProbe();
         window.show();
+        if (!startPath.isEmpty())
+            window.openStartPath(startPath);
         code = app.exec();
     }
     // The windows and services are gone, each as its owner decided; what

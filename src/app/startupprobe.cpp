@@ -1,5 +1,6 @@
 #include "startupprobe.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
@@ -52,12 +53,31 @@ public:
     }
 
 private:
+    static void click(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* button = window->findChild<QAbstractButton*>(name)) {
+                    button->click();
+                    break;
+                }
+            }
+        }
+    }
+
     void idle()
     {
         disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
         const long long at = monotonicNanoseconds();
         std::printf("idle_ns=%lld maxrss_kb=%ld\n", at, peakResidentKilobytes());
         std::fflush(stdout);
+        const QString clicks = qEnvironmentVariable("TINTWELL_STARTUP_PROBE_CLICKS");
+        if (!clicks.isEmpty()) {
+            click(clicks.split(QLatin1Char(',')));
+            std::printf("clicked=%s\n", clicks.toLocal8Bit().constData());
+            std::fflush(stdout);
+            return;
+        }
         const int delayMs = qEnvironmentVariableIntValue("TINTWELL_STARTUP_PROBE_CLOSE_MS");
         QTimer::singleShot(std::max(0, delayMs), qApp, [] {
             std::printf("close_ns=%lld maxrss_kb=%ld\n", monotonicNanoseconds(), peakResidentKilobytes());

@@ -15,7 +15,13 @@ namespace tintwell {
 //
 // just before. TINTWELL_STARTUP_PROBE_CLOSE_MS=N closes them N milliseconds
 // after the idle moment instead, to time the end of the program while it is
-// busy. Without the variable this does nothing and costs one look at the
+// busy. TINTWELL_STARTUP_PROBE_CLICKS=name,name,... instead clicks the
+// buttons of those object names in that order at the idle moment, printing
+//
+//   clicked=<the names>
+//
+// and leaves the windows open: the program's tests start a job in the real
+// program that way. Without the variable this does nothing and costs one look at the
 // environment. Call it after the QApplication exists and before the first
 // window is shown.
 void armStartupProbe();

@@ -5,6 +5,8 @@
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
 
+#include <QStringList>
+
 #include <iterator>
 #include <optional>
 
@@ -12,17 +14,22 @@ namespace tintwell {
 
 namespace {
 
-// In the order of the OutputType values. PCX is the tool's default output,
-// so it gets no switch of its own.
+// PCX is the tool's default output, so it gets no switch of its own.
 constexpr OutputTypeInfo outputTypeTable[] = {
-    {OutputType::Bmp, ".bmp", " -bmp"},
-    {OutputType::Tga, ".tga", " -tga"},
-    {OutputType::Pcx, ".pcx", ""},
+    {OutputType::Bmp, "BMP", ".bmp", " -bmp"},
+    {OutputType::Tga, "TGA", ".tga", " -tga"},
+    {OutputType::Pcx, "PCX", ".pcx", ""},
 };
-static_assert(outputTypeTable[int(OutputType::Bmp)].type == OutputType::Bmp);
-static_assert(outputTypeTable[int(OutputType::Tga)].type == OutputType::Tga);
-static_assert(outputTypeTable[int(OutputType::Pcx)].type == OutputType::Pcx);
-static_assert(std::size(outputTypeTable) == 3);
+static_assert(std::size(outputTypeTable) == outputTypeCount, "every output type needs its row");
+static_assert(indexedByType(outputTypeTable), "a row in the wrong place");
+
+constexpr InputTypeInfo inputTypeTable[] = {
+    {InputType::Bmp, "BMP", "Bitmap", ".bmp"},
+    {InputType::Tga, "TGA", "Truevision Targa", ".tga"},
+    {InputType::Pcx, "PCX", "ZSoft Paintbrush", ".pcx"},
+};
+static_assert(std::size(inputTypeTable) == inputTypeCount, "every input type needs its row");
+static_assert(indexedByType(inputTypeTable), "a row in the wrong place");
 
 QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -30,16 +37,39 @@ QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStr
 
 std::span<const OutputTypeInfo> outputTypes() { return outputTypeTable; }
 
-const OutputTypeInfo& outputTypeInfo(OutputType type) { return outputTypeTable[int(type)]; }
-
-QString inputTypeExtension(InputType type)
+const OutputTypeInfo& outputTypeInfo(OutputType type)
 {
-    switch (type) {
-    case InputType::Bmp: return QStringLiteral(".bmp");
-    case InputType::Tga: return QStringLiteral(".tga");
-    case InputType::Pcx: break;
+    const auto index = std::size_t(type);
+    return outputTypeTable[index < outputTypeCount ? index : std::size_t(OutputType::Pcx)];
+}
+
+std::span<const InputTypeInfo> inputTypes() { return inputTypeTable; }
+
+const InputTypeInfo& inputTypeInfo(InputType type)
+{
+    const auto index = std::size_t(type);
+    return inputTypeTable[index < inputTypeCount ? index : std::size_t(InputType::Pcx)];
+}
+
+QString inputTypeExtension(InputType type) { return QString::fromLatin1(inputTypeInfo(type).extension); }
+
+QString inputTypeFilter()
+{
+    QStringList parts;
+    for (const InputTypeInfo& row : inputTypeTable) {
+        const QString pattern = QLatin1Char('*') + QLatin1String(row.extension);
+        parts << QLatin1String(row.description) + QStringLiteral(" (") + pattern + QLatin1Char(')') << pattern;
     }
-    return QStringLiteral(".pcx");
+    return parts.join(QLatin1Char('|'));
+}
+
+std::optional<InputType> inputTypeOfSuffix(const QString& suffix)
+{
+    for (const InputTypeInfo& row : inputTypeTable) {
+        if (suffix.compare(QLatin1String(row.extension + 1), Qt::CaseInsensitive) == 0)
+            return row.type;
+    }
+    return std::nullopt;
 }
 
 QString chooseOutputName(const LauncherState& state, const JobChoices& choices, PathStyle style)

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 90;
+inline constexpr int entryCount = 93;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -81,15 +81,19 @@ inline constexpr int runExitCode = 80;
 inline constexpr int runSignal = 81;
 inline constexpr int runStopped = 82;
 inline constexpr int folderNotOpened = 83;
+// Answering the tool, and a Go! of a job still running.
+inline constexpr int toolOutputCloseInput = 84;
+inline constexpr int toolInputPlaceholder = 85;
+inline constexpr int jobStillRunning = 86;
 // Bounded output, saving and clearing runs, and a multiple-file job's
 // progress.
-inline constexpr int runFailed = 84;          // "failed" in "Run 2: failed, exit code 3"
-inline constexpr int toolOutputSave = 85;
-inline constexpr int toolOutputClear = 86;
-inline constexpr int outputDropped = 87;      // "%1 earlier lines (%2) ..."; %1 lines, %2 their size
-inline constexpr int progressOf = 88;         // "%1 of %2" files
-inline constexpr int outputNotSaved = 89;
-inline constexpr int saveOutputTitle = 90;
+inline constexpr int runFailed = 87;          // "failed" in "Run 2: failed, exit code 3"
+inline constexpr int toolOutputSave = 88;
+inline constexpr int toolOutputClear = 89;
+inline constexpr int outputDropped = 90;      // "%1 earlier lines (%2) ..."; %1 lines, %2 their size
+inline constexpr int progressOf = 91;         // "%1 of %2" files
+inline constexpr int outputNotSaved = 92;
+inline constexpr int saveOutputTitle = 93;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -1,7 +1,15 @@
 #include "core/processlauncher.h"
 
 #ifdef Q_OS_WIN
+#include "core/toolconsole.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
 #include <windows.h>
+
+#include <optional>
+#include <string>
 #else
 #include "core/launchplan.h"
 #include "core/toolrun.h"
@@ -15,14 +23,74 @@
 
 namespace tintwell {
 
-SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs) : runs_(runs) {}
+SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs, QString consoleHelper)
+    : runs_(runs), consoleHelper_(std::move(consoleHelper))
+{
+}
 
 SystemProcessLauncher::~SystemProcessLauncher() = default;
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+LaunchResult failure(DWORD error, const ToolJob& job)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return {LaunchResult::Status::Failed, int(error), description, {}};
+}
+
+// The tool through the console helper; nullopt when the helper itself
+// could not be started.
+std::optional<LaunchResult> startInHelperConsole(const QString& helper, const ToolJob& job)
+{
+    static int starts = 0;
+    const QString eventName = QStringLiteral("Local\\TintwellToolStarted-%1-%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(++starts);
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, eventName.toStdWString().c_str());
+    if (!started)
+        return std::nullopt;
+    const QString program = QDir::toNativeSeparators(helper);
+    std::wstring buffer = toolConsoleCommandLine(program, eventName, job.commandText()).toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // Detached: the helper makes the tool's console itself.
+    if (!CreateProcessW(program.toStdWString().c_str(), buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                        nullptr, nullptr, &startup, &process)) {
+        CloseHandle(started);
+        return std::nullopt;
+    }
+    CloseHandle(process.hThread);
+    // The helper says within moments whether the tool runs: the event, or
+    // its exit with the system's error number. A helper that says nothing
+    // in time is left to it.
+    const HANDLE either[] = {started, process.hProcess};
+    const DWORD which = WaitForMultipleObjects(2, either, FALSE, 30000);
+    LaunchResult result = LaunchResult::started();
+    DWORD exitCode = 0;
+    if (which == WAIT_OBJECT_0 + 1 && GetExitCodeProcess(process.hProcess, &exitCode) && exitCode != 0)
+        result = failure(exitCode, job);
+    CloseHandle(process.hProcess);
+    CloseHandle(started);
+    return result;
+}
+
+}  // namespace
+
 LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
+    if (!consoleHelper_.isEmpty()) {
+        if (const auto result = startInHelperConsole(consoleHelper_, job))
+            return *result;
+    }
     // CreateProcessW may write into the command buffer, so it gets a copy.
     std::wstring buffer = job.commandText().toStdWString();
     STARTUPINFOW startup{};
@@ -36,15 +104,7 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
         CloseHandle(process.hProcess);
         return LaunchResult::started();
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
-    LocalFree(text);
-    return {LaunchResult::Status::Failed, int(error), description, {}};
+    return failure(GetLastError(), job);
 }
 
 #else
@@ -62,6 +122,9 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
     case LaunchPlan::Outcome::Run:
         break;
     }
+
+    if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
+        return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
 
     auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
     if (const auto batch = job.fileBatch())

@@ -11,7 +11,9 @@ namespace tintwell {
 class ToolRun;
 
 struct LaunchResult {
-    enum class Status { Started, NotFound, Failed, Refused };
+    // AlreadyRunning: the same job was still running, and the sink showed it
+    // instead of starting it again.
+    enum class Status { Started, NotFound, Failed, Refused, AlreadyRunning };
     Status status = Status::Started;
     int errorNumber = 0;   // the system's error number when the start failed
     QString description;   // the system's description of that error, or why the start was refused
@@ -26,6 +28,15 @@ class ToolRunSink {
 public:
     virtual ~ToolRunSink() = default;
     virtual void adoptRun(ToolRun* run) = 0;
+    // Whether a run of this very command is still going; if so the sink
+    // brings it into view and says so, and the job is not started again:
+    // two runs would write the same files.
+    virtual bool showRunOfSameJob(const QString& program, const QStringList& arguments)
+    {
+        Q_UNUSED(program);
+        Q_UNUSED(arguments);
+        return false;
+    }
 };
 
 // Starts the conversion tool for a job.
@@ -43,10 +54,12 @@ public:
 // POSIX the tool file gets its arguments as a list, each path whole, and is
 // executed directly, never through a shell; a Windows tool runs through Wine.
 // Each run goes to the run sink, which shows its output; without a sink the
-// launcher keeps a run until it ends.
+// launcher keeps a run until it ends. On Windows, given `consoleHelper`
+// (tintwell.exe itself), the tool's console is the helper's and stays open
+// after the tool ends, showing its exit code (see toolconsole.h).
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
-    explicit SystemProcessLauncher(ToolRunSink* runs = nullptr);
+    explicit SystemProcessLauncher(ToolRunSink* runs = nullptr, QString consoleHelper = {});
     ~SystemProcessLauncher() override;
 
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
@@ -54,6 +67,7 @@ public:
 
 private:
     ToolRunSink* runs_;
+    QString consoleHelper_;
     QObject unclaimedRuns_;
 };
 

@@ -8,7 +8,22 @@ namespace tintwell {
 // no trailing separator except at a root. Needs a QCoreApplication.
 QString programFolder();
 
-// "2.2" for the main window title, "2.2.1" for the About window.
+// The folder that holds the program's architecture-independent files (the
+// language files, languages.txt, help.txt) for a program in
+// `programFolder`: in a tree installed on Linux the executable lies in
+// <prefix>/lib/tintwell and they lie in <prefix>/share/tintwell, as Debian
+// keeps such files; in a build folder or a Windows program folder they lie
+// beside the executable, and so they do when share/tintwell is not there.
+QString dataFolderFor(const QString& programFolder);
+
+// The licence text that came with this copy of the program: the copyright
+// file of a tree installed on Linux (<prefix>/share/doc/tintwell/copyright),
+// LICENSE.txt or LICENSE beside the executable elsewhere; empty when there is
+// none (a build folder).
+QString licenceFileFor(const QString& programFolder);
+
+// Major.minor for the main window title, major.minor.patch for the About
+// window, from project(VERSION) in CMakeLists.txt.
 QString versionMajorMinor();
 QString versionFull();
 

@@ -105,7 +105,7 @@ void RunOutput::setLimits(const OutputLimits& limits)
 
 void RunOutput::append(QStringView text, OutputChannel channel)
 {
-    Escape& escape = *escapes_[channel == OutputChannel::Errors ? 1 : 0];
+    Escape& escape = *escapes_[int(channel)];
     if (escape.state == Escape::State::Text) {
         // More whole lines than are kept: the ones that would be dropped at
         // once are only counted and saved, never made into lines.

@@ -11,8 +11,9 @@ class QFile;
 
 namespace tintwell {
 
-// The two streams a tool writes to.
-enum class OutputChannel { Output, Errors };
+// The two streams a tool writes to, what the user sent it (as echoed) and
+// what the program itself says about the run.
+enum class OutputChannel { Output, Errors, Input, Note };
 
 // How much of a run's output stays in memory. The output view lays out
 // every kept line, so the tail is kept short; the whole output goes to a
@@ -120,7 +121,7 @@ private:
     qint64 droppedChars_ = 0;
     qsizetype keptBytes_ = 0;
     bool open_ = false;  // the last line may still grow
-    std::unique_ptr<Escape> escapes_[2];
+    std::unique_ptr<Escape> escapes_[4];  // one per channel
     std::shared_ptr<Spool> spool_;
     QString pendingWrite_;
     bool savedLineOpen_ = false;  // the copy on disk has a line without its end

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/processtree.h"
 #include "core/runoutput.h"
 #include "core/settingsstore.h"
 #include "core/tooljob.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -25,13 +28,17 @@ struct ToolRunEnd {
     bool succeeded() const { return !signalled && exitCode == 0; }
 };
 
-// One start of the tool on POSIX: the process with stdin on the null device,
-// its output and errors as they come, and how it ended. The run has ended
-// when the process exits, whoever still holds its pipes: Wine's helper
-// processes inherit them and keep them open after the tool is gone.
+// One start of the tool on POSIX: the process in a session of its own, its
+// input a pipe from here that the user may answer it through, its output and
+// errors as they come, and how it ended. The run has ended when the process
+// exits, whoever still holds its pipes: Wine's helper processes inherit them
+// and keep them open after the tool is gone. Stopping it, or letting it go,
+// ends everything it started (see RunProcesses).
 class ToolRun final : public QObject {
     Q_OBJECT
 public:
+    // Input: what the user sent the tool, as echoed. Note: what the
+    // program itself says about the run.
     using Channel = OutputChannel;
 
     ToolRun(const QString& program, const QStringList& arguments, const QString& outputFolder,
@@ -42,8 +49,23 @@ public:
     // Starts the process and waits until it runs or has failed to. The
     // failure carries the system's error number and description.
     std::optional<Failure> start();
-    // Asks the tool to end, and kills it when it has not ended soon after.
+    // Asks the tool and everything it started to end, and kills what has
+    // not ended soon after.
     void stop();
+    // Sends a line to the tool's input, followed by a line end, and echoes
+    // it; false when the input is closed.
+    bool sendInput(const QString& line);
+    // Closes the tool's input: it reads the end of its input next.
+    void closeInput();
+    bool inputOpen() const { return inputOpen_ && isRunning(); }
+    // Adds a line of the program's own to what the run shows.
+    void addNote(const QString& text);
+    // Asks everything the run started to end, without waiting, when it has
+    // not been asked yet; the run's end (its destructor) then waits at most
+    // what is left of the grace time. For ending many runs at once.
+    void beginEnding();
+    // What the run started, to be looked at or ended.
+    const RunProcesses& processes() const { return processes_; }
 
     QString program() const { return program_; }
     QStringList arguments() const { return arguments_; }
@@ -66,6 +88,7 @@ public:
 signals:
     void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
     void ended();
+    void inputClosed();
 
 private:
     struct Decoder {
@@ -73,7 +96,10 @@ private:
         bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
+    void keep(const QString& text, Channel channel);
     void finish(int exitCode, QProcess::ExitStatus status);
+    // Kills what is still alive at the deadline.
+    void checkEnding();
 
     QString program_;
     QStringList arguments_;
@@ -86,6 +112,11 @@ private:
     std::optional<FileBatch> fileBatch_;
     bool started_ = false;
     bool stopRequested_ = false;
+    bool inputOpen_ = true;
+    RunProcesses processes_;
+    bool endingBegun_ = false;
+    QDeadlineTimer killDeadline_;
+    QTimer* endingTimer_ = nullptr;
     std::optional<ToolRunEnd> end_;
 };
 

@@ -8,6 +8,8 @@
 #include "casename.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -233,6 +235,75 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("/opt/bright/bright.exe /pics\\/tree.bmp /pics/tree.pcx"), PathStyle::Posix}),
     test::CaseName());
+
+}  // namespace
+}  // namespace tintwell
+
+namespace tintwell {
+namespace {
+
+// Each output type, read from its table, reaches the command: its extension
+// on the new file's name and its switch before the advanced ones. A type
+// whose row were missing or left blank gives a name without extension.
+TEST(OutputTypes, EachTypeGivesItsExtensionAndSwitch)
+{
+    for (const OutputTypeInfo& row : outputTypes()) {
+        SCOPED_TRACE(row.caption);
+        LauncherState state = test::exampleState();
+        JobChoices choices = test::exampleChoices();
+        choices.outputType = row.type;
+        const QString name = withOutputExtension(choices.newName, row.type);
+        EXPECT_EQ(buildCommand(state, choices, name, PathStyle::Windows),
+                  QStringLiteral("C:\\Progra~1\\Bright\\bright.exe C:\\MyPict~1\\tree.bmp D:\\Out\\small") +
+                      QLatin1String(row.extension) + QLatin1String(row.toolSwitch) + QStringLiteral(" -colors 64 -o"));
+    }
+}
+
+// The extension rule looks at a name's last four characters, and the tool
+// tells the types apart by their switches: every extension is a dot and
+// three lower-case letters, and no two types share a caption, an extension
+// or a switch (the tool's default may have none).
+TEST(OutputTypes, RowsAreDistinctAndExtensionsFourCharactersLong)
+{
+    QStringList captions, extensions, switches;
+    for (const OutputTypeInfo& row : outputTypes()) {
+        SCOPED_TRACE(row.caption);
+        const QString extension = QLatin1String(row.extension);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.[a-z]{3}$")).match(extension).hasMatch()) << row.extension;
+        EXPECT_FALSE(captions.contains(QLatin1String(row.caption)));
+        EXPECT_FALSE(extensions.contains(extension));
+        EXPECT_FALSE(QLatin1String(row.toolSwitch).size() > 0 && switches.contains(QLatin1String(row.toolSwitch)));
+        captions << QLatin1String(row.caption);
+        extensions << extension;
+        switches << QLatin1String(row.toolSwitch);
+    }
+}
+
+// A type value outside the table, which only a cast can make, reads the
+// tool's default row instead of memory past the table.
+TEST(OutputTypes, ValueOutsideTheTableGetsThePcxRow)
+{
+    for (const OutputType outside : {OutputType::Count, OutputType(7), OutputType(-1)}) {
+        EXPECT_EQ(outputTypeInfo(outside).type, OutputType::Pcx);
+        EXPECT_EQ(withOutputExtension(QStringLiteral("small"), outside), QStringLiteral("small.pcx"));
+    }
+    EXPECT_EQ(inputTypeInfo(InputType::Count).type, InputType::Pcx);
+}
+
+// The input types give the source dialog its filter and decide which
+// dropped file is a picture, in any letter case.
+TEST(InputTypes, FilterAndSuffixesComeFromTheTable)
+{
+    EXPECT_EQ(inputTypeFilter(),
+              QStringLiteral("Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx"));
+    const struct {
+        const char* suffix;
+        std::optional<InputType> type;
+    } cases[] = {{"bmp", InputType::Bmp}, {"TGA", InputType::Tga}, {"Pcx", InputType::Pcx},
+                 {"png", std::nullopt},   {"", std::nullopt},       {"bmpx", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(inputTypeOfSuffix(QString::fromLatin1(c.suffix)), c.type) << c.suffix;
+}
 
 }  // namespace
 }  // namespace tintwell

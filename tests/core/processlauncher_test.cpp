@@ -8,6 +8,7 @@
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
+#include "core/processtree.h"
 #include "core/toolrun.h"
 
 #include "casename.h"
@@ -422,8 +423,6 @@ TEST(ToolRun, OutputErrorsAndExitCodeAreRead)
         {"killed", "echo before; kill -9 $$\n", QStringLiteral("before\n"), QString(), true, SIGKILL},
         {"windowsLineEnds", "printf 'one\\r\\ntwo\\rthree\\n'\n", QStringLiteral("one\ntwo\nthree\n"), QString(),
          false, 0},
-        {"readsNothingFromStdin", "if read line; then echo got input; fi; echo done\n", QStringLiteral("done\n"),
-         QString(), false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,6 +513,192 @@ TEST(ToolRun, ARunThatGoesEndsItsToolAndReportsNothingMore)
     run.reset();
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(reports, 0);
+}
+
+// The processes a stand-in recorded in "<tool>.pids" (its own and its
+// child's), once it has written them; empty when it never did.
+QList<long> recordedProcesses(const QString& tool)
+{
+    QFile file(tool + QStringLiteral(".pids"));
+    QDeadlineTimer deadline(10000);
+    while (!file.exists() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QList<long> pids;
+    // Written with one echo; a line end tells that it is whole.
+    while (!deadline.hasExpired()) {
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            file.close();
+            if (text.endsWith('\n')) {
+                for (const QByteArray& word : text.simplified().split(' '))
+                    pids << word.toLong();
+                break;
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return pids;
+}
+
+// Waits up to ten seconds for all of `pids` to be gone; those still alive.
+QList<long> survivors(const QList<long>& pids)
+{
+    QDeadlineTimer deadline(10000);
+    QList<long> alive;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        alive.clear();
+        for (const long pid : pids)
+            if (test::processAlive(pid))
+                alive << pid;
+    } while (!alive.isEmpty() && !deadline.hasExpired());
+    return alive;
+}
+
+void killAll(const QList<long>& pids)
+{
+    for (const long pid : pids)
+        ::kill(pid_t(pid), SIGKILL);
+}
+
+// Stop ends what the tool started too, wherever it went: a wrapper script
+// that runs its work as a child (no exec), a tool that ignores SIGTERM (it
+// is killed after the grace time), and a child that left the tool's group
+// for a session of its own, as Wine's Windows children with a console of
+// their own do.
+TEST(ToolRun, StopEndsEverythingTheToolStarted)
+{
+    const struct {
+        const char* name;
+        QByteArray script;
+        int endSignal;
+    } cases[] = {
+        {"wrapperWithoutExec",
+         "( while :; do echo child writing; sleep 0.05; done ) &\necho \"$$ $!\" > \"$0.pids\"\nwait\n", SIGTERM},
+        {"ignoresSigterm",
+         "trap '' TERM\n( while :; do sleep 0.05; done ) &\necho \"$$ $!\" > \"$0.pids\"\nwait\nwait\n", SIGKILL},
+#ifdef Q_OS_LINUX
+        {"childInASessionOfItsOwn",
+         "setsid sh -c 'while :; do sleep 0.05; done' &\necho \"$$ $!\" > \"$0.pids\"\nwait\n", SIGTERM},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureJob job;
+        const QString tool = job.useScript(c.script);
+        job.go();
+        ASSERT_EQ(job.env.runs.runs.size(), 1u);
+        ToolRun& run = *job.env.runs.runs.front();
+        const QList<long> pids = recordedProcesses(tool);
+        ASSERT_EQ(pids.size(), 2) << "the stand-in never recorded its processes";
+        for (const long pid : pids)
+            EXPECT_TRUE(test::processAlive(pid)) << pid;
+        run.stop();
+        EXPECT_TRUE(test::CollectingRunSink::waitForEnd(run, 10000));
+        const QList<long> left = survivors(pids);
+        EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
+        killAll(left);
+        ASSERT_TRUE(run.end());
+        EXPECT_TRUE(run.end()->signalled);
+        EXPECT_EQ(run.end()->exitCode, c.endSignal);
+        EXPECT_TRUE(run.end()->stoppedByUser);
+        // Nor anything else of the group or marked: a short-lived child
+        // such as a sleep may need its moment to end.
+        QDeadlineTimer deadline(10000);
+        while (!run.processes().alive().empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(run.processes().alive().empty());
+    }
+}
+
+// A run that goes (its window closes, the program ends) ends all its tool
+// started, as Stop does, also a child that outlived the tool itself.
+TEST(ToolRun, ARunThatGoesEndsAllItsToolStarted)
+{
+    const struct {
+        const char* name;
+        QByteArray script;
+    } cases[] = {
+        {"toolStillRunning", "( while :; do sleep 0.05; done ) &\necho \"$$ $!\" > \"$0.pids\"\nwait\n"},
+        {"toolEndedChildGoesOn", "( trap '' TERM; while :; do sleep 0.05; done ) &\necho \"$$ $!\" > \"$0.pids\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureJob job;
+        const QString tool = job.useScript(c.script);
+        job.go();
+        ASSERT_EQ(job.env.runs.runs.size(), 1u);
+        std::unique_ptr<ToolRun> run = std::move(job.env.runs.runs.front());
+        job.env.runs.runs.clear();
+        const QList<long> pids = recordedProcesses(tool);
+        ASSERT_EQ(pids.size(), 2);
+        EXPECT_TRUE(test::processAlive(pids[1]));
+        run.reset();
+        const QList<long> left = survivors(pids);
+        EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
+        killAll(left);
+    }
+}
+
+// The tool's input is a pipe from Tintwell: a line sent reaches the tool
+// with its line end, the echo shows among the output, and closing the input
+// gives the tool the end of its input.
+TEST(ToolRun, ALineSentReachesTheToolAndClosingTheInputEndsIt)
+{
+    FixtureJob job;
+    job.useScript("printf 'small.pcx exists. Overwrite (y/n)? '\nread answer\necho \"answer=[$answer]\"\n"
+                  "if read more; then echo \"more=$more\"; else echo 'end of input'; fi\n"
+                  "[ \"$answer\" = y ]\n");
+    job.go();
+    ASSERT_EQ(job.env.runs.runs.size(), 1u);
+    ToolRun& run = *job.env.runs.runs.front();
+    QDeadlineTimer deadline(10000);
+    while (!run.text(ToolRun::Channel::Output).contains(QStringLiteral("(y/n)? ")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(run.inputOpen());
+    EXPECT_TRUE(run.sendInput(QStringLiteral("y")));
+    while (!run.text(ToolRun::Channel::Output).contains(QStringLiteral("answer=")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    run.closeInput();
+    EXPECT_FALSE(run.inputOpen());
+    EXPECT_FALSE(run.sendInput(QStringLiteral("too late")));
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
+    EXPECT_EQ(run.text(ToolRun::Channel::Output),
+              QStringLiteral("small.pcx exists. Overwrite (y/n)? answer=[y]\nend of input\n"));
+    EXPECT_EQ(run.end()->exitCode, 0);
+    // The answer is a line of its own between the question and what follows.
+    const RunOutput& kept = run.output();
+    ASSERT_EQ(kept.endLine(), 4);
+    EXPECT_EQ(kept.line(1).channel, ToolRun::Channel::Input);
+    EXPECT_EQ(kept.line(1).text, QStringLiteral("y"));
+    EXPECT_TRUE(kept.line(1).ended);
+    EXPECT_EQ(kept.text(ToolRun::Channel::Input), QStringLiteral("y\n"));
+}
+
+// Wine's programs that serve the whole prefix carry the mark of the run
+// whose tool started the session; they are never taken for the tool's own.
+TEST(RunProcesses, WineSharedProgramsAreToldFromTheToolsOwn)
+{
+    const struct {
+        const char* commandLine;
+        const char* executable;
+        bool shared;
+    } cases[] = {
+        {"/usr/lib/wine/wineserver64\0-p0\0", "wineserver64", true},
+        {"C:\\windows\\system32\\services.exe\0", "wine64", true},
+        {"C:\\windows\\system32\\svchost.exe -k LocalServiceNetworkRestricted\0", "wine64", true},
+        {"C:\\WINDOWS\\SysWOW64\\winedevice.exe\0", "wine", true},
+        {"C:\\windows\\system32\\explorer.exe /desktop\0", "wine64", true},
+        {"Z:\\tmp\\tools\\bright.exe child\0", "wine64", false},
+        {"C:\\windows\\system32\\cmd.exe /c x\0", "wine64", false},
+        {"C:\\tools\\services.exe\0", "wine64", false},
+        {"/bin/sh\0/tmp/bright.exe\0", "dash", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        const QByteArray commandLine(c.commandLine, qstrlen(c.commandLine) + 1);
+        EXPECT_EQ(isWineSharedProcess(commandLine, c.executable), c.shared);
+    }
 }
 
 TEST(ToolRun, DisplayCommandQuotesForAShellOnly)

@@ -251,18 +251,26 @@ INSTANTIATE_TEST_SUITE_P(
         WineFolderCase{"A32BitFolder", "win32", {"drive_c/windows/system32/kernel32.dll"}, true}),
     test::CaseName());
 
-// The plan for Windows tools, with the Wine set-up given.
-TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
+// A single-file job from "My Pictures" to "Out" under a home folder; the
+// tool setting is each test's own.
+ToolJob posixPictureJob()
 {
-    test::TestEnvironment env;
-    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), peFile(0x14c));
-    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
     ToolJob job;
     job.style = PathStyle::Posix;
     job.inputFolder = QStringLiteral("/home/u/My Pictures");
     job.inputName = QStringLiteral("tree.bmp");
     job.outputFolder = QStringLiteral("/home/u/Out");
     job.outputName = QStringLiteral("small.pcx");
+    return job;
+}
+
+// The plan for Windows tools, with the Wine set-up given.
+TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), peFile(0x14c));
+    env.writeFile(QStringLiteral("tools64/bright.exe"), peFile(0x8664));
+    ToolJob job = posixPictureJob();
     job.switches.arguments = {{QStringLiteral("-palette"), false}, {QStringLiteral("/home/u/my pal.bmp"), true}};
     const QString prefix = env.path(QStringLiteral("no prefix yet"));
     const QStringList windowsArguments{QStringLiteral("Z:\\home\\u\\My Pictures\\tree.bmp"),
@@ -308,12 +316,7 @@ TEST(PlanPosixLaunch, AWineFolderWithout32BitHalf)
     env.writeFile(QStringLiteral("old wine/drive_c/windows/system32/kernel32.dll"), "MZ");
     env.writeFile(QStringLiteral("good wine/drive_c/windows/system32/kernel32.dll"), "MZ");
     env.writeFile(QStringLiteral("good wine/drive_c/windows/syswow64/kernel32.dll"), "MZ");
-    ToolJob job;
-    job.style = PathStyle::Posix;
-    job.inputFolder = QStringLiteral("/home/u/My Pictures");
-    job.inputName = QStringLiteral("tree.bmp");
-    job.outputFolder = QStringLiteral("/home/u/Out");
-    job.outputName = QStringLiteral("small.pcx");
+    ToolJob job = posixPictureJob();
     const QString wine = QStringLiteral("/usr/bin/wine");
     const QString loader64 = QStringLiteral("/usr/lib/wine/wine64");
     const QString oldFolder = env.path(QStringLiteral("old wine"));

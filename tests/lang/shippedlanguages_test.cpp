@@ -2,6 +2,9 @@
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
 
+#include "core/launcherstate.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -12,22 +15,46 @@ namespace {
 
 const QString dataFolder = QStringLiteral(TINTWELL_DATA_DIR);
 
-TEST(ShippedLanguages, ListNamesTheThreeLanguages)
+// The shipped languages are the names in languages.txt: every test here
+// reads them from there.
+QStringList shippedLanguages() { return listLanguages(dataFolder); }
+
+// languages.txt names every language file in data/ and only those, one a
+// line with CR LF, no more than the Languages menu shows; English, the
+// default language, among them.
+TEST(ShippedLanguages, ListNamesEveryLanguageFileOnce)
 {
-    EXPECT_EQ(listLanguages(dataFolder), (QStringList{"English", "Finnish", "German"}));
     QFile list(dataFolder + QStringLiteral("/languages.txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(list.readAll(), QByteArray("English\r\nFinnish\r\nGerman\r\n"));
+    const QByteArray bytes = list.readAll();
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.isEmpty() || line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
+    EXPECT_EQ(shippedLanguages(), lines);
+    EXPECT_LE(lines.size(), maxLanguages);
+    EXPECT_TRUE(lines.contains(defaultLanguage()));
+
+    QStringList files = QDir(dataFolder).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    for (const char* other : {"CMakeLists.txt", "help.txt", "languages.txt"})
+        files.removeAll(QString::fromLatin1(other));
+    QStringList listedFiles;
+    for (const QString& name : lines)
+        listedFiles << name + QStringLiteral(".txt");
+    files.sort();
+    listedFiles.sort();
+    EXPECT_EQ(listedFiles, files);
 }
 
-class ShippedLanguage : public ::testing::TestWithParam<const char*> {};
+class ShippedLanguage : public ::testing::TestWithParam<QString> {};
 
 // The shipped files hold every entry the program knows, the optional ones too.
 TEST_P(ShippedLanguage, LoadsWithEveryEntry)
 {
     LangText table;
     const LanguageReadResult result =
-        readLanguageFile(languageFilePath(dataFolder, QString::fromLatin1(GetParam())), table);
+        readLanguageFile(languageFilePath(dataFolder, GetParam()), table);
     EXPECT_EQ(result.status, LanguageReadResult::Status::Loaded) << result.description.toStdString();
     EXPECT_EQ(result.recordsRead, entryCount);
     for (int k = 1; k <= entryCount; ++k) {
@@ -42,7 +69,7 @@ TEST_P(ShippedLanguage, LoadsWithEveryEntry)
 // happens to load with 70 records cannot hide the fault.
 TEST_P(ShippedLanguage, RawLinesAreOneQuotedRecordEach)
 {
-    QFile file(languageFilePath(dataFolder, QString::fromLatin1(GetParam())));
+    QFile file(languageFilePath(dataFolder, GetParam()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QList<QByteArray> lines = bytes.split('\n');
@@ -67,7 +94,7 @@ TEST_P(ShippedLanguage, RawLinesAreOneQuotedRecordEach)
 TEST_P(ShippedLanguage, AcceleratorsAreSensible)
 {
     LangText table;
-    readLanguageFile(languageFilePath(dataFolder, QString::fromLatin1(GetParam())), table);
+    readLanguageFile(languageFilePath(dataFolder, GetParam()), table);
     for (int k = 1; k <= table.size(); ++k) {
         if (!isCaptionEntry(k))
             continue;
@@ -79,8 +106,8 @@ TEST_P(ShippedLanguage, AcceleratorsAreSensible)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::Values("English", "Finnish", "German"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ShippedLanguage, ::testing::ValuesIn(shippedLanguages()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 }  // namespace
 }  // namespace tintwell::test

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -399,5 +400,20 @@ std::thread answerSystemFileDialog(const std::wstring& title, const std::wstring
     });
 }
 #endif
+
+bool processAlive(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+#ifdef Q_OS_WIN
+        return false;
+#else
+        return ::kill(pid_t(pid), 0) == 0;
+#endif
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
+}
 
 }  // namespace tintwell::test

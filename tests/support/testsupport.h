@@ -90,6 +90,10 @@ private:
     bool dropped_ = false;
 };
 
+// Whether process `pid` is alive, from /proc where there is one: a zombie
+// is not (the orphans of a tool may stay zombies where nothing reaps them).
+bool processAlive(long pid);
+
 // Records every box instead of showing it.
 class RecordingMessageSink final : public MessageSink {
 public:

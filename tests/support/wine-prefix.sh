@@ -24,13 +24,15 @@ case "$action" in
     status=0
     (
       tintwell_wine_prefix_ready "$warm"
-      # The check's wineserver ends a few seconds after its last client; the
-      # one that stays is started after it.
+      # The check's wineserver (or a persistent one an interrupted run left)
+      # is ended; the one that stays is started after it.
+      WINEPREFIX="$warm" wineserver -k >/dev/null 2>&1 || true
       WINEPREFIX="$warm" wineserver -w
       WINEPREFIX="$warm" wineserver -p </dev/null >/dev/null 2>&1
     ) &
     warm_job=$!
     (
+      WINEPREFIX="$cold" wineserver -k >/dev/null 2>&1 || true
       tintwell_wine_prefix_ready "$cold"
       WINEPREFIX="$cold" wineserver -w
     ) &

@@ -10,6 +10,8 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace tintwell {
 namespace {
@@ -230,6 +234,75 @@ TEST(WindowsToolThroughWine, AWineFolderMadeBeforeWine32RunsA64BitToolAndExplain
     EXPECT_TRUE(job32.env.runs.runs.empty());
     ASSERT_EQ(job32.env.messages.messages.size(), 1u);
     EXPECT_EQ(job32.env.messages.messages[0].text, refusal::wineFolderWithout32BitHalf(job32.tool, wine.prefix));
+}
+
+// The Unix processes of Windows programs whose command line names a file
+// in `folder` (unique to the test): Wine shows the Windows command line.
+QList<long> wineProcessesFrom(const QString& folder)
+{
+    const QByteArray name = QFileInfo(folder).fileName().toUtf8();
+    QList<long> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const long pid = entry.toLong(&isNumber);
+        QFile commandLine(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (isNumber && test::processAlive(pid) && commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().contains(name))
+            found << pid;
+    }
+    return found;
+}
+
+// Stop ends the Windows tool and the program it started through
+// CreateProcess: sharing its console the child stays in the tool's process
+// group; with a console of its own Wine gives it a session of its own, and
+// the run's mark in its environment finds it. Wine's own services, started
+// for the prefix, stay.
+TEST(WindowsToolThroughWine, StopEndsTheProgramsTheToolStarted)
+{
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_PARENT_TOOL);
+    for (const char* name : {"sharedconsole", "newconsole"}) {
+        SCOPED_TRACE(name);
+        WineJob job(TINTWELL_WINDOWS_PARENT_TOOL);
+        job.choices.newName = QString::fromLatin1(name);
+        job.go();
+        ASSERT_TRUE(job.env.messages.messages.empty()) << job.env.messages.messages.front().text.toStdString();
+        ASSERT_EQ(job.env.runs.runs.size(), 1u);
+        ToolRun& run = *job.env.runs.runs.front();
+        QDeadlineTimer deadline(wineRunLimitMs);
+        QList<long> started;
+        while (!deadline.hasExpired() && run.isRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            started = wineProcessesFrom(job.env.folder());
+            if (run.text(ToolRun::Channel::Output).contains(QStringLiteral("started child")) && started.size() >= 2)
+                break;
+        }
+        ASSERT_GE(started.size(), 2) << "the tool and its child never both ran; the tool said: "
+                                     << run.text(ToolRun::Channel::Output).toStdString();
+        const QList<long> services = [] {
+            QList<long> shared;
+            for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile commandLine(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+                if (commandLine.open(QIODevice::ReadOnly) &&
+                    commandLine.readAll().toLower().startsWith("c:\\windows\\system32\\services.exe"))
+                    shared << entry.toLong();
+            }
+            return shared;
+        }();
+
+        run.stop();
+        ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, wineRunLimitMs));
+        QList<long> left = started;
+        while (!left.isEmpty() && !QDeadlineTimer(deadline).hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            left = wineProcessesFrom(job.env.folder());
+        }
+        EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
+        for (const long pid : left)
+            ::kill(pid_t(pid), SIGKILL);
+        for (const long pid : services)
+            EXPECT_TRUE(test::processAlive(pid)) << "Wine's services.exe was ended";
+    }
 }
 
 }  // namespace

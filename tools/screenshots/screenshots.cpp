@@ -5,8 +5,9 @@
 //
 //   tintwell_screenshots <output folder> <staged folder>
 //
-// The staged folder holds "My Pictures" (the input pictures) and "Converted"
-// (the output folder), and may hold "Bright/bright.exe", a stand-in Windows
+// The staged folder (a user's home) holds "Pictures/Summer 2026" (the input
+// pictures) and "Pictures/Converted" (the output folder), and may hold
+// "Bright/bright.exe", a stand-in Windows
 // tool: then the English pictures include the tool output window after two
 // runs of it through Wine, one that works and one whose picture is missing.
 // On an X server each picture is cut from the screen
@@ -222,11 +223,12 @@ struct Shots {
 
 void takeShots(const Shots& shots, const QString& out, const QString& staged)
 {
-    const QString pictures = QDir(staged).filePath(QStringLiteral("My Pictures"));
+    const QString pictures = QDir(staged).filePath(QStringLiteral("Pictures/Summer 2026"));
     QTemporaryDir settings;
     tintwell::QSettingsStore store(settings.filePath(QStringLiteral("settings.ini")));
     tintwell::writeSetting(store, tintwell::settingkeys::loadPath, pictures + QLatin1Char('/'));
-    tintwell::writeSetting(store, tintwell::settingkeys::savePath, QDir(staged).filePath(QStringLiteral("Converted")));
+    tintwell::writeSetting(store, tintwell::settingkeys::savePath,
+                           QDir(staged).filePath(QStringLiteral("Pictures/Converted")));
     tintwell::writeSetting(store, tintwell::settingkeys::language, QString::fromLatin1(shots.language));
     tintwell::SystemProcessLauncher launcher;
     PrintedMessages messages;

@@ -1,6 +1,6 @@
-// Drawn by scripts/make-icon.py with data/tintwell.png; redraw both with it.
-// The icon's pixels, row by row from the top, as 0xAARRGGBB (alpha not
-// premultiplied).
+// Drawn by scripts/make-icon.py with the pictures in data/icons; redraw them
+// all with it. The icon's pixels, row by row from the top, as 0xAARRGGBB
+// (alpha not premultiplied).
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,8 @@ void WindowTexts::add(Show show, const QString& builtIn, Translation translation
 void WindowTexts::addTitle(Show show, const QString& builtIn, Translation translation)
 {
     add([show = std::move(show)](const QString& text) { show(titleFromCaption(text)); }, builtIn, translation);
+    if (translation.entry > 0)
+        texts_.back().title = true;
 }
 
 void WindowTexts::apply(const LangText& texts) const
@@ -76,6 +78,14 @@ std::vector<int> WindowTexts::entries() const
     for (const Text& text : texts_)
         entries.push_back(text.translation.entry);
     return entries;
+}
+
+std::vector<WindowTexts::BuiltIn> WindowTexts::builtInTexts() const
+{
+    std::vector<BuiltIn> texts;
+    for (const Text& text : texts_)
+        texts.push_back({text.builtIn, text.translation, text.title});
+    return texts;
 }
 
 }  // namespace tintwell

@@ -54,11 +54,21 @@ public:
     // The entries these texts come from, in the order they were added.
     std::vector<int> entries() const;
 
+    // A text as the window was built with it.
+    struct BuiltIn {
+        QString text;
+        Translation translation;
+        bool title;  // added with addTitle: its built-in text need not be the entry's
+    };
+    // Every text with an entry, in the order they were added.
+    std::vector<BuiltIn> builtInTexts() const;
+
 private:
     struct Text {
         Show show;
         QString builtIn;
         Translation translation;
+        bool title = false;
     };
     std::vector<Text> texts_;
 };

@@ -5,6 +5,7 @@
 #include "ui/common/twips.h"
 #include "ui/common/outersize.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
@@ -45,9 +46,23 @@ constexpr LineRow lineRows[] = {
 constexpr int lineLeft = 120;
 constexpr int lineRight = 6000;
 
+// Where the notice sends the reader for the licence: an installed tree's
+// copyright file by its path, which is where the package keeps it; a file
+// beside the program by its name, since the folder may have any name and
+// length.
+QString licencePointer(const QString& licenceFile)
+{
+    if (licenceFile.isEmpty())
+        return QStringLiteral("the LICENSE file that comes with it");
+    const QFileInfo file(licenceFile);
+    if (file.fileName() == QLatin1String("copyright"))
+        return licenceFile;
+    return QStringLiteral("the file %1 in its folder").arg(file.fileName());
+}
+
 }  // namespace
 
-AboutDialog::AboutDialog(const QIcon& icon, QWidget* parent)
+AboutDialog::AboutDialog(const QIcon& icon, const QString& licenceFile, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -73,8 +88,8 @@ AboutDialog::AboutDialog(const QIcon& icon, QWidget* parent)
          Weight::Normal},
         {"Label4", 120, 2520, 5895, 735,
          QStringLiteral("Copyright (c) 2026 the %1 contributors. %1 is free software under the MIT licence; "
-                        "see the LICENSE file that comes with it.")
-             .arg(productName()),
+                        "see %2.")
+             .arg(productName(), licencePointer(licenceFile)),
          0, Weight::Normal},
         {"Label3", 120, 3240, 5775, 735,
          QStringLiteral("Bright is a separate program by another author. It does not come with %1 and is "

@@ -6,6 +6,7 @@
 #include "ui/lists/drivelist.h"
 #include "ui/lists/folderlist.h"
 
+#include <QEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,43 +15,40 @@
 #include <QRadioButton>
 
 #include <iterator>
+#include <vector>
 
 namespace tintwell {
 
 namespace {
 
-// The output type options, top to bottom; what each type means for the
-// command is in outputTypes().
+// Where each output type's option sits, in the order of outputTypes(); what
+// a type means for the command, and its caption, are there.
 struct OutputTypeOption {
     OutputType type;
     const char* name;
-    const char* caption;
     int top;
 };
 constexpr OutputTypeOption outputTypeOptions[] = {
-    {OutputType::Bmp, "optTYpe1", "BMP", 2040},
-    {OutputType::Tga, "optType2", "TGA", 2280},
-    {OutputType::Pcx, "optType3", "PCX", 2520},
+    {OutputType::Bmp, "optTYpe1", 2040},
+    {OutputType::Tga, "optType2", 2280},
+    {OutputType::Pcx, "optType3", 2520},
 };
+static_assert(std::size(outputTypeOptions) == outputTypeCount, "every output type needs its option");
+static_assert(indexedByType(outputTypeOptions), "an option in the wrong place");
 
 }  // namespace
 
 DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
 {
-    static_assert(std::size(outputTypeOptions) == std::tuple_size_v<decltype(outputTypeButtons)>);
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
     const int page = tabs->addTab(this, caption);
     texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {19});
 
-    auto outputOption = [this](int index) -> ControlRow {
-        const OutputTypeOption& option = outputTypeOptions[index];
-        return {outputTypeButtons[index], option.name, "frameDestination", {3000, option.top, 735, 255},
-                QString::fromLatin1(option.caption)};
-    };
     // The frame's rectangle is measured from the tab control's corner, the
-    // others from the frame's.
-    const ControlRow rows[] = {
+    // others from the frame's. The output type options come from the type
+    // table, one per type.
+    std::vector<ControlRow> rows = {
         {destinationFrame, "frameDestination", "", {120, 480, 7095, 4575}, "Destination", {24}},
         {destinationDrives, "Drive1", "frameDestination", {120, 360, 2775, 315}},
         {destinationFolders, "Dir1", "frameDestination", {120, 720, 2775, 2115}},
@@ -62,9 +60,12 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
         {overwriteBox, "chkOverw", "frameDestination", {3000, 1320, 2655, 375}, "Overwrite files without warning",
          {17}},
         {outputTypeLabel, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:", {26}},
-        outputOption(0),
-        outputOption(1),
-        outputOption(2),
+    };
+    for (const OutputTypeOption& option : outputTypeOptions) {
+        rows.push_back({outputTypeButtons[std::size_t(option.type)], option.name, "frameDestination",
+                        {3000, option.top, 735, 255}, QString::fromLatin1(outputTypeInfo(option.type).caption)});
+    }
+    rows.insert(rows.end(), {
         {advancedButton, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Advanced...", {10, "", "..."}},
         {previousButton, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous", {11, "< ", ""}},
         {goButton, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {12}},
@@ -72,7 +73,7 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
         {inputSummary, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
         {outputCaptionLabel, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:", {28}},
         {outputPathLabel, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
-    };
+    });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
 
@@ -84,6 +85,9 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     goFont.setPointSize(12);
     goFont.setBold(true);
     goButton->setFont(goFont);
+    // A double-click is one Go!: its second press would start the same job
+    // again, both runs writing the same files.
+    goButton->installEventFilter(this);
     for (QLabel* bordered : {inputSummary, outputPathLabel}) {
         bordered->setFrameShape(QFrame::Box);
         bordered->setFrameShadow(QFrame::Plain);
@@ -92,15 +96,22 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     }
 }
 
+bool DestinationPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == goButton && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 OutputType DestinationPage::outputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
-    for (int index = 0; index < int(outputTypeButtons.size()); ++index) {
+    for (std::size_t index = 0; index < outputTypeButtons.size(); ++index) {
         if (outputTypeButtons[index]->isChecked())
-            return outputTypeOptions[index].type;
+            return OutputType(index);
     }
-    return outputTypeOptions[0].type;
+    return OutputType::Bmp;
 }
 
 }  // namespace tintwell

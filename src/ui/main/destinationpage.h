@@ -36,6 +36,10 @@ public:
     // The output type whose option is checked.
     OutputType outputType() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QGroupBox* destinationFrame = nullptr;
     DriveList* destinationDrives = nullptr;
     FolderList* destinationFolders = nullptr;
@@ -44,7 +48,7 @@ public:
     WrappingCheckBox* originalNameBox = nullptr;
     QCheckBox* overwriteBox = nullptr;
     QLabel* outputTypeLabel = nullptr;
-    std::array<QRadioButton*, 3> outputTypeButtons{};  // in the order of outputTypeOptions
+    std::array<QRadioButton*, outputTypeCount> outputTypeButtons{};  // indexed by OutputType
     QPushButton* advancedButton = nullptr;
     QPushButton* previousButton = nullptr;
     QPushButton* goButton = nullptr;

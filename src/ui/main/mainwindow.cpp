@@ -45,8 +45,6 @@ namespace tintwell {
 
 namespace {
 
-const QString sourceFilter = QStringLiteral(
-    "Bitmap (*.bmp)|*.bmp|Truevision Targa (*.tga)|*.tga|ZSoft Paintbrush (*.pcx)|*.pcx");
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
 void storeSetting(SettingsStore& store, SettingKey key, const QString& text)
@@ -111,7 +109,7 @@ void MainWindow::buildWindow()
 
     menu_ = new MainMenu(menuBar());
 
-    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), sourceFilter,
+    sourceFileDialog_ = makeFileDialog(services_.filePicker, "dlgOpen", QStringLiteral("Select file"), inputTypeFilter(),
                                        {20}, this, texts_);
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
@@ -195,7 +193,7 @@ void MainWindow::startUp()
     state_.fileMode = FileMode::Single;
     selectPage(0);
     source_->nextButton->setEnabled(false);
-    state_.inputExtension = QStringLiteral(".bmp");
+    state_.inputExtension = inputTypeExtension(InputType::Bmp);
 
     toolFileDialog_->setInitialDir(state_.brightPath);
 
@@ -266,6 +264,40 @@ void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle
     state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
     storeSetting(services_.store, settingkeys::loadPath, state_.loadPath);
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
+}
+
+void MainWindow::openStartPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir()) {
+        source_->multipleFilesOption->setChecked(true);
+        DriveList* drives = source_->sourceDrives;
+        FolderList* folders = source_->sourceFolders;
+        drives->setDriveOf(nativePath);
+        if (!folders->setPath(nativePath)) {
+            drives->setDriveOf(folders->path());
+            services_.messages.show(MessageLevel::Error, defaultMessageTitle(),
+                                    QStringLiteral("The folder %1 cannot be read.").arg(nativePath));
+        }
+        return;
+    }
+    if (!info.exists()) {
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") +
+                                    nativePath);
+        return;
+    }
+    if (!SourcePage::isSourceImage(nativePath)) {
+        // The same words as for Next without a source, since this file
+        // cannot be one, with the file that was given.
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                    nativePath + QStringLiteral(" >"));
+        return;
+    }
+    source_->singleFileOption->setChecked(true);
+    useSourceFile(nativePath, info.fileName());
 }
 
 void MainWindow::sourceFolderChanged()
@@ -426,7 +458,8 @@ void MainWindow::setToolPath()
 
 void MainWindow::openHelp()
 {
-    auto* help = new HelpWindow(services_.programFolder, state_.languageTexts, services_.messages, icon_, this);
+    auto* help =
+        new HelpWindow(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
@@ -435,7 +468,7 @@ void MainWindow::openHelp()
 
 void MainWindow::openAbout()
 {
-    auto* about = new AboutDialog(icon_, this);
+    auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -472,7 +505,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::listLanguages()
 {
-    const QStringList names = tintwell::listLanguages(services_.programFolder);
+    const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
         state_.installedLanguages[index] = names[index];
     menu_->showLanguages(names, state_.currentLanguage);
@@ -480,7 +513,8 @@ void MainWindow::listLanguages()
 
 void MainWindow::loadLanguage(const QString& name)
 {
-    const LanguageLoad load = tintwell::loadLanguage(services_.programFolder, name, state_.languageTexts);
+    const LanguageLoad load =
+        tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
     if (load.apply)
         applyLanguage(state_.languageTexts);
     else
@@ -515,11 +549,20 @@ ToolOutputWindow* MainWindow::toolOutput() const
 
 void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 
+bool MainWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
+{
+    return toolOutput_ && toolOutput_->showRunOfSameJob(program, arguments);
+}
+
+std::vector<const WindowTexts*> MainWindow::languageTexts() const
+{
+    return {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()};
+}
+
 std::vector<int> MainWindow::languageEntries() const
 {
     std::vector<int> entries;
-    for (const WindowTexts* part :
-         {&menu_->texts(), &texts_, &source_->texts(), &destination_->texts(), &toolOutput()->texts()}) {
+    for (const WindowTexts* part : languageTexts()) {
         const std::vector<int> more = part->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }

@@ -45,10 +45,18 @@ public:
     // The entries this window, its pages, its menus and its tool output
     // window show.
     std::vector<int> languageEntries() const;
+    // The texts behind them, one set per part.
+    std::vector<const WindowTexts*> languageTexts() const;
 
     // Where the tool's runs show on POSIX; hidden until the first Go!, and
     // built when first asked for.
     ToolOutputWindow* toolOutput() const;
+
+    // A file or folder named when the program was started. A file is taken
+    // as the single source, as if Browse had picked it; a folder opens
+    // multiple-file mode on it. A missing file, or one the tool does not
+    // read, gets a warning and changes nothing.
+    void openStartPath(const QString& path);
 
 signals:
     // Exit button, Exit menu item or the window closed: the program ends.
@@ -98,6 +106,7 @@ private:
     void endProgram();
 
     void adoptRun(ToolRun* run) override;
+    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
 
     void listLanguages();
     void loadLanguage(const QString& name);

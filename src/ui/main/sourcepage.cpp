@@ -14,7 +14,29 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <iterator>
+#include <vector>
+
 namespace tintwell {
+
+namespace {
+
+// Where each input type's option sits, in the order of inputTypes(); its
+// caption and extension are there.
+struct InputTypeOption {
+    InputType type;
+    const char* name;
+    int left;
+};
+constexpr InputTypeOption inputTypeOptions[] = {
+    {InputType::Bmp, "optTypeI1_0", 2880},
+    {InputType::Tga, "optTypeI1_1", 3720},
+    {InputType::Pcx, "optTypeI1_2", 4560},
+};
+static_assert(std::size(inputTypeOptions) == inputTypeCount, "every input type needs its option");
+static_assert(indexedByType(inputTypeOptions), "an option in the wrong place");
+
+}  // namespace
 
 SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
 {
@@ -24,8 +46,9 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {18});
 
     // Rectangles of the rows without a parent are measured from the tab
-    // control's corner, the others from their frame's.
-    const ControlRow rows[] = {
+    // control's corner, the others from their frame's. The input type
+    // options come from the type table, one per type.
+    std::vector<ControlRow> rows = {
         {singleFileOption, "optFileS", "", {240, 600, 2895, 255}, "Work with single file", {14}},
         {multipleFilesOption, "optFileM", "", {3120, 600, 4095, 255}, "Work with multiple files", {15}},
         {singleSourceFrame, "frameSourceS", "", {120, 960, 7095, 1095}, "Source for single file", {20}},
@@ -41,12 +64,15 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
          "Input filenames start with (leave empty for all)", {22}},
         {namePrefixBox, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
         {fileTypeLabel, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
-        {inputTypeButtons[0], "optTypeI1_0", "frameSourceM", {2880, 1320, 735, 255}, "BMP"},
-        {inputTypeButtons[1], "optTypeI1_1", "frameSourceM", {3720, 1320, 735, 255}, "TGA"},
-        {inputTypeButtons[2], "optTypeI1_2", "frameSourceM", {4560, 1320, 735, 255}, "PCX"},
+    };
+    for (const InputTypeOption& option : inputTypeOptions) {
+        rows.push_back({inputTypeButtons[std::size_t(option.type)], option.name, "frameSourceM",
+                        {option.left, 1320, 735, 255}, QString::fromLatin1(inputTypeInfo(option.type).caption)});
+    }
+    rows.insert(rows.end(), {
         {sourceFiles, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
         {nextButton, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {9, "", " >"}},
-    };
+    });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
 
@@ -56,11 +82,11 @@ SourcePage::SourcePage(TabControl* tabs) : QWidget(tabs)
     // climb over the frame's edge and its last one sink behind the box below.
     namePrefixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     inputTypeButtons[0]->setChecked(true);
-    sourceFiles->setPattern(QStringLiteral("*.bmp"));
+    sourceFiles->setPattern(QLatin1Char('*') + inputTypeExtension(InputType::Bmp));
     sourceFiles->setEnabled(false);  // shows what the folder holds; nothing to pick
     nextButton->setEnabled(false);
 
-    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+    for (std::size_t index = 0; index < inputTypeButtons.size(); ++index) {
         connect(inputTypeButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked)
                 emit inputTypeChosen(InputType(index));
@@ -72,7 +98,7 @@ InputType SourcePage::inputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
-    for (int index = 0; index < int(inputTypeButtons.size()); ++index) {
+    for (std::size_t index = 0; index < inputTypeButtons.size(); ++index) {
         if (inputTypeButtons[index]->isChecked())
             return InputType(index);
     }
@@ -84,13 +110,13 @@ QString SourcePage::droppedImageFile(const QMimeData* data)
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return {};
     const QString fileName = data->urls().first().toLocalFile();
+    return isSourceImage(fileName) ? fileName : QString();
+}
+
+bool SourcePage::isSourceImage(const QString& fileName)
+{
     const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
-    const bool convertible =
-        suffix == QLatin1String("bmp") || suffix == QLatin1String("tga") || suffix == QLatin1String("pcx");
-    if (!info.isFile() || !convertible)
-        return {};
-    return fileName;
+    return info.isFile() && inputTypeOfSuffix(info.suffix()).has_value();
 }
 
 }  // namespace tintwell

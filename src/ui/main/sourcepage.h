@@ -33,12 +33,15 @@ public:
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
-    // The input type option that is checked: 0 BMP, 1 TGA, 2 PCX.
+    // The input type whose option is checked.
     InputType inputType() const;
 
     // The single local image file of a type the tool converts that a drop
     // carries, or an empty string.
     static QString droppedImageFile(const QMimeData* data);
+    // True for an existing file whose extension is one of the tool's input
+    // types (in any letter case): what a drop or a start with a file takes.
+    static bool isSourceImage(const QString& fileName);
 
     QRadioButton* singleFileOption = nullptr;
     QRadioButton* multipleFilesOption = nullptr;
@@ -51,12 +54,12 @@ public:
     QLabel* namePrefixLabel = nullptr;
     QLineEdit* namePrefixBox = nullptr;
     QLabel* fileTypeLabel = nullptr;
-    std::array<QRadioButton*, 3> inputTypeButtons{};  // indexed by InputType
+    std::array<QRadioButton*, inputTypeCount> inputTypeButtons{};  // indexed by InputType
     FileList* sourceFiles = nullptr;
     QPushButton* nextButton = nullptr;
 
 signals:
-    // The input type option `index` became the checked one.
+    // The option of `type` became the checked one.
     void inputTypeChosen(InputType type);
 
 private:

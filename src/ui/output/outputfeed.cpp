@@ -253,6 +253,14 @@ void OutputFeed::insertLine(QTextCursor& cursor, const RunOutput::Line& line, qs
 QTextCharFormat OutputFeed::formatOf(OutputChannel channel, int colour) const
 {
     QTextCharFormat format;
+    if (channel == OutputChannel::Input) {
+        // What the user typed stands apart from what the tool wrote.
+        format.setForeground(QColor(0, 0, 170));
+        format.setFontWeight(QFont::Bold);
+    } else if (channel == OutputChannel::Note) {
+        format.setForeground(QColor(96, 96, 96));
+        format.setFontItalic(true);
+    }
     if (colour >= 0)
         format.setForeground(terminalColour(colour));
     else if (channel == OutputChannel::Errors)

@@ -23,7 +23,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,7 +134,10 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Command", {langentry::toolOutputCommand}},
         {commandBox, "txtCommand", "", {3120, 360, 7560, commandBoxHeight}},
         {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "Output", {langentry::toolOutputOutput}},
-        {outputView, "txtOutput", "", {3120, 1500, 7560, 4680}},
+        {outputView, "txtOutput", "", {3120, 1500, 7560, 4260}},
+        {inputLine, "txtToolInput", "", {3120, 5820, 5685, 315}},
+        {closeInputButton, "cmdCloseInput", "", {8865, 5820, 1815, 315}, "Close &input",
+         {langentry::toolOutputCloseInput}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
         {stopButton, "cmdStop", "", {120, 6660, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
         {clearButton, "cmdClear", "", {1545, 6660, 1455, 375}, "C&lear", {langentry::toolOutputClear}},
@@ -151,6 +156,12 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(failedWord_, "failed", langentry::runFailed);
     addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
             langentry::folderNotOpened);
+    addWord(jobStillRunningText_, "This job is still running, so Go! started nothing new. Stop ends it.",
+            langentry::jobStillRunning);
+    const QString placeholder = QStringLiteral("Answer the tool here, then press Enter");
+    inputLine->setPlaceholderText(placeholder);
+    texts_.add([this](const QString& text) { inputLine->setPlaceholderText(text); }, placeholder,
+               {langentry::toolInputPlaceholder});
     addWord(droppedText_, "%1 earlier lines (%2) are not shown here; Save output... saves them.",
             langentry::outputDropped);
     addWord(progressText_, "%1 of %2", langentry::progressOf);
@@ -183,7 +194,13 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     clearButton->setEnabled(false);
     openFolderButton->setEnabled(false);
     saveButton->setEnabled(false);
+    inputLine->setEnabled(false);
+    closeInputButton->setEnabled(false);
+    // Ctrl+D ends the input, as at a terminal.
+    inputLine->installEventFilter(this);
 
+    connect(inputLine, &QLineEdit::returnPressed, this, &ToolOutputWindow::inputEntered);
+    connect(closeInputButton, &QPushButton::clicked, this, &ToolOutputWindow::closeInputClicked);
     connect(runList, &QListWidget::currentRowChanged, this, &ToolOutputWindow::runListChanged);
     connect(stopButton, &QPushButton::clicked, this, &ToolOutputWindow::stopClicked);
     connect(clearButton, &QPushButton::clicked, this, &ToolOutputWindow::clearClicked);
@@ -196,6 +213,10 @@ ToolOutputWindow::~ToolOutputWindow()
 {
     // The box lets go of the outputs before they go.
     feed_->show(nullptr);
+    // Every run is asked to end first, so that they end together rather than
+    // one grace time after another.
+    for (const Run& run : runs_)
+        run.run->beginEnding();
 }
 
 void ToolOutputWindow::fitCommandBox()
@@ -388,6 +409,7 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
             feed_->takeUpNow();
         refreshRun(run);
     });
+    connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
@@ -427,6 +449,11 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
     endLabel->setPalette(palette);
     stopButton->setEnabled(run->isRunning());
     clearButton->setEnabled(run->end().has_value());
+    const bool inputOpen = run->inputOpen();
+    if (!inputOpen && inputLine->hasFocus())
+        outputView->setFocus();
+    inputLine->setEnabled(inputOpen);
+    closeInputButton->setEnabled(inputOpen);
 }
 
 void ToolOutputWindow::refreshProgress()
@@ -456,6 +483,8 @@ void ToolOutputWindow::showRun(ToolRun* run)
     endLabel->clear();
     stopButton->setEnabled(false);
     clearButton->setEnabled(false);
+    inputLine->setEnabled(false);
+    closeInputButton->setEnabled(false);
     openFolderButton->setEnabled(run != nullptr);
     saveButton->setEnabled(run != nullptr);
     feed_->show(run ? &run->output() : nullptr);
@@ -530,5 +559,46 @@ void ToolOutputWindow::saveClicked()
 }
 
 void ToolOutputWindow::closeClicked() { close(); }
+
+void ToolOutputWindow::inputEntered()
+{
+    ToolRun* run = shownRun();
+    if (run && run->sendInput(inputLine->text()))
+        inputLine->clear();
+}
+
+void ToolOutputWindow::closeInputClicked()
+{
+    if (ToolRun* run = shownRun())
+        run->closeInput();
+}
+
+bool ToolOutputWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == inputLine && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+            closeInputClicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ToolOutputWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
+{
+    for (int index = runCount() - 1; index >= 0; --index) {
+        ToolRun* same = run(index);
+        if (!same->isRunning() || same->program() != program || same->arguments() != arguments)
+            continue;
+        same->addNote(jobStillRunningText_);
+        runList->setCurrentRow(index);
+        show();
+        raise();
+        activateWindow();
+        return true;
+    }
+    return false;
+}
 
 }  // namespace tintwell

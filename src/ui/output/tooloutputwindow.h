@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -65,6 +66,7 @@ public:
 
     // Takes the run over, shows it and brings the window to the front.
     void adoptRun(ToolRun* run) override;
+    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
@@ -105,6 +107,8 @@ public:
     QPlainTextEdit* commandBox = nullptr;
     QLabel* outputLabel = nullptr;
     QPlainTextEdit* outputView = nullptr;
+    QLineEdit* inputLine = nullptr;
+    QPushButton* closeInputButton = nullptr;
     QLabel* endLabel = nullptr;
     QLabel* progressLabel = nullptr;
     QProgressBar* progressBar = nullptr;
@@ -116,6 +120,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void runListChanged();
@@ -124,6 +129,8 @@ private slots:
     void openFolderClicked();
     void saveClicked();
     void closeClicked();
+    void inputEntered();
+    void closeInputClicked();
 
 private:
     // A word of the status texts, kept up to date by the language.
@@ -155,6 +162,7 @@ private:
     QString stoppedWord_;
     QString failedWord_;
     QString folderNotOpenedText_;
+    QString jobStillRunningText_;
     QString droppedText_;
     QString progressText_;
     QString notSavedText_;

@@ -88,10 +88,12 @@ constexpr SwitchControl switchControls_[] = {
     value(3, "txtWritepal", 6360, 3000, 1695, 285, &C::txtWritepal),
     heading(3, "lblPresets", 720, 3480,
             "Presets (not recommended). Note! Using these will make void all the other switch selections!", {35}),
-    check(3, "chkFast", 720, 3720, 6615, 255, "Fast (faster but uses less accurate sampling)", &C::chkFast, {63}),
-    check(3, "chkBest", 720, 4080, 6975, 195, "Best (try more accurate sampling (can be *slow*))", &C::chkBest, {64}),
+    check(3, "chkFast", 720, 3720, 6615, 255, "Fast (faster but uses less accurate sampling)", &C::chkFast, {63},
+          R::Preset),
+    check(3, "chkBest", 720, 4080, 6975, 195, "Best (try more accurate sampling (can be *slow*))", &C::chkBest, {64},
+          R::Preset),
     check(3, "chkPerfect", 720, 4440, 6855, 255, "Perfect (force losless RGB (limited-hue pictures only!))",
-          &C::chkPerfect, {65}),
+          &C::chkPerfect, {65}, R::Preset),
 };
 
 }  // namespace

@@ -12,7 +12,8 @@ enum class ControlKind { Check, Option, Value, Button, Label, Heading };
 // MaskingSubOption: enabled only while chkMasking is checked.
 // Inert: shown, but adds nothing to the switch string, so it stays disabled
 // rather than let anyone believe it does something.
-enum class ControlRole { Plain, MaskingSubOption, Inert };
+// Preset: its switch voids every other choice except the masking ones.
+enum class ControlRole { Plain, MaskingSubOption, Inert, Preset };
 
 // One row of the dialog's table: the page a control is on, its kind, object
 // name, rectangle (twips from the tab control's top-left corner), built-in
@@ -39,7 +40,9 @@ struct SwitchPage {
 // The Advanced Switches dialog's table: every control on its pages. Adding a
 // check box with a translated caption is one row here (check(...) with its
 // entry), one member in SwitchChoices, one row in the switch table
-// (switchtable.cpp) and one line per language file.
+// (switchtable.cpp) and one line per language file; the switch table's tests
+// check that every box here that is not inert writes exactly one switch and
+// that each preset voids it.
 std::span<const SwitchControl> switchControls();
 std::span<const SwitchPage> switchPages();
 

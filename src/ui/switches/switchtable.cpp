@@ -34,7 +34,8 @@ QString shortPalette(const QString& path, PathStyle style)
     return shortened;
 }
 
-// The tool's command-line syntax, applied from top to bottom.
+// The tool's command-line syntax, applied from top to bottom. A preset's row
+// stands after every row it voids and before the masking rows it keeps.
 const SwitchRow switchTable[] = {
     {Gate::Always, &C::chkSizebias, Action::Append, " -sizebias", nullptr},
     {Gate::Always, &C::chkMips, Action::Append, " -mips", nullptr},
@@ -68,7 +69,6 @@ const SwitchRow switchTable[] = {
     {Gate::WhileMasking, &C::chkOutmask, Action::Append, " -outmask", nullptr},
     {Gate::WhileMasking, &C::optTrans, Action::Append, " -trans ", [](const C& c, PathStyle) { return c.txtTrans; }},
 };
-static_assert(std::size(switchTable) == 27);
 
 }  // namespace
 
@@ -99,6 +99,14 @@ SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style)
         }
     }
     return switches;
+}
+
+QStringList switchNames()
+{
+    QStringList names;
+    for (const SwitchRow& row : switchTable)
+        names << QString::fromLatin1(row.text).trimmed();
+    return names;
 }
 
 }  // namespace tintwell

@@ -4,6 +4,7 @@
 #include "core/tooljob.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tintwell {
 
@@ -74,5 +75,9 @@ struct SwitchChoices {
 // arguments are the same switches split on blanks, except that the palette
 // file is one whole path argument.
 SwitchString buildSwitches(const SwitchChoices& choices, PathStyle style = nativePathStyle());
+
+// Every switch the table can write ("-sizebias", "-colors", ...), without
+// its value, in the order it is written: what help.txt's reference lists.
+QStringList switchNames();
 
 }  // namespace tintwell

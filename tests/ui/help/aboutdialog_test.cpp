@@ -3,6 +3,7 @@
 
 #include "ui/common/twips.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -38,7 +39,7 @@ TEST(AboutDialog, ShowsNameVersionAndNoticesAsPlainText)
     EXPECT_EQ(window.objectName(), QStringLiteral("frmAbout"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Tintwell"));
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
-    EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 2.2.1"));
+    EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version " TINTWELL_VERSION));
     EXPECT_EQ(control<QLabel>(window, "Label6")->text(), QStringLiteral("Multilingual release"));
     // The tool's author is not named (nobody made one up), the credit names
     // the translations that ship, and the notice says who wrote Tintwell and
@@ -75,6 +76,34 @@ TEST(AboutDialog, ShowsNameVersionAndNoticesAsPlainText)
     }
     EXPECT_DOUBLE_EQ(control<QLabel>(window, "Label2")->font().pointSizeF(), 9.75);
     EXPECT_FALSE(control<QLabel>(window, "Label2")->font().bold());
+}
+
+// The notice names the licence file this copy came with: the package's
+// copyright file by its path, the zip's LICENSE.txt by its name; each
+// wording fits its box.
+TEST(AboutDialog, NoticeNamesTheLicenceThatCameWithTheProgram)
+{
+    struct Case {
+        QString licenceFile;
+        QString named;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("see the LICENSE file that comes with it.")},
+        {QStringLiteral("/usr/share/doc/tintwell/copyright"), QStringLiteral("see /usr/share/doc/tintwell/copyright.")},
+        {QStringLiteral("/usr/local/share/doc/tintwell/copyright"),
+         QStringLiteral("see /usr/local/share/doc/tintwell/copyright.")},
+        {QDir::toNativeSeparators(QStringLiteral("C:/Users/ana/Downloads/Tintwell-2.2.1-windows-x64/LICENSE.txt")),
+         QStringLiteral("see the file LICENSE.txt in its folder.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.licenceFile.toStdString());
+        AboutDialog window(redIcon(), c.licenceFile);
+        window.show();
+        const QLabel* notice = control<QLabel>(window, "Label4");
+        EXPECT_TRUE(notice->text().endsWith(c.named)) << notice->text().toStdString();
+        EXPECT_LE(notice->heightForWidth(notice->width()), notice->height());
+        EXPECT_LE(notice->minimumSizeHint().width(), notice->width());
+    }
 }
 
 TEST(AboutDialog, ControlsSitAtTheirPlaces)
@@ -124,7 +153,7 @@ TEST(AboutDialog, FixedDialogOfItsOuterSizeCentredOnItsParent)
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
-    AboutDialog window(redIcon(), &owner);
+    AboutDialog window(redIcon(), {}, &owner);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 

@@ -1,3 +1,6 @@
+#include "core/gocommand.h"
+#include "ui/switches/switchtable.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -34,14 +37,44 @@ TEST(HelpText, IsPlainTextWithCarriageReturnLineFeedLineEnds)
 TEST(HelpText, DescribesEverySwitchTheDialogCanProduce)
 {
     const QString text = QString::fromLatin1(shipped("help.txt"));
-    for (const char* option : {"-sizebias", "-mips", "-8", "-colors", "-common", "-dither", "-bump", "-ycc",
-                               "-rgb", "-depth", "-mipmaps", "-bins", "-auto", "-predepth", "-palette",
-                               "-writepal", "-fast", "-best", "-perfect", "-pinkmask", "-graymask", "-colmask",
-                               "-pinkscreen", "-black", "-mask", "-outmask", "-trans"}) {
+    const QStringList switches = tintwell::switchNames();
+    ASSERT_FALSE(switches.isEmpty());
+    for (const QString& option : switches) {
         // The switch starts a line of the reference, followed by a blank.
-        const QRegularExpression entry(QStringLiteral("(^|\\n)\\s*") + QRegularExpression::escape(QString::fromLatin1(option)) +
+        const QRegularExpression entry(QStringLiteral("(^|\\n)\\s*") + QRegularExpression::escape(option) +
                                        QStringLiteral("(\\s|$)"));
-        EXPECT_TRUE(text.contains(entry)) << option;
+        EXPECT_TRUE(text.contains(entry)) << option.toStdString();
+    }
+}
+
+// The text under a heading line of help.txt, up to the next empty line.
+QString paragraphAfter(const QString& heading)
+{
+    const QStringList lines = QString::fromLatin1(shipped("help.txt")).split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(heading);
+    EXPECT_GE(at, 0) << heading.toStdString();
+    QString paragraph;
+    for (qsizetype i = at + 1; at >= 0 && i < lines.size() && !lines[i].isEmpty(); ++i)
+        paragraph += lines[i] + QLatin1Char('\n');
+    return paragraph;
+}
+
+// The options of the two pages, and what each output type adds to the
+// command, as the type tables say.
+TEST(HelpText, NamesEveryTypeAndItsSwitch)
+{
+    const QString filetype = paragraphAfter(QStringLiteral("Filetype"));
+    for (const tintwell::InputTypeInfo& type : tintwell::inputTypes())
+        EXPECT_TRUE(filetype.contains(QLatin1String(type.caption))) << type.caption;
+    const QString output = paragraphAfter(QStringLiteral("Output type:"));
+    for (const tintwell::OutputTypeInfo& type : tintwell::outputTypes()) {
+        EXPECT_TRUE(output.contains(QLatin1String(type.caption))) << type.caption;
+        const QString toolSwitch = QString::fromLatin1(type.toolSwitch).trimmed();
+        if (!toolSwitch.isEmpty()) {
+            EXPECT_TRUE(output.contains(QRegularExpression(QRegularExpression::escape(toolSwitch) +
+                                                           QStringLiteral("\\b"))))
+                << type.toolSwitch;
+        }
     }
 }
 

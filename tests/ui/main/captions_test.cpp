@@ -5,6 +5,7 @@
 #include "mainwindowtest.h"
 
 #include "core/programinfo.h"
+#include "lang/languagefile.h"
 #include "lang/loadlanguage.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
@@ -209,43 +210,43 @@ TEST_F(MainWindowTest, TitlesFromTheShippedEntriesDropAcceleratorsAndEllipsis)
     EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "Ü&ber Tintwell...");
 }
 
-// English gives each control the caption it has before any language is
-// applied, once the program's fixed text is added. Entries that also serve a
-// second target with another caption (titles of windows and dialogs), and
-// the magic wand box whose added range is written differently, are left out.
-TEST_F(MainWindowTest, EnglishGivesTheBuiltInCaptions)
+// data/English.txt holds, entry for entry, the text each window shows
+// before any language is applied, once the program's fixed text around it
+// is taken off: every caption of every window is checked, and every caption
+// entry of the file must be one of them. Titles are left out (an entry that
+// also titles a window has the window's own built-in title), and so is the
+// magic wand box, whose built-in caption writes its range "0.0..1.0".
+TEST_F(MainWindowTest, EnglishFileMatchesTheBuiltInTextsEntryForEntry)
 {
-    env.writeFile(QStringLiteral("languages.txt"), "English\r\n");
-    store(settingkeys::language, QStringLiteral("None"));  // start with the built-in texts
+    constexpr int rangeWrittenDifferently = 50;
     start();
     SwitchString switchString;
     SwitchesDialog switches(env.picker, env.messages, switchString);
-
-    const char* const mainNames[] = {
-        "mnuFile", "mnuPath", "mnuExit", "mnuHelp", "mnuHow", "mnuAbout", "mnuLangSel", "cmdSource", "cmdNext",
-        "cmdSwitches", "cmdPrev", "cmdReduce", "cmdExit", "optFileS", "optFileM", "chkName", "chkOverw",
-        "SSTab1#0", "SSTab1#1", "frameSourceS", "frameSourceM", "lblStart", "lblFType", "frameDestination",
-        "lblNewName", "lblOut", "lblCapInput", "lblCapOutput"};
-    std::vector<const char*> switchesNames;
-    for (const Expected& row : switchesCaptions) {
-        const QByteArray name(row.name);
-        if (name != "title" && name != "chkMask" && name != "cmdOk" && name != "lblR1")
-            switchesNames.push_back(row.name);
-    }
-    std::map<std::string, QString> builtIn;
-    for (const char* name : mainNames)
-        builtIn[std::string("main ") + name] = shown(window.get(), QString::fromLatin1(name));
-    for (const char* name : switchesNames)
-        builtIn[std::string("switches ") + name] = shown(&switches, QString::fromLatin1(name));
+    HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
+    AboutDialog about{QIcon()};
+    std::vector<const WindowTexts*> parts = window->languageTexts();
+    parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts()});
 
     LangText english;
-    ASSERT_TRUE(loadLanguage(env.folder(), QStringLiteral("English"), english).apply);
-    window->applyLanguage(english);
-    switches.applyLanguage(english);
-    for (const char* name : mainNames)
-        EXPECT_EQ(shown(window.get(), QString::fromLatin1(name)), builtIn[std::string("main ") + name]) << name;
-    for (const char* name : switchesNames)
-        EXPECT_EQ(shown(&switches, QString::fromLatin1(name)), builtIn[std::string("switches ") + name]) << name;
+    const LanguageReadResult read = readLanguageFile(QStringLiteral(TINTWELL_DATA_DIR "/English.txt"), english);
+    ASSERT_EQ(read.status, LanguageReadResult::Status::Loaded) << read.description.toStdString();
+    std::set<int> matched;
+    for (const WindowTexts* part : parts) {
+        for (const WindowTexts::BuiltIn& text : part->builtInTexts()) {
+            const Translation& t = text.translation;
+            if (text.title || t.entry == rangeWrittenDifferently)
+                continue;
+            EXPECT_EQ(QString::fromUtf8(t.prefix) + english.entry(t.entry) + QString::fromUtf8(t.suffix), text.text)
+                << "entry " << t.entry;
+            matched.insert(t.entry);
+        }
+    }
+    for (int k = 1; k <= entryCount; ++k) {
+        if (isCaptionEntry(k) && k != rangeWrittenDifferently) {
+            EXPECT_TRUE(matched.count(k)) << "entry " << k << " (" << english.entry(k).toStdString()
+                                          << ") is no window's caption";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, FirstLineQuotedFileCaptionReachesTheFileMenu)

@@ -3,6 +3,7 @@
 
 #include "mainwindowtest.h"
 
+#include "lang/languagelist.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
@@ -42,12 +43,16 @@ QStringList visibleLanguages(MainWindow& window)
 TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
 {
     start();
-    EXPECT_EQ(visibleLanguages(*window),
-              (QStringList{QStringLiteral("English [x]"), QStringLiteral("Finnish"), QStringLiteral("German")}));
+    const QStringList shipped = listLanguages(QStringLiteral(TINTWELL_DATA_DIR));
+    QStringList expected;
+    for (const QString& name : shipped)
+        expected << name + (name == QLatin1String("English") ? QStringLiteral(" [x]") : QString());
+    EXPECT_EQ(visibleLanguages(*window), expected);
     EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
     EXPECT_EQ(text("cmdPrev"), QStringLiteral("< &Previous"));
     EXPECT_EQ(text("cmdSource"), QStringLiteral("Browse..."));
-    EXPECT_EQ(window->state().installedLanguages[1], QStringLiteral("Finnish"));
+    for (qsizetype index = 0; index < shipped.size(); ++index)
+        EXPECT_EQ(window->state().installedLanguages[index], shipped[index]);
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
@@ -218,7 +223,7 @@ TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
     EXPECT_TRUE(about->isModal());
     auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), QStringLiteral("Version 2.2.1"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version " TINTWELL_VERSION));
     about->close();
     EXPECT_TRUE(env.messages.messages.empty());
 }

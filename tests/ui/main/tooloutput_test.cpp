@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -344,6 +345,130 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     ASSERT_TRUE(goAndWait());
     EXPECT_TRUE(output()->isVisible());
     EXPECT_EQ(output()->runCount(), 2);
+}
+
+// The tool asks before it replaces a file; the user answers in the input
+// line, and the answer reaches the tool with its line end, echoed among the
+// output. Ctrl+D then gives it the end of its input, and once the run has
+// ended the line takes no more.
+TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
+{
+    start();
+    pickScriptTool("printf '%s exists. Overwrite (y/n)? ' \"$2\"\nread answer\necho \"answer=[$answer]\"\n"
+                   "while read line; do echo \"more=[$line]\"; done\necho 'end of input'\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* run = output()->run(0);
+    auto* input = output()->findChild<QLineEdit*>(QStringLiteral("txtToolInput"));
+    ASSERT_EQ(input, output()->inputLine);
+    EXPECT_TRUE(input->isEnabled());
+    EXPECT_TRUE(output()->closeInputButton->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().endsWith(QStringLiteral("(y/n)? ")); }));
+
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("y"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("answer=")); }));
+    QTest::keyClicks(input, QStringLiteral("two words"));
+    QTest::keyClick(input, Qt::Key_Enter);
+    QTest::keyClick(input, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(input->isEnabled());
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+
+    const QString outputFile = path(QStringLiteral("Out Folder/small.bmp"));
+    // Each answer is a line of its own, as every channel keeps to its own
+    // lines.
+    EXPECT_EQ(shownOutput(), outputFile + QStringLiteral(" exists. Overwrite (y/n)? \ny\nanswer=[y]\ntwo words\n"
+                                                         "more=[two words]\nend of input"));
+    EXPECT_EQ(run->text(ToolRun::Channel::Output),
+              outputFile + QStringLiteral(" exists. Overwrite (y/n)? answer=[y]\nmore=[two words]\nend of input\n"));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
+    EXPECT_FALSE(input->isEnabled());
+    EXPECT_FALSE(output()->closeInputButton->isEnabled());
+}
+
+// The close button ends the input too; a run that ends on its own leaves
+// its line disabled, also when it is shown again later.
+TEST_F(ToolOutputTest, TheInputLineFollowsTheShownRun)
+{
+    start();
+    pickScriptTool("case \"$2\" in *ask*) if read line; then echo \"got $line\"; else echo 'no answer'; fi;; esac\n");
+    prepareJob(QStringLiteral("ask"));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* asking = output()->run(0);
+    EXPECT_TRUE(output()->inputLine->isEnabled());
+
+    typeInto("txtName", QStringLiteral("quiet"));
+    ToolRun* quiet = goAndWait();
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(output()->shownRun(), quiet);
+    EXPECT_FALSE(output()->inputLine->isEnabled());
+
+    output()->runList->setCurrentRow(0);
+    EXPECT_TRUE(output()->inputLine->isEnabled());
+    clickButton(output()->closeInputButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*asking));
+    EXPECT_EQ(shownOutput(), QStringLiteral("no answer"));
+    EXPECT_FALSE(output()->inputLine->isEnabled());
+    EXPECT_FALSE(output()->closeInputButton->isEnabled());
+}
+
+// Go! for the job that is still running brings its run into view, says so
+// in it and starts nothing; another job starts at once.
+TEST_F(ToolOutputTest, GoForAJobStillRunningStartsNothingAndSaysSo)
+{
+    start();
+    pickScriptTool("echo \"job for $2\"\nexec sleep 30\n");
+    prepareJob(QStringLiteral("first"));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* first = output()->run(0);
+    ASSERT_TRUE(waitUntil([&] { return first->output().endLine() > 0; }));
+
+    typeInto("txtName", QStringLiteral("second"));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 2);
+    EXPECT_EQ(output()->shownRun(), output()->run(1));
+
+    output()->close();
+    typeInto("txtName", QStringLiteral("first"));
+    click("cmdReduce");
+    EXPECT_TRUE(env.messages.messages.empty());
+    EXPECT_EQ(output()->runCount(), 2);
+    EXPECT_TRUE(output()->isVisible());
+    EXPECT_EQ(output()->shownRun(), first);
+    EXPECT_TRUE(shownOutput().endsWith(QStringLiteral("\nThis job is still running, so Go! started nothing new. "
+                                                      "Stop ends it.")))
+        << shownOutput().toStdString();
+
+    // Once it has ended, the same job runs again.
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*first, 10000));
+    click("cmdReduce");
+    EXPECT_EQ(output()->runCount(), 3);
+}
+
+// The second press of a double-click on Go! starts nothing, even when the
+// first run has ended already.
+TEST_F(ToolOutputTest, ADoubleClickOnGoStartsOneRun)
+{
+    start();
+    prepareJob();
+    QPushButton* go = control<QPushButton>("cmdReduce");
+    const QPoint centre = go->rect().center();
+    QTest::mousePress(go, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(go, Qt::LeftButton, {}, centre);
+    ASSERT_EQ(output()->runCount(), 1);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0)));
+    // What the platform sends for the second press of a double-click.
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(centre), go->mapToGlobal(QPointF(centre)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(go, &doubleClick);
+    QTest::mouseRelease(go, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(output()->runCount(), 1);
 }
 
 // A tool that cannot start gets its box, and the output window stays shut.

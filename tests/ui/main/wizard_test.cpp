@@ -146,6 +146,65 @@ TEST_F(MainWindowTest, TypicalSingleFileJobReachesTheTool)
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("0"));
 }
 
+namespace {
+
+// The option of `caption` among the option buttons inside `frame`; fails
+// unless there is exactly one.
+QRadioButton* typeOption(QWidget* frame, const char* caption)
+{
+    QList<QRadioButton*> found;
+    for (QRadioButton* option : frame->findChildren<QRadioButton*>()) {
+        if (option->text() == QLatin1String(caption))
+            found << option;
+    }
+    EXPECT_EQ(found.size(), 1) << caption;
+    return found.value(0);
+}
+
+}  // namespace
+
+// Each input and output type of the type tables has one option with its
+// caption, and choosing it reaches the tool: the input type's files are
+// listed, the output type's extension ends the new name and its switch
+// follows. A type whose option row were missing has no button to click.
+TEST_F(MainWindowTest, EveryTypeHasOneOptionThatReachesTheTool)
+{
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "x");
+    start();
+    click("optFileM");
+    for (const InputTypeInfo& type : inputTypes()) {
+        SCOPED_TRACE(type.caption);
+        QRadioButton* option = typeOption(control("frameSourceM"), type.caption);
+        ASSERT_NE(option, nullptr);
+        clickButton(option);
+        EXPECT_EQ(control<FileList>("File1")->pattern(), QLatin1Char('*') + QLatin1String(type.extension));
+        EXPECT_EQ(window->state().inputExtension, QLatin1String(type.extension));
+    }
+
+    click("optFileS");
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("out"))));
+    typeInto("txtName", QStringLiteral("small"));
+    for (const OutputTypeInfo& type : outputTypes()) {
+        SCOPED_TRACE(type.caption);
+        QRadioButton* option = typeOption(control("frameDestination"), type.caption);
+        ASSERT_NE(option, nullptr);
+        clickButton(option);
+        QFile::remove(toolFolder + QStringLiteral("/bright.record"));
+        click("cmdReduce");
+        const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+        ASSERT_TRUE(arguments);
+        QStringList expected{path(QStringLiteral("pics/tree.bmp")),
+                             path(QStringLiteral("out/small")) + QLatin1String(type.extension)};
+        if (*type.toolSwitch)
+            expected << QString::fromLatin1(type.toolSwitch).trimmed();
+        EXPECT_EQ(*arguments, expected);
+    }
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
 // The switches chosen under Advanced ride along with every later job; the
 // Advanced button says which, as its tooltip and to assistive technology,
 // and says nothing once they are empty again.

@@ -1,3 +1,4 @@
+#include "ui/switches/switchcontrols.h"
 #include "ui/switches/switchtable.h"
 
 #include "casename.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <ostream>
 
 namespace tintwell {
@@ -255,6 +258,126 @@ TEST(BuildSwitches, ArgumentsKeepThePaletteFileWhole)
     empty.chkYcc = false;
     empty.chkPalette = true;
     EXPECT_EQ(buildSwitches(empty, PathStyle::Posix).arguments, (QList<ToolArgument>{{"-palette", false}}));
+}
+
+// The dialog's control table against the switch table: each check box and
+// option button, read from the dialog's rows, is chosen alone or in pairs.
+
+SwitchChoices nothingChosen()
+{
+    SwitchChoices c;
+    for (const SwitchControl& control : switchControls()) {
+        if (control.flag)
+            c.*control.flag = false;
+    }
+    return c;
+}
+
+bool isMaskingBox(const SwitchControl& control) { return control.flag == &SwitchChoices::chkMasking; }
+
+// The boxes that write a switch: not inert, not the masking box, which only
+// lets the masking options count.
+std::vector<const SwitchControl*> writingBoxes()
+{
+    std::vector<const SwitchControl*> boxes;
+    for (const SwitchControl& control : switchControls()) {
+        if (control.flag && control.role != ControlRole::Inert && !isMaskingBox(control))
+            boxes.push_back(&control);
+    }
+    return boxes;
+}
+
+// The switch text for these boxes checked and nothing else, the masking box
+// checked when `masking` says so.
+QString written(std::initializer_list<const SwitchControl*> boxes, bool masking)
+{
+    SwitchChoices c = nothingChosen();
+    for (const SwitchControl* box : boxes)
+        c.*box->flag = true;
+    c.chkMasking = masking;
+    return buildSwitches(c, PathStyle::Windows).text;
+}
+
+QString writtenAlone(const SwitchControl& box)
+{
+    return written({&box}, box.role == ControlRole::MaskingSubOption);
+}
+
+// A box without its switch row adds nothing to the command, a row twice adds
+// it twice, and a masking option's row outside the masking gate counts
+// without the masking box: each is one switch here, or none for an inert box,
+// and every switch the table writes belongs to exactly one box.
+TEST(SwitchBoxes, EachBoxThatIsNotInertWritesExactlyOneSwitch)
+{
+    const QStringList names = switchNames();
+    QStringList writtenNames;
+    for (const SwitchControl& control : switchControls()) {
+        if (!control.flag || isMaskingBox(control))
+            continue;
+        SCOPED_TRACE(control.name);
+        QStringList switchesWritten;
+        for (const QString& word : writtenAlone(control).split(u' ', Qt::SkipEmptyParts)) {
+            if (names.contains(word))
+                switchesWritten << word;
+        }
+        if (control.role == ControlRole::Inert) {
+            EXPECT_TRUE(switchesWritten.isEmpty()) << switchesWritten.join(u' ').toStdString();
+            continue;
+        }
+        ASSERT_EQ(switchesWritten.size(), 1) << writtenAlone(control).toStdString();
+        writtenNames << switchesWritten;
+        if (control.role == ControlRole::MaskingSubOption) {
+            EXPECT_TRUE(written({&control}, false).isEmpty()) << "counts without the masking box";
+        }
+    }
+    QStringList expected = names;
+    expected.sort();
+    writtenNames.sort();
+    EXPECT_EQ(writtenNames, expected);
+}
+
+// Each preset voids every switch chosen before it on the other pages and
+// keeps the masking ones; when two presets are checked, the later wins. A
+// row placed after the presets would survive them. With every box that is
+// not a preset checked, each still writes its switch: only presets void.
+TEST(SwitchBoxes, PresetsVoidEverySwitchButTheMaskingOnes)
+{
+    const std::vector<const SwitchControl*> boxes = writingBoxes();
+    std::vector<const SwitchControl*> presets;
+    for (const SwitchControl* box : boxes) {
+        if (box->role == ControlRole::Preset)
+            presets.push_back(box);
+    }
+    ASSERT_FALSE(presets.empty());
+    for (const SwitchControl* preset : presets) {
+        for (const SwitchControl* other : boxes) {
+            if (other == preset)
+                continue;
+            SCOPED_TRACE(std::string(preset->name) + " with " + other->name);
+            const bool masking = other->role == ControlRole::MaskingSubOption;
+            QString expected = writtenAlone(*preset);
+            if (masking)
+                expected += writtenAlone(*other);
+            else if (other->role == ControlRole::Preset && other > preset)
+                expected = writtenAlone(*other);
+            EXPECT_EQ(written({preset, other}, masking).toStdString(), expected.toStdString());
+        }
+    }
+
+    SwitchChoices all = nothingChosen();
+    all.chkMasking = true;
+    for (const SwitchControl* box : boxes) {
+        if (box->role != ControlRole::Preset)
+            all.*box->flag = true;
+    }
+    // Options of one group exclude each other in the dialog, but the table
+    // writes every checked one, so each is looked for on its own.
+    const QString text = buildSwitches(all, PathStyle::Windows).text + QLatin1Char(' ');
+    for (const SwitchControl* box : boxes) {
+        if (box->role != ControlRole::Preset) {
+            EXPECT_TRUE(text.contains(writtenAlone(*box) + QLatin1Char(' '))) << box->name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Takes the two Windows pictures in docs/ (or the folder given) from the
+# program folder of the zip that scripts/windows-package.sh leaves in
+# build-windows/, under Wine with Xvfb and openbox, on a user's folders as a
+# software centre would show them: the zip unpacked in
+# C:\users\ana\Downloads and pictures in C:\users\ana\Pictures\Summer 2026,
+# both in a Wine prefix of their own (build-windows/wine-screenshots). The
+# program is started as "Open with" starts it, with a picture, so the source
+# page shows it and the destination page is one Next away.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
+
+take_screenshot() {
+  import -window root "$1.full.png"
+  convert "$1.full.png" -trim +repage "$1"
+  rm -f "$1.full.png"
+}
+
+# Inner mode, run inside xvfb-run: openbox, the program, two pictures.
+if [ "${1:-}" = "--under-x" ]; then
+  program="$2"
+  picture="$3"
+  out="$4"
+  title="$5"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$picture") >/dev/null 2>&1 &
+  tintwell=$!
+  window=""
+  for _ in $(seq 1 120); do
+    window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  status=0
+  if [ -z "$window" ]; then
+    echo "tintwell.exe showed no window \"$title\"" >&2
+    status=1
+  else
+    sleep 2
+    xdotool windowactivate --sync "$window"
+    take_screenshot "$out/screenshot-windows-source.png"
+    # Next, a name for the new file, then the drive list opened, which
+    # shows the drive letters. The places are the window's own (its menu
+    # bar included), in pixels: the name box and the drive list.
+    xdotool key alt+n
+    sleep 1
+    xdotool mousemove --window "$window" 330 99 click 1
+    xdotool type --delay 20 tree-64
+    xdotool mousemove --window "$window" 108 84 click 1
+    sleep 1
+    take_screenshot "$out/screenshot-windows-destination.png"
+    xdotool key Escape
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  fi
+  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
+  kill "$tintwell" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  kill "$wm" 2>/dev/null || true
+  wait 2>/dev/null || true
+  exit "$status"
+fi
+
+tintwell_install_packages wine wine64 xvfb xauth x11-utils openbox xdotool imagemagick
+version="$(sed -n 's/^project(Tintwell VERSION \([0-9.]*\).*/\1/p' "$TINTWELL_ROOT/CMakeLists.txt")"
+build_dir="${TINTWELL_WINDOWS_BUILD_DIR:-$TINTWELL_ROOT/build-windows}"
+name="Tintwell-$version-windows-x64"
+if [ ! -f "$build_dir/$name/tintwell.exe" ]; then
+  echo "$build_dir/$name/tintwell.exe is missing: run scripts/windows-package.sh first" >&2
+  exit 1
+fi
+out="$(realpath -m "${1:-$TINTWELL_ROOT/docs}")"
+mkdir -p "$out"
+
+export WINEPREFIX="$build_dir/wine-screenshots"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+tintwell_wine_prefix_ready "$WINEPREFIX"
+
+home="$WINEPREFIX/drive_c/users/ana"
+rm -rf "$home"
+pictures="$home/Pictures/Summer 2026"
+mkdir -p "$pictures/Unsorted" "$home/Pictures/Converted" "$home/Downloads"
+cp -r "$build_dir/$name" "$home/Downloads/"
+convert -size 64x64 gradient:'#2e7d32-#8d6e63' "BMP3:$pictures/tree.bmp"
+convert -size 64x64 gradient:'#1565c0-#e3f2fd' "BMP3:$pictures/lake.bmp"
+convert -size 64x64 plasma:fractal -seed 7 "BMP3:$pictures/forest.bmp"
+convert -size 64x64 gradient:'#ff7043-#5d4037' "$pictures/sunset.tga"
+convert -size 32x32 xc:'#c62828' "$pictures/logo.pcx"
+
+# A used installation: the folders of the last job, English.
+key='HKCU\Software\Tintwell\Tintwell'
+wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+wine reg add "$key\\Paths" /v loadPath /d 'C:\users\ana\Pictures\Summer 2026\' /f </dev/null >/dev/null
+wine reg add "$key\\Paths" /v savePath /d 'C:\users\ana\Pictures\Converted' /f </dev/null >/dev/null
+wine reg add "$key\\Lang" /v Language /d English /f </dev/null >/dev/null
+wineserver -w
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --under-x "$home/Downloads/$name/tintwell.exe" \
+  'C:\users\ana\Pictures\Summer 2026\tree.bmp' "$out" "Tintwell ${version%.*}"
+echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png"

@@ -1,0 +1,144 @@
+#include "core/processtree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tintwell {
+
+bool isWineSharedProcess(const QByteArray& commandLine, const QByteArray& executableName)
+{
+    if (executableName.startsWith("wineserver"))
+        return true;
+    // Started by wineboot or services.exe from the prefix's system folder,
+    // once per session; a tool's own programs come from anywhere else.
+    static const char* const shared[] = {"services.exe", "winedevice.exe", "plugplay.exe", "svchost.exe",
+                                         "rpcss.exe",    "explorer.exe",   "wineboot.exe", "winemenubuilder.exe"};
+    const QByteArray program = commandLine.left(commandLine.indexOf('\0')).trimmed().toLower();
+    for (const char* folder : {"c:\\windows\\system32\\", "c:\\windows\\syswow64\\"}) {
+        if (!program.startsWith(folder))
+            continue;
+        const QByteArray rest = program.mid(int(qstrlen(folder)));
+        for (const char* name : shared) {
+            if (rest == name || rest.startsWith(QByteArray(name) + ' '))
+                return true;
+        }
+    }
+    return false;
+}
+
+#ifdef Q_OS_WIN
+
+std::vector<long> RunProcesses::alive() const { return {}; }
+std::vector<long> RunProcesses::scan(bool*) const { return {}; }
+void RunProcesses::signal(int) const {}
+
+#else
+
+namespace {
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.readAll() : QByteArray();
+}
+
+struct ProcessState {
+    char state = 0;
+    long group = 0;
+};
+
+// From /proc/<pid>/stat: the fields after the command's closing bracket.
+ProcessState stateOf(const QString& folder)
+{
+    const QByteArray stat = readProcFile(folder + QStringLiteral("/stat"));
+    const int close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 3)
+        return {};
+    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong()};
+}
+
+bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
+
+}  // namespace
+
+std::vector<long> RunProcesses::alive() const { return scan(nullptr); }
+
+std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
+{
+    std::vector<long> found;
+    if (groupHasMembers)
+        *groupHasMembers = false;
+    if (group_ <= 0)
+        return found;
+    if (!hasProc()) {
+        if (::kill(pid_t(-group_), 0) == 0 || errno == EPERM) {
+            found.push_back(group_);
+            if (groupHasMembers)
+                *groupHasMembers = true;
+        }
+        return found;
+    }
+    const QByteArray markEntry = QByteArray(markVariable) + '=' + mark_;
+    const uid_t me = ::getuid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const long pid = entry.toLong(&isNumber);
+        if (!isNumber || pid == long(::getpid()))
+            continue;
+        const QString folder = QStringLiteral("/proc/") + entry;
+        const ProcessState state = stateOf(folder);
+        if (state.state == 0 || state.state == 'Z' || state.state == 'X')
+            continue;
+        if (state.group == group_) {
+            found.push_back(pid);
+            if (groupHasMembers)
+                *groupHasMembers = true;
+            continue;
+        }
+        if (mark_.isEmpty())
+            continue;
+        struct stat owner {};
+        if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != me)
+            continue;
+        const QByteArray environment = readProcFile(folder + QStringLiteral("/environ"));
+        if (!('\0' + environment + '\0').contains('\0' + markEntry + '\0'))
+            continue;
+        const QByteArray executable = QFile::encodeName(QFile::symLinkTarget(folder + QStringLiteral("/exe")));
+        const QByteArray executableName = executable.mid(executable.lastIndexOf('/') + 1);
+        if (!isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+void RunProcesses::signal(int signal) const
+{
+    if (group_ <= 0)
+        return;
+    bool groupHasMembers = false;
+    for (const long pid : scan(&groupHasMembers)) {
+        if (hasProc())
+            ::kill(pid_t(pid), signal);
+    }
+    // The group as a whole too, while it has members (its number is not
+    // handed out again until it has none): a process it starts between the
+    // look and the signals is in it.
+    if (groupHasMembers)
+        ::kill(pid_t(-group_), signal);
+}
+
+#endif
+
+}  // namespace tintwell
