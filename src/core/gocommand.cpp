@@ -106,6 +106,7 @@ ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QS
         job.inputName = choices.namePrefix + QLatin1Char('*') + state.inputExtension;
     }
     job.typeSwitch = QString::fromLatin1(outputTypeInfo(choices.outputType).toolSwitch);
+    job.outputExtension = QString::fromLatin1(outputTypeInfo(choices.outputType).extension);
     job.switches = state.switchString;
     job.overwrite = choices.overwrite;
     return job;

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 106;
+inline constexpr int entryCount = 113;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -112,6 +112,16 @@ inline constexpr int reasonNotAFile = 103;
 inline constexpr int reasonLockHeld = 104;
 inline constexpr int reasonOther = 105;
 inline constexpr int jobStartedSettingNotKept = 106;
+
+// Bounded output, saving and clearing runs, and a multiple-file job's
+// progress.
+inline constexpr int runFailed = 107;          // "failed" in "Run 2: failed, exit code 3"
+inline constexpr int toolOutputSave = 108;
+inline constexpr int toolOutputClear = 109;
+inline constexpr int outputDropped = 110;      // "%1 earlier lines (%2) ..."; %1 lines, %2 their size
+inline constexpr int progressOf = 111;         // "%1 of %2" files
+inline constexpr int outputNotSaved = 112;
+inline constexpr int saveOutputTitle = 113;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -127,6 +127,8 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
         return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
 
     auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
+    if (const auto batch = job.fileBatch())
+        run->setFileBatch(*batch);
     if (plan.throughWine) {
         // Wine's debug channels would bury the tool's own words; whoever
         // set WINEDEBUG keeps it.

@@ -110,4 +110,11 @@ QString shellQuoted(const QStringList& words)
     return quoted.join(QLatin1Char(' '));
 }
 
+std::optional<FileBatch> ToolJob::fileBatch() const
+{
+    if (!outputName.isEmpty() || outputExtension.isEmpty())
+        return std::nullopt;
+    return FileBatch{inputFolder, inputName, outputFolder, outputExtension};
+}
+
 }  // namespace tintwell

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tintwell {
 
@@ -49,6 +50,16 @@ struct SwitchString {
 // run through Wine, the Windows form of a POSIX path).
 using PathForm = std::function<QString(const QString& path)>;
 
+// The files a multiple-file job works through: those in `inputFolder`
+// matching `inputPattern` ("tr*.tga"), each becoming a file of the same
+// name with `outputExtension` (".bmp") in `outputFolder`.
+struct FileBatch {
+    QString inputFolder;
+    QString inputPattern;
+    QString outputFolder;
+    QString outputExtension;
+};
+
 // One conversion job as Go! starts it. It gives both forms the tool can be
 // started with: the one command line whose folders are shortened so that it
 // holds no blank (what Windows runs), and the argument list in which each
@@ -61,6 +72,7 @@ struct ToolJob {
     QString outputFolder;
     QString outputName;    // empty in multiple-file mode: the tool is given the folder
     QString typeSwitch;    // " -bmp", " -tga", or empty for the tool's default
+    QString outputExtension;  // what the type switch makes: ".bmp", ".tga", ".pcx"
     SwitchString switches;
     bool overwrite = false;
 
@@ -79,6 +91,9 @@ struct ToolJob {
     // A path argument of the switches as the tool is to get it: a relative
     // name of a file the tool writes, taken inside the output folder.
     QString switchPath(const ToolArgument& argument) const;
+
+    // The files of a multiple-file job; none for a single file.
+    std::optional<FileBatch> fileBatch() const;
 
 private:
     // The switches as the command line carries them: the dialog's text, or,

@@ -191,9 +191,9 @@ void ToolRun::closeInput()
 
 void ToolRun::addNote(const QString& text)
 {
-    // On a line of its own, whatever the tool left open.
-    const bool lineOpen = !pieces_.isEmpty() && !pieces_.last().text.endsWith(QLatin1Char('\n'));
-    keep((lineOpen ? QStringLiteral("\n") : QString()) + text + QLatin1Char('\n'), Channel::Note);
+    // On a line of its own, whatever the tool left open: a channel never
+    // continues another's line.
+    keep(text + QLatin1Char('\n'), Channel::Note);
 }
 
 void ToolRun::read(Channel channel)
@@ -203,16 +203,12 @@ void ToolRun::read(Channel channel)
     const QString text = normalisedLineEnds(decoder.utf8.decode(process_.readAll()), decoder.pendingReturn);
     if (text.isEmpty())
         return;
-    (channel == Channel::Output ? output_ : errors_) += text;
     keep(text, channel);
 }
 
 void ToolRun::keep(const QString& text, Channel channel)
 {
-    if (!pieces_.isEmpty() && pieces_.last().channel == channel)
-        pieces_.last().text += text;
-    else
-        pieces_.append(Piece{channel, text});
+    output_.append(text, channel);
     emit textArrived(text, channel);
 }
 

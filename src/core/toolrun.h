@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/processtree.h"
+#include "core/runoutput.h"
 #include "core/settingsstore.h"
+#include "core/tooljob.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -37,12 +39,7 @@ class ToolRun final : public QObject {
 public:
     // Input: what the user sent the tool, as echoed. Note: what the
     // program itself says about the run.
-    enum class Channel { Output, Errors, Input, Note };
-    // A stretch of text from one channel, in the order the pieces arrived.
-    struct Piece {
-        Channel channel;
-        QString text;
-    };
+    using Channel = OutputChannel;
 
     ToolRun(const QString& program, const QStringList& arguments, const QString& outputFolder,
             QObject* parent = nullptr);
@@ -77,14 +74,16 @@ public:
     QString outputFolder() const { return outputFolder_; }
     bool isRunning() const { return !end_ && started_; }
     const std::optional<ToolRunEnd>& end() const { return end_; }
-    // Everything read so far on the tool's output or error channel.
-    QString text(Channel channel) const
-    {
-        return channel == Channel::Output ? output_ : channel == Channel::Errors ? errors_ : QString();
-    }
-    // Everything read so far from both, with what was sent and noted, as it
-    // came.
-    const QList<Piece>& pieces() const { return pieces_; }
+    // What the tool wrote, as it is shown: the newest lines in memory, all
+    // of it on disk.
+    RunOutput& output() { return output_; }
+    const RunOutput& output() const { return output_; }
+    // What is kept of one channel.
+    QString text(Channel channel) const { return output_.text(channel); }
+    // The files of a multiple-file job, whose progress can be followed in
+    // its output folder; none for a single-file job.
+    void setFileBatch(const FileBatch& batch) { fileBatch_ = batch; }
+    const std::optional<FileBatch>& fileBatch() const { return fileBatch_; }
 
 signals:
     void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
@@ -109,9 +108,8 @@ private:
     QElapsedTimer clock_;
     Decoder outputDecoder_;
     Decoder errorDecoder_;
-    QString output_;
-    QString errors_;
-    QList<Piece> pieces_;
+    RunOutput output_;
+    std::optional<FileBatch> fileBatch_;
     bool started_ = false;
     bool stopRequested_ = false;
     bool inputOpen_ = true;

@@ -666,9 +666,13 @@ TEST(ToolRun, ALineSentReachesTheToolAndClosingTheInputEndsIt)
     EXPECT_EQ(run.text(ToolRun::Channel::Output),
               QStringLiteral("small.pcx exists. Overwrite (y/n)? answer=[y]\nend of input\n"));
     EXPECT_EQ(run.end()->exitCode, 0);
-    ASSERT_EQ(run.pieces().size(), 3);
-    EXPECT_EQ(run.pieces()[1].channel, ToolRun::Channel::Input);
-    EXPECT_EQ(run.pieces()[1].text, QStringLiteral("y\n"));
+    // The answer is a line of its own between the question and what follows.
+    const RunOutput& kept = run.output();
+    ASSERT_EQ(kept.endLine(), 4);
+    EXPECT_EQ(kept.line(1).channel, ToolRun::Channel::Input);
+    EXPECT_EQ(kept.line(1).text, QStringLiteral("y"));
+    EXPECT_TRUE(kept.line(1).ended);
+    EXPECT_EQ(kept.text(ToolRun::Channel::Input), QStringLiteral("y\n"));
 }
 
 // Wine's programs that serve the whole prefix carry the mark of the run

@@ -339,9 +339,14 @@ Services TestEnvironment::services() { return services(*store_); }
 
 Services TestEnvironment::services(SettingsStore& store)
 {
-    return Services{folder(), store, launcher, messages, picker, [this](const QUrl& folder) {
+    return Services{folder(), store, launcher, messages, picker,
+                    [this](const QUrl& folder) {
                         openedFolders.push_back(folder);
                         return folderOpens;
+                    },
+                    [this](QWidget*, const QString&, const QString& suggested) {
+                        saveSuggestions.push_back(suggested);
+                        return saveAnswer;
                     }};
 }
 

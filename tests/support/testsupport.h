@@ -294,6 +294,10 @@ public:
     // Folders the windows asked the desktop to open, instead of opening them.
     std::vector<QUrl> openedFolders;
     bool folderOpens = true;
+    // Where the windows asked to save a file (the suggested path), and the
+    // answer each gets: a path, or empty for Cancel.
+    std::vector<QString> saveSuggestions;
+    QString saveAnswer;
     Services services();
     // The same services with the store replaced, e.g. by a RecordingStore.
     Services services(SettingsStore& store);

@@ -76,9 +76,9 @@ TEST_F(WineWindowTest, WindowsToolOpensAnInputInAFolderWithBlanksAndItsOutputRea
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\"%1\" -bmp\n").arg(windowsPath(QStringLiteral("Out Folder/small.bmp")))))
         << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("stand-in tool (64-bit) done\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("stand-in tool (64-bit) done"))) << shown.toStdString();
     EXPECT_TRUE(output->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
-    EXPECT_TRUE(output->commandBox->toPlainText().startsWith(WineSetup::find().wine + QLatin1Char(' ')));
+    EXPECT_TRUE(output->commandBox->toPlainText().startsWith(WineSetup::find().wine + QStringLiteral(" \\\n")));
 }
 
 // Without Wine's 32-bit part the box, and nothing started; with it, the run.

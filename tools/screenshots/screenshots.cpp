@@ -31,8 +31,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -150,6 +152,68 @@ void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QStr
     picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
 }
 
+// A multiple-file job on the staged pictures with a slow shell stand-in
+// that makes one PCX file at a time, pictured while it is half done.
+void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, const QString& out)
+{
+    const QString tool = QDir(staged).filePath(QStringLiteral("Slow tool/bright.exe"));
+    QDir().mkpath(QFileInfo(tool).absolutePath());
+    QFile script(tool);
+    if (!script.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(tool));
+        failed = true;
+        return;
+    }
+    script.write("#!/bin/sh\n"
+                 "folder=$(dirname \"$1\"); pattern=$(basename \"$1\")\n"
+                 "printf 'converting %s into %s\\n' \"$pattern\" \"$2\"\n"
+                 "for f in \"$folder\"/$pattern; do\n"
+                 "  name=$(basename \"$f\"); stem=${name%.*}\n"
+                 "  printf 'reading %s ... ' \"$name\"; sleep 0.4\n"
+                 "  printf 'palette of 64 colours\\n' >&2\n"
+                 "  cp \"$f\" \"$2/$stem.pcx\"\n"
+                 "  printf '\\033[32mwrote\\033[0m %s.pcx\\n' \"$stem\"; sleep 1.2\n"
+                 "done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    window.state().brightPath = tool;
+
+    tintwell::ToolOutputWindow* output = window.toolOutput();
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    // click(): a radio button takes a mouse click only on its caption.
+    if (auto* multiple = find<QAbstractButton>(&window, "optFileM"))
+        multiple->click();
+    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* pcx = find<QAbstractButton>(&window, "optType3"))
+        pcx->click();
+    const int runs = output->runCount();
+    if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
+        QTest::mouseClick(reduce, Qt::LeftButton);
+    if (output->runCount() == runs) {
+        std::fprintf(stderr, "Go! started no multiple-file run\n");
+        failed = true;
+        return;
+    }
+    tintwell::ToolRun* run = output->run(runs);
+    // Two of the three files done, the third being read.
+    if (!QTest::qWaitFor([output] { return output->progressLabel->isVisible() &&
+                                           output->progressLabel->text().startsWith(QLatin1String("2 ")); },
+                         30000)) {
+        std::fprintf(stderr, "the multiple-file run showed no progress\n");
+        failed = true;
+    }
+    QTest::qWait(500);
+    save(output, out, QStringLiteral("screenshot-output-progress.png"));
+    QTest::qWaitFor([run] { return run->end().has_value(); }, 30000);
+    output->close();
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    if (auto* single = find<QAbstractButton>(&window, "optFileS"))
+        single->click();
+}
+
 struct Shots {
     const char* language;
     const char* suffix;  // added to each file name: "" for English
@@ -188,6 +252,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     const QString standIn = QDir(staged).filePath(QStringLiteral("Bright/bright.exe"));
     if (shots.secondaryWindows && QFileInfo::exists(standIn))
         runTheStandIn(*window, picker, standIn, pictures, out);
+    if (shots.secondaryWindows)
+        runAMultipleFileJob(*window, staged, out);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))

@@ -58,13 +58,6 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     // One line is kept for it, so that the lists do not jump when a note
     // comes or goes.
     status_->setMinimumHeight(status_->fontMetrics().lineSpacing());
-    // A list view lays out every row again after each batch of names; at a
-    // million rows one such pass holds up the window for about 90 ms. In
-    // batches, the layout runs a thousand rows per event.
-    for (QListView* list : {static_cast<QListView*>(files_), static_cast<QListView*>(folders_)}) {
-        list->setLayoutMode(QListView::Batched);
-        list->setBatchSize(1000);
-    }
     folderPath_->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -658,7 +658,7 @@ ToolOutputWindow* MainWindow::toolOutput() const
     // destination page.
     if (!toolOutput_) {
         auto* self = const_cast<MainWindow*>(this);
-        toolOutput_ = new ToolOutputWindow(services_.messages, services_.openFolder, self);
+        toolOutput_ = new ToolOutputWindow(services_.messages, services_.openFolder, self, services_.chooseSaveFile);
         toolOutput_->setWindowIcon(icon_);
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);

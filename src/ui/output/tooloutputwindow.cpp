@@ -4,11 +4,25 @@
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/twips.h"
+#include "ui/lists/listingfeed.h"
+#include "ui/output/fileprogress.h"
+#include "ui/output/outputfeed.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtMath>
+#include <QProgressBar>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +31,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextCharFormat>
-#include <QTextCursor>
 
 #include <algorithm>
 #include <csignal>
@@ -31,6 +43,7 @@ namespace {
 
 constexpr int clientWidth = 10800;
 constexpr int clientHeight = 7200;
+constexpr int commandBoxHeight = 780;
 
 QString seconds(qint64 milliseconds)
 {
@@ -48,7 +61,25 @@ QString signalName(int signal)
 #endif
 }
 
+// A size in bytes as a reader takes it in.
+QString byteSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1024 * 1024)
+        return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KiB");
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
+}
+
 }  // namespace
+
+QString commandBoxText(const QStringList& words)
+{
+    QStringList lines;
+    for (const QString& word : words)
+        lines.append(shellQuoted({word}));
+    return lines.join(QStringLiteral(" \\\n  "));
+}
 
 QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
 {
@@ -79,21 +110,29 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
     return best;
 }
 
-ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder))
+ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent,
+                                   ChooseSaveFile chooseSaveFile)
+    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)),
+      chooseSaveFile_(std::move(chooseSaveFile))
 {
     setObjectName(QStringLiteral("frmToolOutput"));
     if (!openFolder_)
         openFolder_ = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
+    if (!chooseSaveFile_)
+        chooseSaveFile_ = [](QWidget* owner, const QString& title, const QString& suggested) {
+            return QFileDialog::getSaveFileName(owner, title, suggested);
+        };
     const QString title = QStringLiteral("Tool output");
     setWindowTitle(title);
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
 
     const ControlRow rows[] = {
         {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "&Runs", {langentry::toolOutputRuns}},
-        {runList, "lstRuns", "", {120, 360, 2880, 6180}},
+        {runList, "lstRuns", "", {120, 360, 2880, 5400}},
+        {progressLabel, "lblProgress", "", {120, 5850, 2880, 255}},
+        {progressBar, "prgFiles", "", {120, 6150, 2880, 330}},
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Co&mmand", {langentry::toolOutputCommand}},
-        {commandBox, "txtCommand", "", {3120, 360, 7560, 780}},
+        {commandBox, "txtCommand", "", {3120, 360, 7560, commandBoxHeight}},
         {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "O&utput", {langentry::toolOutputOutput}},
         {outputView, "txtOutput", "", {3120, 1500, 7560, 4260}},
         {inputLine, "txtToolInput", "", {3120, 5820, 5685, 315}},
@@ -101,8 +140,10 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
          {langentry::toolOutputCloseInput}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
         {stopButton, "cmdStop", "", {120, 6660, 1335, 375}, "&Stop", {langentry::toolOutputStop}},
+        {clearButton, "cmdClear", "", {1545, 6660, 1455, 375}, "C&lear", {langentry::toolOutputClear}},
         {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
          {langentry::toolOutputOpenFolder}},
+        {saveButton, "cmdSave", "", {5655, 6660, 2175, 375}, "S&ave output...", {langentry::toolOutputSave}},
         {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
@@ -112,6 +153,7 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(exitCodeWord_, "exit code", langentry::runExitCode);
     addWord(signalWord_, "ended by signal", langentry::runSignal);
     addWord(stoppedWord_, "stopped", langentry::runStopped);
+    addWord(failedWord_, "failed", langentry::runFailed);
     addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
             langentry::folderNotOpened);
     addWord(jobStillRunningText_, "This job is still running, so Go! started nothing new. Stop ends it.",
@@ -122,19 +164,30 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
                {langentry::toolInputPlaceholder});
     // The line has no label of its own: what it asks for names it.
     texts_.addAccessibleName(inputLine, placeholder, {langentry::toolInputPlaceholder});
+    addWord(droppedText_, "%1 earlier lines (%2) are not shown here; Save output... saves them.",
+            langentry::outputDropped);
+    addWord(progressText_, "%1 of %2", langentry::progressOf);
+    addWord(notSavedText_, "The output could not be saved to:", langentry::outputNotSaved);
+    addWord(saveTitle_, "Save the tool's output", langentry::saveOutputTitle);
 
     // The command is for reading and copying; what the tool says is text,
-    // never markup.
-    // Both wrap at blanks only: wrapping anywhere costs time that grows with
-    // the square of a long line's length, and a tool may write such lines.
+    // never markup. The command goes one word to a line and never wraps,
+    // so that no word is broken; the output wraps at blanks only (wrapping
+    // anywhere costs time that grows with the square of a long line's
+    // length), and the lines it keeps are short enough to lay out.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QPlainTextEdit* view : {commandBox, outputView}) {
         view->setReadOnly(true);
         view->setUndoRedoEnabled(false);
-        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        view->setWordWrapMode(QTextOption::WordWrap);
         view->setFont(fixed);
     }
+    commandBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    commandBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    outputView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    outputView->setWordWrapMode(QTextOption::WordWrap);
+    fitCommandBox();
+    feed_ = new OutputFeed(
+        outputView, [this](qint64 lines, qint64 chars) { return droppedNote(lines, chars); }, this);
     endLabel->setTextFormat(Qt::PlainText);
     // Each label is its box's buddy and names it.
     const struct {
@@ -150,8 +203,13 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
         caption.label->setBuddy(caption.box);
         texts_.addAccessibleName(caption.box, caption.label->text(), {caption.entry});
     }
+    progressLabel->setTextFormat(Qt::PlainText);
+    progressLabel->hide();
+    progressBar->hide();
     stopButton->setEnabled(false);
+    clearButton->setEnabled(false);
     openFolderButton->setEnabled(false);
+    saveButton->setEnabled(false);
     inputLine->setEnabled(false);
     closeInputButton->setEnabled(false);
     // Ctrl+D ends the input, as at a terminal.
@@ -161,16 +219,50 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     connect(closeInputButton, &QPushButton::clicked, this, &ToolOutputWindow::closeInputClicked);
     connect(runList, &QListWidget::currentRowChanged, this, &ToolOutputWindow::runListChanged);
     connect(stopButton, &QPushButton::clicked, this, &ToolOutputWindow::stopClicked);
+    connect(clearButton, &QPushButton::clicked, this, &ToolOutputWindow::clearClicked);
     connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
+    connect(saveButton, &QPushButton::clicked, this, &ToolOutputWindow::saveClicked);
     connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
 }
 
 ToolOutputWindow::~ToolOutputWindow()
 {
+    // The box lets go of the outputs before they go.
+    feed_->show(nullptr);
     // Every run is asked to end first, so that they end together rather than
     // one grace time after another.
-    for (const auto& run : runs_)
-        run->beginEnding();
+    for (const Run& run : runs_)
+        run.run->beginEnding();
+}
+
+void ToolOutputWindow::fitCommandBox()
+{
+    // A whole number of lines, so that none shows cut through the middle:
+    // as many as the table's height holds, measured on a laid-out line of
+    // the box's own font (a line is the font's height, not its spacing).
+    QTextDocument probe;
+    probe.setDefaultFont(commandBox->font());
+    probe.setDocumentMargin(commandBox->document()->documentMargin());
+    probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+    // The last block's rectangle holds the bottom margin too; a middle
+    // one is the line alone.
+    probe.setPlainText(QStringLiteral("x\nx\nx"));
+    const QTextBlock middle = probe.firstBlock().next();
+    const int line = std::max(1, qCeil(probe.documentLayout()->blockBoundingRect(middle).height()));
+    // The text starts below the top margin and runs on into the bottom
+    // one, so only the top margin is kept free: a bottom margin would show
+    // the top of one more line.
+    const int frame = commandBox->frameWidth() * 2 + int(commandBox->document()->documentMargin());
+    const int scrollBar = commandBox->horizontalScrollBar()->sizeHint().height();
+    const int lines = std::max(1, (twips(commandBoxHeight) - frame - scrollBar) / line);
+    commandBox->setFixedHeight(frame + scrollBar + lines * line);
+}
+
+void ToolOutputWindow::showEvent(QShowEvent* event)
+{
+    // The style and the fonts are final once the window is shown.
+    fitCommandBox();
+    QWidget::showEvent(event);
 }
 
 void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
@@ -186,14 +278,85 @@ void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 
 void ToolOutputWindow::refreshAllRuns()
 {
-    for (const auto& run : runs_)
-        refreshRun(run.get());
+    for (const Run& run : runs_)
+        refreshRun(run.run.get());
+    // Called while the words are first set up, before the box is made.
+    if (feed_)
+        feed_->noteChanged();
+    refreshProgress();
+}
+
+QString ToolOutputWindow::droppedNote(qint64 lines, qint64 chars) const
+{
+    // Plain text; a translation without a place for a number simply
+    // leaves it out.
+    QString text = droppedText_;
+    text.replace(QStringLiteral("%1"), QLocale().toString(lines));
+    text.replace(QStringLiteral("%2"), byteSize(chars));
+    return text;
+}
+
+void ToolOutputWindow::setOutputLimits(const OutputLimits& perRun, qsizetype totalBytes)
+{
+    limits_ = perRun;
+    totalBytes_ = totalBytes;
+    for (Run& run : runs_)
+        run.run->output().setLimits(limits_);
+    keepWithinTotal();
+    feed_->outputChanged();
+}
+
+qsizetype ToolOutputWindow::keptOutputBytes() const
+{
+    qsizetype total = 0;
+    for (const Run& run : runs_)
+        total += run.run->output().keptBytes();
+    return total;
+}
+
+bool ToolOutputWindow::isOutputShown() const { return feed_->isCaughtUp(); }
+
+void ToolOutputWindow::keepWithinTotal()
+{
+    qsizetype excess = keptOutputBytes() - totalBytes_;
+    if (excess <= 0)
+        return;
+    // Finished runs first, the oldest of them first; runs still going
+    // only when those are not enough.
+    for (const bool running : {false, true}) {
+        for (Run& run : runs_) {
+            if (excess <= 0)
+                return;
+            if (run.run->isRunning() != running)
+                continue;
+            RunOutput& output = run.run->output();
+            const qsizetype before = output.keptBytes();
+            output.dropTo(std::max<qsizetype>(0, before - excess));
+            excess -= before - output.keptBytes();
+            if (run.run.get() == shownRun())
+                feed_->outputChanged();
+        }
+    }
 }
 
 ToolRun* ToolOutputWindow::shownRun() const
 {
     const int row = runList->currentRow();
     return row >= 0 && row < runCount() ? run(row) : nullptr;
+}
+
+FileProgress* ToolOutputWindow::shownProgress() const
+{
+    const int row = runList->currentRow();
+    return row >= 0 && row < runCount() ? runs_.at(size_t(row)).progress.get() : nullptr;
+}
+
+int ToolOutputWindow::indexOf(const ToolRun* run) const
+{
+    for (int index = 0; index < runCount(); ++index)
+        if (this->run(index) == run)
+            return index;
+    return -1;
 }
 
 QString ToolOutputWindow::statusText(const ToolRun& run) const
@@ -222,19 +385,46 @@ QString ToolOutputWindow::shortStatusText(const ToolRun& run) const
     const ToolRunEnd& end = *run.end();
     if (end.stoppedByUser)
         return stoppedWord_;
-    return (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+    const QString how = (end.signalled ? signalWord_ : exitCodeWord_) + QLatin1Char(' ') + QString::number(end.exitCode);
+    return end.succeeded() ? how : failedWord_ + QStringLiteral(", ") + how;
+}
+
+QColor ToolOutputWindow::statusColour(const ToolRun& run)
+{
+    if (!run.end() || run.end()->succeeded())
+        return {};
+    // Stopped on purpose reads apart from a failure.
+    return run.end()->stoppedByUser ? QColor(150, 80, 0) : QColor(170, 0, 0);
 }
 
 void ToolOutputWindow::adoptRun(ToolRun* run)
 {
-    runs_.emplace_back(run);
     run->setParent(nullptr);
+    run->output().setLimits(limits_);
+    Run entry;
+    entry.run.reset(run);
+    entry.number = ++runsStarted_;
+    if (run->fileBatch()) {
+        entry.progress = std::make_unique<FileProgress>(*run->fileBatch());
+        connect(entry.progress.get(), &FileProgress::changed, this, [this] { refreshProgress(); });
+        if (run->end())
+            entry.progress->finish();
+    }
+    runs_.push_back(std::move(entry));
     runList->addItem(QString());  // its text comes from refreshRun
-    connect(run, &ToolRun::textArrived, this, [this, run](const QString& text, ToolRun::Channel channel) {
+    connect(run, &ToolRun::textArrived, this, [this, run] {
+        keepWithinTotal();
         if (shownRun() == run)
-            append(text, channel);
+            feed_->outputChanged();
     });
-    connect(run, &ToolRun::ended, this, [this, run] { refreshRun(run); });
+    connect(run, &ToolRun::ended, this, [this, run] {
+        const int index = indexOf(run);
+        if (index >= 0 && runs_[size_t(index)].progress)
+            runs_[size_t(index)].progress->finish();
+        if (shownRun() == run)
+            feed_->takeUpNow();
+        refreshRun(run);
+    });
     connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
@@ -254,16 +444,17 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
 
 void ToolOutputWindow::refreshRun(ToolRun* run)
 {
-    int index = 0;
-    while (index < runCount() && this->run(index) != run)
-        ++index;
-    if (index == runCount())
+    const int index = indexOf(run);
+    if (index < 0)
         return;
     // The list is narrow: its row says how the run stands in short, the
     // line below the output (and the row's tip) in full.
     QListWidgetItem* row = runList->item(index);
-    row->setText(runWord_ + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(": ") + shortStatusText(*run));
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) + QStringLiteral(": ") +
+                 shortStatusText(*run));
     row->setToolTip(plainToolTip(statusText(*run)));
+    const QColor colour = statusColour(*run);
+    row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
@@ -273,6 +464,7 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
                                                                                : this->palette().color(QPalette::WindowText));
     endLabel->setPalette(palette);
     stopButton->setEnabled(run->isRunning());
+    clearButton->setEnabled(run->end().has_value());
     const bool inputOpen = run->inputOpen();
     if (!inputOpen && inputLine->hasFocus())
         outputView->setFocus();
@@ -280,52 +472,65 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
     closeInputButton->setEnabled(inputOpen);
 }
 
+void ToolOutputWindow::refreshProgress()
+{
+    // Called while the words are first set up, before the controls exist.
+    if (!progressLabel)
+        return;
+    const FileProgress* progress = shownProgress();
+    const bool counted = progress && progress->total() >= 0;
+    progressLabel->setVisible(counted);
+    progressBar->setVisible(counted);
+    if (!counted)
+        return;
+    QString text = progressText_;
+    text.replace(QStringLiteral("%1"), QLocale().toString(progress->done()));
+    text.replace(QStringLiteral("%2"), QLocale().toString(progress->total()));
+    progressLabel->setText(text);
+    progressBar->setRange(0, std::max(1, progress->total()));
+    progressBar->setValue(std::min(progress->done(), std::max(1, progress->total())));
+}
+
 void ToolOutputWindow::runListChanged() { showRun(shownRun()); }
 
 void ToolOutputWindow::showRun(ToolRun* run)
 {
-    outputView->clear();
     commandBox->clear();
     endLabel->clear();
     stopButton->setEnabled(false);
+    clearButton->setEnabled(false);
     inputLine->setEnabled(false);
     closeInputButton->setEnabled(false);
     openFolderButton->setEnabled(run != nullptr);
+    saveButton->setEnabled(run != nullptr);
+    feed_->show(run ? &run->output() : nullptr);
+    refreshProgress();
     if (!run)
         return;
-    commandBox->setPlainText(run->displayCommand());
-    for (const ToolRun::Piece& piece : run->pieces())
-        append(piece.text, piece.channel);
+    commandBox->setPlainText(commandBoxText(QStringList{run->program()} + run->arguments()));
     refreshRun(run);
-}
-
-void ToolOutputWindow::append(const QString& text, ToolRun::Channel channel)
-{
-    QScrollBar* bar = outputView->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor cursor(outputView->document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    if (channel == ToolRun::Channel::Errors)
-        format.setForeground(QColor(170, 0, 0));
-    if (channel == ToolRun::Channel::Input) {
-        format.setForeground(QColor(0, 0, 170));
-        format.setFontWeight(QFont::Bold);
-    }
-    if (channel == ToolRun::Channel::Note) {
-        format.setForeground(QColor(96, 96, 96));
-        format.setFontItalic(true);
-    }
-    cursor.insertText(text, format);
-    // Follow the output as it comes, unless the reader has scrolled back.
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 void ToolOutputWindow::stopClicked()
 {
     if (ToolRun* run = shownRun())
         run->stop();
+}
+
+void ToolOutputWindow::clearClicked()
+{
+    const int index = runList->currentRow();
+    if (index < 0 || index >= runCount() || run(index)->isRunning())
+        return;
+    // The box lets go of the output before it goes; the row that takes
+    // its place is shown next.
+    feed_->show(nullptr);
+    Run cleared = std::move(runs_[size_t(index)]);
+    runs_.erase(runs_.begin() + index);
+    delete runList->takeItem(index);
+    if (runCount() > 0)
+        runList->setCurrentRow(std::min(index, runCount() - 1));
+    showRun(shownRun());
 }
 
 void ToolOutputWindow::openFolderClicked()
@@ -337,6 +542,36 @@ void ToolOutputWindow::openFolderClicked()
     if (!openFolder_(QUrl::fromLocalFile(folder)))
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
                        folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+}
+
+void ToolOutputWindow::saveClicked()
+{
+    const int index = runList->currentRow();
+    if (index < 0 || index >= runCount())
+        return;
+    const QString suggested = QDir(run(index)->outputFolder())
+                                  .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) +
+                                            QStringLiteral(".txt"));
+    const QString file = chooseSaveFile_(this, saveTitle_, suggested);
+    // The run may have been cleared while the dialog was up.
+    if (file.isEmpty() || index >= runCount())
+        return;
+    // What the run wrote until now, copied on a worker thread: it may be
+    // a gigabyte.
+    const RunOutput::SavedCopy copy = run(index)->output().savedCopy();
+    const QPointer<ToolOutputWindow> window(this);
+    listingThreads().start([copy, file, window] {
+        const QString error = saveOutputCopy(copy, file);
+        QMetaObject::invokeMethod(qApp, [window, file, error] {
+            if (!window)
+                return;
+            if (!error.isEmpty())
+                window->messages_.show(MessageLevel::Error, defaultMessageTitle(),
+                                       window->notSavedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(file) +
+                                           QLatin1Char('\r') + error);
+            emit window->outputSaved(file, error);
+        });
+    });
 }
 
 void ToolOutputWindow::closeClicked() { close(); }

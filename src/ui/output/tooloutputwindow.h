@@ -18,11 +18,20 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace tintwell {
 
 class MessageSink;
+class FileProgress;
+class OutputFeed;
+
+// The command as the command box shows it: one word to a line, each line
+// but the last ending in a backslash, so that no line breaks inside a word
+// (a path with blanks or a switch) and the text still pastes into a POSIX
+// shell as one command.
+QString commandBoxText(const QStringList& words);
 
 // Where a window of outer size `frame` goes the first time, so that as much
 // of `owner` (an outer geometry) as can be stays in sight: beside it on the
@@ -35,14 +44,24 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 // as a shell would take it, what the tool wrote as it came, and how it ended.
 // A run still going can be stopped, and the output folder opened in the
 // desktop's file manager. It is not modal: the wizard stays usable.
+//
+// What the runs wrote stays bounded in memory: each run keeps its newest
+// lines (OutputLimits), all runs together at most a total, the oldest
+// finished runs giving way first. The whole output of a run can be saved
+// to a file, and a finished run cleared. A multiple-file job shows how
+// many of its files are done.
 class ToolOutputWindow : public QWidget, public ToolRunSink {
     Q_OBJECT
 public:
     // Opens a folder in the desktop's file manager; true when it could.
     using OpenFolder = std::function<bool(const QUrl& folder)>;
+    // Asks for a file to save into; empty when the user cancelled.
+    using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& title, const QString& suggested)>;
 
-    // `openFolder` defaults to QDesktopServices::openUrl.
-    explicit ToolOutputWindow(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr);
+    // `openFolder` defaults to QDesktopServices::openUrl, `chooseSaveFile`
+    // to QFileDialog::getSaveFileName.
+    explicit ToolOutputWindow(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr,
+                              ChooseSaveFile chooseSaveFile = {});
     ~ToolOutputWindow() override;
 
     // Takes the run over, shows it and brings the window to the front.
@@ -53,16 +72,35 @@ public:
     const WindowTexts& texts() const { return texts_; }
 
     int runCount() const { return int(runs_.size()); }
-    ToolRun* run(int index) const { return runs_.at(size_t(index)).get(); }
+    ToolRun* run(int index) const { return runs_.at(size_t(index)).run.get(); }
+    // How much each run keeps, for the runs to come and those there, and
+    // how much all of them together keep at most.
+    void setOutputLimits(const OutputLimits& perRun, qsizetype totalBytes);
+    qsizetype totalOutputLimit() const { return totalBytes_; }
+    // What all runs keep now, as their outputs estimate it.
+    qsizetype keptOutputBytes() const;
+    // The box shows all that the shown run keeps.
+    bool isOutputShown() const;
+    OutputFeed* outputFeed() const { return feed_; }
+    // The shown run's progress; null for a single-file job.
+    FileProgress* shownProgress() const;
     // The run the window shows, or null when there is none.
     ToolRun* shownRun() const;
     // How a run stands, in full as the end line shows it: how it ended, the
     // signal's name and the time it took.
     QString statusText(const ToolRun& run) const;
     // The same in short, as its row in the list of runs shows it: running,
-    // stopped, or the exit code or signal number.
+    // stopped, or the exit code or signal number, a failure marked as one.
     QString shortStatusText(const ToolRun& run) const;
+    // The colour of a run's row: none while it runs or when it succeeded.
+    static QColor statusColour(const ToolRun& run);
 
+signals:
+    // Saving a run's output into `file` has ended; `error` is empty when it
+    // worked.
+    void outputSaved(const QString& file, const QString& error);
+
+public:
     QLabel* runsLabel = nullptr;
     QListWidget* runList = nullptr;
     QLabel* commandLabel = nullptr;
@@ -72,40 +110,68 @@ public:
     QLineEdit* inputLine = nullptr;
     QPushButton* closeInputButton = nullptr;
     QLabel* endLabel = nullptr;
+    QLabel* progressLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
     QPushButton* stopButton = nullptr;
+    QPushButton* clearButton = nullptr;
     QPushButton* openFolderButton = nullptr;
+    QPushButton* saveButton = nullptr;
     QPushButton* closeButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void runListChanged();
     void stopClicked();
+    void clearClicked();
     void openFolderClicked();
+    void saveClicked();
     void closeClicked();
     void inputEntered();
     void closeInputClicked();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // A word of the status texts, kept up to date by the language.
     void addWord(QString& word, const char* builtIn, int entry);
+    struct Run {
+        std::unique_ptr<ToolRun> run;
+        int number = 0;  // "Run 3": kept when earlier runs are cleared
+        std::unique_ptr<FileProgress> progress;
+    };
+
     void refreshAllRuns();
     void showRun(ToolRun* run);
-    void append(const QString& text, ToolRun::Channel channel);
     void refreshRun(ToolRun* run);
+    void refreshProgress();
+    int indexOf(const ToolRun* run) const;
+    // Keeps all runs within the total, the oldest finished ones first.
+    void keepWithinTotal();
+    QString droppedNote(qint64 lines, qint64 chars) const;
+    void fitCommandBox();
 
     MessageSink& messages_;
     OpenFolder openFolder_;
+    ChooseSaveFile chooseSaveFile_;
     WindowTexts texts_;
     QString runWord_;
     QString runningWord_;
     QString exitCodeWord_;
     QString signalWord_;
     QString stoppedWord_;
+    QString failedWord_;
     QString folderNotOpenedText_;
     QString jobStillRunningText_;
-    std::vector<std::unique_ptr<ToolRun>> runs_;
+    QString droppedText_;
+    QString progressText_;
+    QString notSavedText_;
+    QString saveTitle_;
+    std::vector<Run> runs_;
+    int runsStarted_ = 0;
+    OutputLimits limits_;
+    qsizetype totalBytes_ = qsizetype(32) << 20;
+    OutputFeed* feed_ = nullptr;
     bool placed_ = false;
 };
 

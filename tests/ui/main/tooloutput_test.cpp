@@ -8,6 +8,8 @@
 #include "lang/languagefile.h"
 #include "ui/lists/folderlist.h"
 #include "ui/common/classicfont.h"
+#include "ui/output/fileprogress.h"
+#include "ui/output/outputfeed.h"
 #include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
@@ -20,14 +22,32 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
 #include <csignal>
+#include <functional>
 
 namespace tintwell::test {
 namespace {
+
+// Runs the event loop until `ready` holds or `timeoutMs` have gone; whether
+// it holds.
+bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return ready();
+}
 
 // A tip as the user reads it: its text, whatever markup carries it.
 QString shownTip(const QString& tip) { return QTextDocumentFragment::fromHtml(tip).toPlainText(); }
@@ -138,7 +158,7 @@ TEST_F(ToolOutputTest, FoldersWithBlanksArriveWholeAndTheRunShowsInTheOutputWind
     EXPECT_FALSE(output()->isModal());
     EXPECT_EQ(output()->shownRun(), run);
     EXPECT_EQ(output()->commandBox->toPlainText(),
-              shellQuoted(QStringList{path(QStringLiteral("tool/bright.exe"))} + expected));
+              commandBoxText(QStringList{path(QStringLiteral("tool/bright.exe"))} + expected));
     EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("'") + path(QStringLiteral("My Pictures/tree.bmp")) +
                                                       QStringLiteral("'")));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")))
@@ -192,13 +212,16 @@ TEST_F(ToolOutputTest, OutputErrorsAndTheEndShow)
         QString shown;
         QString end;
         bool success;
+        QString row;  // in the list of runs
     } cases[] = {
         {"success", "echo 'converted <b>1</b> file'\necho 'note: &amp; kept' >&2\n",
-         QStringLiteral("converted <b>1</b> file\nnote: &amp; kept\n"), QStringLiteral("exit code 0, "), true},
+         QStringLiteral("converted <b>1</b> file\nnote: &amp; kept"), QStringLiteral("exit code 0, "), true,
+         QStringLiteral("Run 1: exit code 0")},
         {"failure", "echo 'reading'\necho 'cannot open the input' >&2\nexit 3\n",
-         QStringLiteral("reading\ncannot open the input\n"), QStringLiteral("exit code 3, "), false},
-        {"killed", "echo 'half way'\nkill -9 $$\n", QStringLiteral("half way\n"),
-         QStringLiteral("ended by signal 9 (Killed), "), false},
+         QStringLiteral("reading\ncannot open the input"), QStringLiteral("exit code 3, "), false,
+         QStringLiteral("Run 1: failed, exit code 3")},
+        {"killed", "echo 'half way'\nkill -9 $$\n", QStringLiteral("half way"),
+         QStringLiteral("ended by signal 9 (Killed), "), false, QStringLiteral("Run 1: failed, ended by signal 9")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +235,11 @@ TEST_F(ToolOutputTest, OutputErrorsAndTheEndShow)
         EXPECT_TRUE(output()->endLabel->text().endsWith(QStringLiteral(" s")));
         const QColor endColour = output()->endLabel->palette().color(QPalette::WindowText);
         EXPECT_EQ(endColour == QColor(170, 0, 0), !c.success);
+        // The row says it failed, in words and in red.
+        const QListWidgetItem* row = output()->runList->item(0);
+        EXPECT_EQ(row->text(), c.row);
+        EXPECT_EQ(row->foreground().style() != Qt::NoBrush && row->foreground().color() == QColor(170, 0, 0),
+                  !c.success);
         // Errors in red, output in the view's own colour.
         const QTextBlock firstBlock = output()->outputView->document()->firstBlock();
         const QTextBlock lastBlock = firstBlock.next();
@@ -233,7 +261,8 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
         QApplication::setFont(savedFont);
     });
     start();
-    pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; esac\n");
+    pickScriptTool("echo \"job for $2\"\ncase \"$2\" in *slow*) exec sleep 30;; *killed*) kill -9 $$;; "
+                   "*failing*) exit 127;; esac\n");
     prepareJob(QStringLiteral("quick"));
     ToolRun* first = goAndWait();
     ASSERT_TRUE(first);
@@ -243,7 +272,7 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     ASSERT_EQ(output()->runCount(), 2);
     ToolRun* second = output()->run(1);
     EXPECT_EQ(output()->shownRun(), second);
-    QTRY_VERIFY_WITH_TIMEOUT(second->pieces().size() == 1, 10000);
+    ASSERT_TRUE(waitUntil([&] { return second->output().endLine() == 1; }));
     EXPECT_TRUE(output()->stopButton->isEnabled());
     EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: running"));
     EXPECT_EQ(output()->endLabel->text(), QStringLiteral("running"));
@@ -253,8 +282,19 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, ended by signal 15 (Terminated), ")))
         << output()->endLabel->text().toStdString();
     EXPECT_EQ(output()->runList->item(1)->text(), QStringLiteral("Run 2: stopped"));
+    EXPECT_EQ(output()->runList->item(1)->foreground().color(), QColor(150, 80, 0));
+    EXPECT_EQ(output()->runList->item(0)->foreground().style(), Qt::NoBrush);
     EXPECT_EQ(shownTip(output()->runList->item(1)->toolTip()), output()->endLabel->text());
     EXPECT_FALSE(output()->stopButton->isEnabled());
+
+    // The longest rows: failures.
+    for (const char* name : {"killed", "failing"}) {
+        typeInto("txtName", QString::fromLatin1(name));
+        click("cmdReduce");
+        ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(output()->runCount() - 1), 10000));
+    }
+    EXPECT_EQ(output()->runList->item(2)->text(), QStringLiteral("Run 3: failed, ended by signal 9"));
+    EXPECT_EQ(output()->runList->item(3)->text(), QStringLiteral("Run 4: failed, exit code 127"));
 
     // The narrow list shows each row whole in every shipped language; the
     // full status, longer, is in the line below.
@@ -274,8 +314,7 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     // The first run keeps its own command and output.
     output()->runList->setCurrentRow(0);
     EXPECT_EQ(output()->shownRun(), first);
-    EXPECT_EQ(shownOutput(), QStringLiteral("job for ") + path(QStringLiteral("Out Folder/quick.bmp")) +
-                                 QStringLiteral("\n"));
+    EXPECT_EQ(shownOutput(), QStringLiteral("job for ") + path(QStringLiteral("Out Folder/quick.bmp")));
     EXPECT_TRUE(output()->commandBox->toPlainText().contains(QStringLiteral("quick.bmp")));
     EXPECT_TRUE(output()->runList->item(0)->text().startsWith(QStringLiteral("Run 1: exit code 0")));
 }
@@ -325,13 +364,13 @@ TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
     ASSERT_EQ(input, output()->inputLine);
     EXPECT_TRUE(input->isEnabled());
     EXPECT_TRUE(output()->closeInputButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(shownOutput().endsWith(QStringLiteral("(y/n)? ")), 10000);
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().endsWith(QStringLiteral("(y/n)? ")); }));
 
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("y"));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(input->text().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(shownOutput().contains(QStringLiteral("answer=")), 10000);
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("answer=")); }));
     QTest::keyClicks(input, QStringLiteral("two words"));
     QTest::keyClick(input, Qt::Key_Enter);
     QTest::keyClick(input, Qt::Key_D, Qt::ControlModifier);
@@ -339,8 +378,10 @@ TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
 
     const QString outputFile = path(QStringLiteral("Out Folder/small.bmp"));
-    EXPECT_EQ(shownOutput(), outputFile + QStringLiteral(" exists. Overwrite (y/n)? y\nanswer=[y]\ntwo words\n"
-                                                         "more=[two words]\nend of input\n"));
+    // Each answer is a line of its own, as every channel keeps to its own
+    // lines.
+    EXPECT_EQ(shownOutput(), outputFile + QStringLiteral(" exists. Overwrite (y/n)? \ny\nanswer=[y]\ntwo words\n"
+                                                         "more=[two words]\nend of input"));
     EXPECT_EQ(run->text(ToolRun::Channel::Output),
               outputFile + QStringLiteral(" exists. Overwrite (y/n)? answer=[y]\nmore=[two words]\nend of input\n"));
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
@@ -370,7 +411,7 @@ TEST_F(ToolOutputTest, TheInputLineFollowsTheShownRun)
     EXPECT_TRUE(output()->inputLine->isEnabled());
     clickButton(output()->closeInputButton);
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*asking));
-    EXPECT_EQ(shownOutput(), QStringLiteral("no answer\n"));
+    EXPECT_EQ(shownOutput(), QStringLiteral("no answer"));
     EXPECT_FALSE(output()->inputLine->isEnabled());
     EXPECT_FALSE(output()->closeInputButton->isEnabled());
 }
@@ -385,7 +426,7 @@ TEST_F(ToolOutputTest, GoForAJobStillRunningStartsNothingAndSaysSo)
     click("cmdReduce");
     ASSERT_EQ(output()->runCount(), 1);
     ToolRun* first = output()->run(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!first->pieces().isEmpty(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return first->output().endLine() > 0; }));
 
     typeInto("txtName", QStringLiteral("second"));
     click("cmdReduce");
@@ -400,7 +441,7 @@ TEST_F(ToolOutputTest, GoForAJobStillRunningStartsNothingAndSaysSo)
     EXPECT_TRUE(output()->isVisible());
     EXPECT_EQ(output()->shownRun(), first);
     EXPECT_TRUE(shownOutput().endsWith(QStringLiteral("\nThis job is still running, so Go! started nothing new. "
-                                                      "Stop ends it.\n")))
+                                                      "Stop ends it.")))
         << shownOutput().toStdString();
 
     // Once it has ended, the same job runs again.
@@ -535,6 +576,262 @@ TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
         EXPECT_TRUE(end->text().contains(QStringLiteral(" 15 ")));
         EXPECT_LE(end->fontMetrics().horizontalAdvance(end->text()), end->width()) << end->text().toStdString();
     }
+}
+
+// The text of the output box as lines, and its first line.
+QStringList shownLines(const ToolOutputWindow& window)
+{
+    return window.outputView->toPlainText().split(QLatin1Char('\n'));
+}
+
+bool waitUntilShown(ToolOutputWindow& window) { return waitUntil([&] { return window.isOutputShown(); }); }
+
+QByteArray numberedLines(int first, int last)
+{
+    QByteArray text;
+    for (int i = first; i <= last; ++i)
+        text += QByteArray::number(i) + '\n';
+    return text;
+}
+
+// A tool that writes more than a run keeps: the box shows the newest lines
+// under one line saying what was dropped, and Save output writes all of it.
+TEST_F(ToolOutputTest, ARunKeepsItsNewestLinesAndSavesAllOfThem)
+{
+    start();
+    pickScriptTool("seq 1 30000\n");
+    prepareJob();
+    ToolRun* run = goAndWait();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(waitUntilShown(*output()));
+    const QStringList lines = shownLines(*output());
+    ASSERT_EQ(lines.size(), 10001);
+    // Lines 1 to 20,000 and their line ends: 108,894 characters.
+    EXPECT_EQ(lines.first(), QLocale().toString(20000) +
+                                 QStringLiteral(" earlier lines (106.3 KiB) are not shown here; Save output... saves them."));
+    EXPECT_EQ(lines.at(1), QStringLiteral("20001"));
+    EXPECT_EQ(lines.last(), QStringLiteral("30000"));
+    EXPECT_TRUE(output()->outputView->document()->firstBlock().charFormat().fontItalic() ||
+                output()->outputView->document()->firstBlock().begin().fragment().charFormat().fontItalic());
+
+    env.saveAnswer = path(QStringLiteral("saved output.txt"));
+    QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
+    EXPECT_EQ(saved.first().at(1).toString(), QString());
+    ASSERT_EQ(env.saveSuggestions.size(), 1u);
+    EXPECT_EQ(env.saveSuggestions[0], path(QStringLiteral("Out Folder/Run 1.txt")));
+    QFile file(env.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), numberedLines(1, 30000));
+    EXPECT_TRUE(env.messages.messages.empty());
+
+    // Cancel saves nothing; a place that cannot be written says why.
+    env.saveAnswer.clear();
+    clickButton(output()->saveButton);
+    QTest::qWait(50);
+    EXPECT_EQ(saved.count(), 1);
+    env.saveAnswer = path(QStringLiteral("no such folder/x.txt"));
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.wait(10000));
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_TRUE(env.messages.messages[0].text.startsWith(QStringLiteral("The output could not be saved to:\r") +
+                                                         path(QStringLiteral("no such folder/x.txt")) +
+                                                         QLatin1Char('\r')));
+}
+
+// A line of any length shows in pieces the box can lay out, and is whole in
+// the saved output.
+TEST_F(ToolOutputTest, ALongLineShowsInPiecesAndIsSavedWhole)
+{
+    start();
+    pickScriptTool("head -c 50000 /dev/zero | tr '\\0' x\necho\necho after\n");
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    ASSERT_TRUE(waitUntilShown(*output()));
+    const QStringList lines = shownLines(*output());
+    ASSERT_EQ(lines.size(), 26);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(lines.at(i), QString(2000, QLatin1Char('x'))) << i;
+    EXPECT_EQ(lines.last(), QStringLiteral("after"));
+
+    env.saveAnswer = path(QStringLiteral("long.txt"));
+    QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
+    QFile file(env.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(50000, 'x') + "\nafter\n");
+}
+
+// All runs together stay under the total, the oldest finished run giving
+// way first; a finished run can be cleared, its saved copy with it.
+TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
+{
+    start();
+    pickScriptTool("seq 1 1000\n");
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    OutputLimits limits;
+    limits.keptLines = 1000;
+    const qsizetype oneRun = output()->run(0)->output().keptBytes();
+    output()->setOutputLimits(limits, oneRun * 5 / 2);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(goAndWait());
+    ASSERT_EQ(output()->runCount(), 4);
+    EXPECT_LE(output()->keptOutputBytes(), output()->totalOutputLimit());
+    EXPECT_EQ(output()->run(0)->output().keptBytes(), 0);
+    EXPECT_EQ(output()->run(0)->output().droppedLines(), 1000);
+    EXPECT_GT(output()->run(1)->output().droppedLines(), 0);
+    EXPECT_EQ(output()->run(2)->output().droppedLines(), 0);
+    EXPECT_EQ(output()->run(3)->output().droppedLines(), 0);
+
+    // The oldest, emptied run shows only what was dropped, and still saves whole.
+    output()->runList->setCurrentRow(0);
+    ASSERT_TRUE(waitUntilShown(*output()));
+    EXPECT_EQ(output()->outputView->toPlainText(),
+              QLocale().toString(1000) +
+                  QStringLiteral(" earlier lines (3.8 KiB) are not shown here; Save output... saves them."));
+    const QString copy = output()->run(0)->output().savedCopy().path;
+    ASSERT_TRUE(QFileInfo::exists(copy));
+
+    EXPECT_TRUE(output()->clearButton->isEnabled());
+    clickButton(output()->clearButton);
+    ASSERT_EQ(output()->runCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    // The others keep their numbers.
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 2: exit code 0"));
+    EXPECT_EQ(output()->runList->currentRow(), 0);
+
+    // A run still going is not cleared.
+    pickScriptTool("echo going\nexec sleep 30\n");
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 4);
+    EXPECT_FALSE(output()->clearButton->isEnabled());
+    clickButton(output()->clearButton);
+    EXPECT_EQ(output()->runCount(), 4);
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(3), 10000));
+    EXPECT_TRUE(output()->clearButton->isEnabled());
+}
+
+// Colour sequences show as colour, never as characters; a piece of one
+// stream never continues the other one's open line.
+TEST_F(ToolOutputTest, ColoursShowAsColourAndStreamsKeepToTheirOwnLines)
+{
+    start();
+    pickScriptTool("printf 'half a line'\nsleep 0.3\nprintf 'an error\\n' >&2\nsleep 0.3\n"
+                   "printf ' rest\\n'\nprintf '\\033[32mgreen\\033[0m plain \\033[1;31mbold red\\033[m\\n'\n"
+                   "printf 'open error' >&2\nsleep 0.3\nprintf 'last\\n'\n");
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    ASSERT_TRUE(waitUntilShown(*output()));
+    EXPECT_EQ(shownOutput(), QStringLiteral("half a line\nan error\n rest\ngreen plain bold red\nopen error\nlast"));
+    const QTextBlock colours = output()->outputView->document()->findBlockByNumber(3);
+    std::vector<std::pair<QString, QBrush>> fragments;
+    for (auto it = colours.begin(); !it.atEnd(); ++it)
+        fragments.emplace_back(it.fragment().text(), it.fragment().charFormat().foreground());
+    ASSERT_EQ(fragments.size(), 3u);
+    EXPECT_EQ(fragments[0].first, QStringLiteral("green"));
+    EXPECT_EQ(fragments[0].second.color(), OutputFeed::terminalColour(2));
+    EXPECT_EQ(fragments[1].first, QStringLiteral(" plain "));
+    EXPECT_EQ(fragments[1].second.style(), Qt::NoBrush);
+    EXPECT_EQ(fragments[2].first, QStringLiteral("bold red"));
+    EXPECT_EQ(fragments[2].second.color(), OutputFeed::terminalColour(1));
+    const QTextBlock error = output()->outputView->document()->findBlockByNumber(1);
+    EXPECT_EQ(error.begin().fragment().charFormat().foreground().color(), QColor(170, 0, 0));
+}
+
+// The command box shows the command whole: one word to a line, none
+// wrapped, and only whole lines in sight.
+TEST_F(ToolOutputTest, TheCommandBoxNeverBreaksAWord)
+{
+    start();
+    prepareJob(QStringLiteral("a rather long output name with blanks to fill a line"));
+    click("chkOverw");
+    ASSERT_TRUE(goAndWait());
+    const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+    ASSERT_TRUE(arguments);
+    const QStringList words = QStringList{path(QStringLiteral("tool/bright.exe"))} + *arguments;
+    QPlainTextEdit* box = output()->commandBox;
+    QTextDocument* document = box->document();
+    ASSERT_EQ(document->blockCount(), words.size());
+    for (int i = 0; i < words.size(); ++i) {
+        const QTextBlock block = document->findBlockByNumber(i);
+        QString line = block.text().trimmed();
+        if (i + 1 < words.size()) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral(" \\"))) << line.toStdString();
+            line.chop(2);
+        }
+        EXPECT_EQ(line, shellQuoted({words.at(i)}));
+        ASSERT_TRUE(block.layout());
+        EXPECT_LE(block.layout()->lineCount(), 1) << line.toStdString();
+    }
+    EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("\n  -bmp \\\n")));
+    // Only whole lines fit the box.
+    // The lines start below the top margin; the box ends where a line does.
+    const int room = box->viewport()->height() - int(document->documentMargin());
+    const int line = qCeil(document->documentLayout()->blockBoundingRect(document->findBlockByNumber(1)).height());
+    EXPECT_EQ(room % line, 0) << room << " for lines of " << line;
+    EXPECT_GE(room / line, 2);
+}
+
+// A multiple-file job shows how many of its files have their output yet;
+// an output file that was there before counts only once the job remade it.
+TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
+{
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "other.tga"})
+        env.writeFile(QStringLiteral("pics/") + QLatin1String(name), "BM");
+    env.writeFile(QStringLiteral("Out Folder/a.pcx"), "from an earlier job");
+    const QString gates = path(QStringLiteral("gates"));
+    QDir().mkpath(gates);
+    start();
+    pickScriptTool("for n in a b c; do\n"
+                   "  while [ ! -e '" + QFile::encodeName(gates) + "'/$n ]; do sleep 0.02; done\n"
+                   "  echo made > '" + QFile::encodeName(path(QStringLiteral("Out Folder"))) + "'/$n.pcx\n"
+                   "done\n");
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    click("optType3");
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* run = output()->run(0);
+    ASSERT_TRUE(output()->shownProgress());
+    output()->shownProgress()->setInterval(20);
+
+    ASSERT_TRUE(waitUntil([&] { return output()->progressLabel->isVisible(); }))
+        << output()->shownProgress()->total() << " " << output()->shownProgress()->done();
+    EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("0 of 3"));
+    EXPECT_EQ(output()->progressBar->maximum(), 3);
+    EXPECT_EQ(output()->progressBar->value(), 0);
+    for (const char* name : {"a", "b"}) {
+        env.writeFile(QStringLiteral("gates/") + QLatin1String(name), "");
+        const QString expected = QStringLiteral("%1 of 3").arg(name[0] == 'a' ? 1 : 2);
+        EXPECT_TRUE(waitUntil([&] { return output()->progressLabel->text() == expected; }))
+            << output()->progressLabel->text().toStdString();
+        EXPECT_EQ(output()->progressBar->value(), name[0] == 'a' ? 1 : 2);
+        EXPECT_TRUE(run->isRunning());
+    }
+    env.writeFile(QStringLiteral("gates/c"), "");
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+    EXPECT_TRUE(waitUntil([&] { return output()->progressLabel->text() == QStringLiteral("3 of 3"); }))
+        << output()->progressLabel->text().toStdString();
+
+    // A single-file job shows none.
+    click("cmdPrev");
+    click("optFileS");
+    pickScriptTool("echo one\n");
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    EXPECT_EQ(output()->shownProgress(), nullptr);
+    EXPECT_FALSE(output()->progressLabel->isVisible());
+    EXPECT_FALSE(output()->progressBar->isVisible());
+    // Back to the multiple-file run, its progress shows again.
+    output()->runList->setCurrentRow(0);
+    EXPECT_TRUE(output()->progressLabel->isVisible());
+    EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("3 of 3"));
 }
 
 #endif

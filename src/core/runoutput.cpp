@@ -1,0 +1,421 @@
+#include "core/runoutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace tintwell {
+
+namespace {
+
+// What a kept line costs beyond its characters: the line itself in the
+// deque, the string's header and the allocator's share; and a span. Close
+// enough to what the allocator reports that the limits hold in memory.
+constexpr qsizetype lineOverhead = 64;
+constexpr qsizetype spanCost = 12;
+
+constexpr char16_t escapeChar = 0x1b;
+
+qsizetype costOf(const RunOutput::Line& line)
+{
+    return lineOverhead + 2 * line.text.size() + spanCost * line.spans.size();
+}
+
+// A character that never shows as it is: C0 controls but the tab and the
+// line end (those are handled), DEL, and the C1 controls.
+bool isControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7f && c < 0xa0); }
+
+// Text without control characters or colour sequences: most of what a tool
+// writes, and what a flood is made of.
+bool isPlain(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()) && c != u'\n'; });
+}
+
+}  // namespace
+
+// Where one stream stands in a terminal escape sequence, which may be split
+// between two reads, and the colour its text has now.
+struct RunOutput::Escape {
+    enum class State { Text, Escape, EscapeTail, Control, String, StringEscape };
+    State state = State::Text;
+    QString parameters;
+    int colour = -1;
+
+    // SGR ("ESC [ ... m"): the foreground colours; everything else a
+    // terminal would do with it (bold, background, underline) is let go.
+    void applyGraphics()
+    {
+        const QList<QStringView> codes = QStringView(parameters).split(u';');
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            const int code = codes[i].isEmpty() ? 0 : codes[i].toInt();
+            if (code == 0 || code == 39)
+                colour = -1;
+            else if (code >= 30 && code <= 37)
+                colour = code - 30;
+            else if (code >= 90 && code <= 97)
+                colour = code - 90 + 8;
+            else if (code == 38 || code == 48) {
+                // 256 colours ("5;n") or true colour ("2;r;g;b"): the first
+                // 16 of the 256 are the terminal colours, the rest is let go.
+                const int kind = i + 1 < codes.size() ? codes[i + 1].toInt() : 0;
+                const int n = i + 2 < codes.size() ? codes[i + 2].toInt() : -1;
+                if (code == 38)
+                    colour = kind == 5 && n >= 0 && n < 16 ? n : -1;
+                i += kind == 5 ? 2 : kind == 2 ? 4 : 1;
+            }
+        }
+    }
+};
+
+struct RunOutput::Spool {
+    QString path;
+    QFile file;
+    qint64 written = 0;
+    bool cut = false;
+    QString error;
+
+    ~Spool()
+    {
+        file.close();
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+RunOutput::RunOutput(OutputLimits limits)
+{
+    for (auto& escape : escapes_)
+        escape = std::make_unique<Escape>();
+    setLimits(limits);
+}
+
+RunOutput::~RunOutput() = default;
+
+void RunOutput::setLimits(const OutputLimits& limits)
+{
+    limits_ = limits;
+    limits_.keptLines = std::max(1, limits_.keptLines);
+    limits_.lineChars = std::max(2, limits_.lineChars);
+    applyLimits();
+}
+
+void RunOutput::append(QStringView text, OutputChannel channel)
+{
+    Escape& escape = *escapes_[int(channel)];
+    if (escape.state == Escape::State::Text) {
+        // More whole lines than are kept: the ones that would be dropped at
+        // once are only counted and saved, never made into lines.
+        const qsizetype lineEnds = text.count(u'\n');
+        if (lineEnds > qsizetype(limits_.keptLines) + 1 && isPlain(text)) {
+            const qsizetype firstEnd = text.indexOf(u'\n') + 1;
+            append(text.first(firstEnd), channel);
+            qsizetype tailStart = firstEnd;
+            for (qsizetype skipped = lineEnds - 1 - limits_.keptLines; skipped > 0; --skipped)
+                tailStart = text.indexOf(u'\n', tailStart) + 1;
+            skipWholeLines(text.sliced(firstEnd, tailStart - firstEnd), lineEnds - 1 - limits_.keptLines);
+            text = text.sliced(tailStart);
+        }
+    }
+
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        switch (escape.state) {
+        case Escape::State::Text: {
+            qsizetype end = i;
+            while (end < n && !isControl(text[end].unicode()) && text[end] != u'\n')
+                ++end;
+            if (end > i) {
+                addText(text.sliced(i, end - i), channel, escape.colour);
+                i = end;
+                continue;
+            }
+            ++i;
+            if (c == u'\n')
+                endLine(channel);
+            else if (c == escapeChar)
+                escape.state = Escape::State::Escape;
+            else if (c == 0x9b) {
+                escape.state = Escape::State::Control;
+                escape.parameters.clear();
+            }
+            // Any other control character is dropped: shown raw it would
+            // be a box or nothing at all.
+            continue;
+        }
+        case Escape::State::Escape:
+            if (c == u'[') {
+                escape.state = Escape::State::Control;
+                escape.parameters.clear();
+            } else if (c == u']' || c == u'P' || c == u'X' || c == u'^' || c == u'_') {
+                escape.state = Escape::State::String;
+            } else if (c >= 0x20 && c <= 0x2f) {
+                escape.state = Escape::State::EscapeTail;
+            } else {
+                escape.state = Escape::State::Text;
+                if (c == u'\n')
+                    continue;  // a sequence never swallows a line end
+            }
+            ++i;
+            continue;
+        case Escape::State::EscapeTail:
+            if (c < 0x20 || c > 0x2f) {
+                escape.state = Escape::State::Text;
+                if (c == u'\n')
+                    continue;
+            }
+            ++i;
+            continue;
+        case Escape::State::Control:
+            if (c >= 0x30 && c <= 0x3f) {
+                if (escape.parameters.size() < 64)
+                    escape.parameters.append(QChar(c));
+            } else if (c >= 0x40 && c <= 0x7e) {
+                if (c == u'm')
+                    escape.applyGraphics();
+                escape.state = Escape::State::Text;
+            } else if (c < 0x20 || c > 0x7e) {
+                escape.state = Escape::State::Text;
+                if (c == u'\n')
+                    continue;
+            }
+            ++i;
+            continue;
+        case Escape::State::String:
+            // A title or the like, ended by BEL or ESC \; an unended one
+            // ends at the line end, so that it cannot hide the output.
+            if (c == 0x07)
+                escape.state = Escape::State::Text;
+            else if (c == escapeChar)
+                escape.state = Escape::State::StringEscape;
+            else if (c == u'\n') {
+                escape.state = Escape::State::Text;
+                continue;
+            }
+            ++i;
+            continue;
+        case Escape::State::StringEscape:
+            escape.state = Escape::State::Text;
+            if (c == u'\\')
+                ++i;
+            continue;
+        }
+    }
+    applyLimits();
+    flushWrites();
+}
+
+RunOutput::Line& RunOutput::openLineFor(OutputChannel channel)
+{
+    if (open_ && !lines_.empty() && lines_.back().channel == channel)
+        return lines_.back();
+    // The other stream's line stays as it is, and this one starts anew; in
+    // the saved copy too, or the two would run together there.
+    if (open_)
+        closeLastLine();
+    if (savedLineOpen_ && savedChannel_ != channel)
+        write(u"\n");
+    lines_.push_back(Line{{}, {}, channel, false});
+    keptBytes_ += lineOverhead;
+    open_ = true;
+    return lines_.back();
+}
+
+void RunOutput::addText(QStringView text, OutputChannel channel, int colour)
+{
+    while (!text.isEmpty()) {
+        Line& line = openLineFor(channel);
+        qsizetype take = std::min<qsizetype>(limits_.lineChars - line.text.size(), text.size());
+        // A character of two halves stays in one piece.
+        if (take > 0 && take < text.size() && text[take - 1].isHighSurrogate())
+            --take;
+        if (take <= 0) {
+            closeLastLine();
+            continue;
+        }
+        if (colour >= 0) {
+            if (!line.spans.isEmpty() && line.spans.last().colour == colour &&
+                line.spans.last().start + line.spans.last().length == line.text.size()) {
+                line.spans.last().length += int(take);
+            } else {
+                line.spans.append(Span{int(line.text.size()), int(take), colour});
+                keptBytes_ += spanCost;
+            }
+        }
+        line.text.append(text.first(take));
+        keptBytes_ += 2 * take;
+        savedChannel_ = channel;
+        write(text.first(take));
+        text = text.sliced(take);
+    }
+}
+
+void RunOutput::endLine(OutputChannel channel)
+{
+    Line& line = openLineFor(channel);
+    line.ended = true;
+    savedChannel_ = channel;
+    write(u"\n");
+    closeLastLine();
+}
+
+void RunOutput::closeLastLine()
+{
+    open_ = false;
+    if (!lines_.empty()) {
+        QString& text = lines_.back().text;
+        if (text.capacity() > text.size() + 32)
+            text.squeeze();
+    }
+}
+
+void RunOutput::applyLimits()
+{
+    while (lines_.size() > 1 && (lines_.size() > size_t(limits_.keptLines) || keptBytes_ > limits_.keptBytes))
+        dropFront();
+}
+
+void RunOutput::dropFront()
+{
+    const Line& line = lines_.front();
+    droppedChars_ += line.text.size() + (line.ended ? 1 : 0);
+    keptBytes_ -= costOf(line);
+    lines_.pop_front();
+    ++first_;
+    if (lines_.empty())
+        open_ = false;
+}
+
+void RunOutput::dropTo(qsizetype bytes)
+{
+    while (!lines_.empty() && keptBytes_ > bytes)
+        dropFront();
+}
+
+void RunOutput::skipWholeLines(QStringView text, qint64 lines)
+{
+    // Every kept line is older than these, so they all go first.
+    while (!lines_.empty())
+        dropFront();
+    first_ += lines;
+    droppedChars_ += text.size();
+    write(text);
+}
+
+void RunOutput::write(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    pendingWrite_.append(text);
+    savedLineOpen_ = !text.endsWith(u'\n');
+}
+
+void RunOutput::flushWrites()
+{
+    if (pendingWrite_.isEmpty())
+        return;
+    const QByteArray bytes = pendingWrite_.toUtf8();
+    pendingWrite_.clear();
+    if (!spool_) {
+        spool_ = std::make_shared<Spool>();
+        QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tintwell-output-XXXXXX.txt"));
+        temporary.setAutoRemove(false);
+        if (temporary.open()) {
+            spool_->path = temporary.fileName();
+            temporary.close();
+            spool_->file.setFileName(spool_->path);
+            if (!spool_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                spool_->error = spool_->file.errorString();
+        } else {
+            spool_->error = temporary.errorString();
+        }
+    }
+    Spool& spool = *spool_;
+    if (!spool.error.isEmpty() || spool.cut)
+        return;
+    if (spool.written + bytes.size() > limits_.savedBytes) {
+        spool.cut = true;
+        return;
+    }
+    const qint64 written = spool.file.write(bytes);
+    if (written > 0)
+        spool.written += written;
+    if (written != bytes.size()) {
+        spool.error = spool.file.errorString();
+        spool.cut = true;
+    }
+}
+
+QString RunOutput::text(OutputChannel channel) const
+{
+    QString text;
+    for (const Line& line : lines_) {
+        if (line.channel != channel)
+            continue;
+        text += line.text;
+        if (line.ended)
+            text += u'\n';
+    }
+    return text;
+}
+
+RunOutput::SavedCopy RunOutput::savedCopy() const
+{
+    SavedCopy copy;
+    if (!spool_)
+        return copy;
+    copy.keepAlive = spool_;
+    copy.path = spool_->path;
+    copy.size = spool_->written;
+    copy.cut = spool_->cut;
+    copy.error = spool_->error;
+    return copy;
+}
+
+void RunOutput::clear()
+{
+    while (!lines_.empty())
+        dropFront();
+    spool_.reset();
+    savedLineOpen_ = false;
+}
+
+QString saveOutputCopy(const RunOutput::SavedCopy& copy, const QString& target)
+{
+    if (copy.path.isEmpty() && !copy.error.isEmpty())
+        return copy.error;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (!copy.path.isEmpty()) {
+        QFile in(copy.path);
+        if (!in.open(QIODevice::ReadOnly))
+            return in.errorString();
+        qint64 left = copy.size;
+        while (left > 0) {
+            const QByteArray block = in.read(std::min<qint64>(left, qint64(1) << 20));
+            if (block.isEmpty())
+                return in.errorString();
+            if (out.write(block) != block.size())
+                return out.errorString();
+            left -= block.size();
+        }
+    }
+    if (copy.cut) {
+        const QByteArray note = QByteArrayLiteral("\n[The output went on; only its first ") +
+                                QByteArray::number(copy.size >> 20) +
+                                QByteArrayLiteral(" MiB were kept for saving.]\n");
+        if (out.write(note) != note.size())
+            return out.errorString();
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
+
+}  // namespace tintwell
