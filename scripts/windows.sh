@@ -527,9 +527,12 @@ drive_one_job() {
   local folder_windows expected
   folder_windows="$(blank_components_short "$(winepath -w "$program_folder" 2>/dev/null)")"
   expected="cmdline=$folder_windows\bright.exe $(blank_components_short "$input_windows") $folder_windows\small.pcx -o"
-  if ! grep -qxF "$expected" "$record" || ! grep -qx 'console=own' "$record" \
+  # The tool's console is the one Tintwell's console helper made for it
+  # (tintwell.exe --tool-console), which keeps it open after the tool ends:
+  # the tool shares it with that helper alone, not with Tintwell.
+  if ! grep -qxF "$expected" "$record" || ! grep -qx 'console=shared' "$record" \
     || ! cmp -s "$input" "$program_folder/small.pcx"; then
-    echo "The job did not reach the tool as expected; wanted \"$expected\", a console of its own and the output; the tool recorded:" >&2
+    echo "The job did not reach the tool as expected; wanted \"$expected\", the console helper's console and the output; the tool recorded:" >&2
     cat "$record" >&2
     return 1
   fi
