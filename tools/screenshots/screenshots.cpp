@@ -206,12 +206,84 @@ void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, co
     }
     QTest::qWait(500);
     save(output, out, QStringLiteral("screenshot-output-progress.png"));
-    QTest::qWaitFor([run] { return run->end().has_value(); }, 30000);
+    if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 30000)) {
+        std::fprintf(stderr, "a run did not end after its picture\n");
+        failed = true;
+    }
     output->close();
     if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
         tabs->setCurrentIndex(0);
     if (auto* single = find<QAbstractButton>(&window, "optFileS"))
         single->click();
+}
+
+// A single-file job whose stand-in asks before it replaces the output
+// file, as the tool does without -o, answered through the input line and
+// pictured once the tool has taken the answer.
+void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
+                  const QString& out)
+{
+    const QString tool = QDir(staged).filePath(QStringLiteral("Asking tool/bright.exe"));
+    QDir().mkpath(QFileInfo(tool).absolutePath());
+    QFile script(tool);
+    if (!script.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(tool));
+        failed = true;
+        return;
+    }
+    script.write("#!/bin/sh\n"
+                 "printf 'reading %s\\n' \"$1\"\n"
+                 "printf '%s exists. Overwrite (y/n)? ' \"$2\"\n"
+                 "read answer\n"
+                 "case \"$answer\" in y*) printf 'writing %s, 64 colours\\n' \"$2\"; sleep 3 ;;\n"
+                 "  *) printf 'not replaced\\n' >&2; exit 1 ;; esac\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    window.state().brightPath = tool;
+
+    tintwell::ToolOutputWindow* output = window.toolOutput();
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
+    if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+        QTest::mouseClick(browse, Qt::LeftButton);
+    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* box = find<QLineEdit>(&window, "txtName"))
+        box->setText(QStringLiteral("tree-64"));
+    if (auto* overwrite = find<QAbstractButton>(&window, "chkOverw"))
+        overwrite->setChecked(false);
+    const int runs = output->runCount();
+    if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
+        QTest::mouseClick(reduce, Qt::LeftButton);
+    if (output->runCount() == runs) {
+        std::fprintf(stderr, "Go! started no run of the asking tool\n");
+        failed = true;
+        return;
+    }
+    tintwell::ToolRun* run = output->run(runs);
+    const auto says = [run](const char* words) {
+        return QTest::qWaitFor(
+            [&] { return run->text(tintwell::ToolRun::Channel::Output).contains(QLatin1String(words)); }, 30000);
+    };
+    if (!says("(y/n)?")) {
+        std::fprintf(stderr, "the asking tool asked nothing\n");
+        failed = true;
+        return;
+    }
+    QTest::keyClicks(output->inputLine, QStringLiteral("y"));
+    QTest::keyClick(output->inputLine, Qt::Key_Return);
+    if (!says("writing")) {
+        std::fprintf(stderr, "the asking tool did not take the answer\n");
+        failed = true;
+    }
+    QTest::qWait(300);
+    save(output, out, QStringLiteral("screenshot-output-question.png"));
+    if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 30000)) {
+        std::fprintf(stderr, "a run did not end after its picture\n");
+        failed = true;
+    }
+    output->close();
 }
 
 struct Shots {
@@ -254,6 +326,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         runTheStandIn(*window, picker, standIn, pictures, out);
     if (shots.secondaryWindows)
         runAMultipleFileJob(*window, staged, out);
+    if (shots.secondaryWindows)
+        runAQuestion(*window, picker, staged, pictures, out);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
