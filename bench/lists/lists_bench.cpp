@@ -31,6 +31,7 @@
 
 namespace {
 
+using tintwell::bench::argument;
 using tintwell::bench::median;
 using tintwell::bench::msSince;
 using tintwell::bench::peakRssMegabytes;
@@ -232,12 +233,6 @@ int measureMemory(const QString& folder, const QString& empty)
                 residentAfter - residentBefore, closeMs);
     std::fflush(stdout);
     return 0;
-}
-
-int argument(const QStringList& arguments, const QString& name, int fallback)
-{
-    const qsizetype at = arguments.indexOf(name);
-    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
 }  // namespace

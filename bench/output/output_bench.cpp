@@ -31,6 +31,7 @@ namespace {
 using tintwell::MessageLevel;
 using tintwell::ToolOutputWindow;
 using tintwell::ToolRun;
+using tintwell::bench::argument;
 using tintwell::bench::msSince;
 using tintwell::bench::runEventLoopFor;
 using tintwell::bench::StallProbe;
@@ -222,12 +223,6 @@ int switchBack(int count)
     }
     printMemory("after");
     return 0;
-}
-
-int argument(const QStringList& arguments, const QString& name, int fallback)
-{
-    const qsizetype at = arguments.indexOf(name);
-    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -110,6 +111,14 @@ inline bool makeEmptyFiles(const QString& folder, qsizetype count, const std::fu
 #endif
     }
     return true;
+}
+
+// The number after `name` among the program's arguments ("--runs 5"), or
+// `fallback` without one.
+inline int argument(const QStringList& arguments, const QString& name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
 }  // namespace tintwell::bench

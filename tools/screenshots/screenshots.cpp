@@ -152,30 +152,40 @@ void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QStr
     picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
 }
 
+// Writes a stand-in shell script to `path`, executable; the path, or
+// empty (and the run marked failed) when it cannot be written.
+QString writeScript(const QString& path, const char* content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        failed = true;
+        return {};
+    }
+    script.write(content);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 // A multiple-file job on the staged pictures with a slow shell stand-in
 // that makes one PCX file at a time, pictured while it is half done.
 void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, const QString& out)
 {
-    const QString tool = QDir(staged).filePath(QStringLiteral("Slow tool/bright.exe"));
-    QDir().mkpath(QFileInfo(tool).absolutePath());
-    QFile script(tool);
-    if (!script.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(tool));
-        failed = true;
+    const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Slow tool/bright.exe")),
+                                     "#!/bin/sh\n"
+                                     "folder=$(dirname \"$1\"); pattern=$(basename \"$1\")\n"
+                                     "printf 'converting %s into %s\\n' \"$pattern\" \"$2\"\n"
+                                     "for f in \"$folder\"/$pattern; do\n"
+                                     "  name=$(basename \"$f\"); stem=${name%.*}\n"
+                                     "  printf 'reading %s ... ' \"$name\"; sleep 0.4\n"
+                                     "  printf 'palette of 64 colours\\n' >&2\n"
+                                     "  cp \"$f\" \"$2/$stem.pcx\"\n"
+                                     "  printf '\\033[32mwrote\\033[0m %s.pcx\\n' \"$stem\"; sleep 1.2\n"
+                                     "done\n");
+    if (tool.isEmpty())
         return;
-    }
-    script.write("#!/bin/sh\n"
-                 "folder=$(dirname \"$1\"); pattern=$(basename \"$1\")\n"
-                 "printf 'converting %s into %s\\n' \"$pattern\" \"$2\"\n"
-                 "for f in \"$folder\"/$pattern; do\n"
-                 "  name=$(basename \"$f\"); stem=${name%.*}\n"
-                 "  printf 'reading %s ... ' \"$name\"; sleep 0.4\n"
-                 "  printf 'palette of 64 colours\\n' >&2\n"
-                 "  cp \"$f\" \"$2/$stem.pcx\"\n"
-                 "  printf '\\033[32mwrote\\033[0m %s.pcx\\n' \"$stem\"; sleep 1.2\n"
-                 "done\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     window.state().brightPath = tool;
 
     tintwell::ToolOutputWindow* output = window.toolOutput();
@@ -223,22 +233,15 @@ void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, co
 void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
                   const QString& out)
 {
-    const QString tool = QDir(staged).filePath(QStringLiteral("Asking tool/bright.exe"));
-    QDir().mkpath(QFileInfo(tool).absolutePath());
-    QFile script(tool);
-    if (!script.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(tool));
-        failed = true;
+    const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Asking tool/bright.exe")),
+                                     "#!/bin/sh\n"
+                                     "printf 'reading %s\\n' \"$1\"\n"
+                                     "printf '%s exists. Overwrite (y/n)? ' \"$2\"\n"
+                                     "read answer\n"
+                                     "case \"$answer\" in y*) printf 'writing %s, 64 colours\\n' \"$2\"; sleep 3 ;;\n"
+                                     "  *) printf 'not replaced\\n' >&2; exit 1 ;; esac\n");
+    if (tool.isEmpty())
         return;
-    }
-    script.write("#!/bin/sh\n"
-                 "printf 'reading %s\\n' \"$1\"\n"
-                 "printf '%s exists. Overwrite (y/n)? ' \"$2\"\n"
-                 "read answer\n"
-                 "case \"$answer\" in y*) printf 'writing %s, 64 colours\\n' \"$2\"; sleep 3 ;;\n"
-                 "  *) printf 'not replaced\\n' >&2; exit 1 ;; esac\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     window.state().brightPath = tool;
 
     tintwell::ToolOutputWindow* output = window.toolOutput();
