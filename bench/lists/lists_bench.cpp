@@ -32,6 +32,8 @@
 namespace {
 
 using tintwell::bench::argument;
+using tintwell::bench::ownPeakMegabytes;
+using tintwell::bench::residentMegabytes;
 using tintwell::bench::median;
 using tintwell::bench::msSince;
 using tintwell::bench::peakRssMegabytes;
@@ -41,22 +43,6 @@ using tintwell::bench::StallProbe;
 using tintwell::FileList;
 using tintwell::FolderList;
 
-// A "VmHWM:"/"VmRSS:" line of /proc/self/status, in MiB. These belong to
-// this program alone; the peak that getrusage reports carries over from the
-// process that started it.
-double statusMegabytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return double(line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
-    return 0.0;
-}
-
-double residentMegabytes() { return statusMegabytes("VmRSS:"); }
-double ownPeakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 struct Figures {
     double setPathMs = 0;    // both setPath calls, until they return to the event loop

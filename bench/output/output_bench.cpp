@@ -32,6 +32,8 @@ using tintwell::MessageLevel;
 using tintwell::ToolOutputWindow;
 using tintwell::ToolRun;
 using tintwell::bench::argument;
+using tintwell::bench::ownPeakMegabytes;
+using tintwell::bench::residentMegabytes;
 using tintwell::bench::msSince;
 using tintwell::bench::runEventLoopFor;
 using tintwell::bench::StallProbe;
@@ -44,18 +46,6 @@ public:
     }
 };
 
-double statusMegabytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return double(line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
-    return 0.0;
-}
-double residentMegabytes() { return statusMegabytes("VmRSS:"); }
-double ownPeakMegabytes() { return statusMegabytes("VmHWM:"); }
 
 // The last line the view shows, as text: a last line end leaves an empty
 // block after it.

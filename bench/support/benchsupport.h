@@ -35,6 +35,22 @@ inline double peakRssMegabytes()
 #endif
 }
 
+// A "VmHWM:"/"VmRSS:" line of /proc/self/status, in MiB (0 without one).
+// These belong to this program alone; the peak that getrusage reports
+// carries over from the process that started it.
+inline double statusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return double(line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0.0;
+}
+inline double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+inline double ownPeakMegabytes() { return statusMegabytes("VmHWM:"); }
+
 // Ticks every 5 ms and keeps the longest gap between two ticks since the
 // last reset, and the time of the first tick after it: the longest the event
 // loop was kept from running, and when it first ran again.

@@ -113,6 +113,32 @@ T* find(QObject* parent, const char* name)
     return found;
 }
 
+// A single-file job as a user starts it: Browse picks `picture`, Next,
+// the output name, Go!; the run it started, or null (marked failed).
+tintwell::ToolRun* startSingleFileJob(tintwell::MainWindow& window, FixedPicker& picker, const QString& picture,
+                                      const QString& name)
+{
+    tintwell::ToolOutputWindow* output = window.toolOutput();
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    picker.file = picture;
+    if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+        QTest::mouseClick(browse, Qt::LeftButton);
+    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* box = find<QLineEdit>(&window, "txtName"))
+        box->setText(name);
+    const int runs = output->runCount();
+    if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
+        QTest::mouseClick(reduce, Qt::LeftButton);
+    if (output->runCount() == runs) {
+        std::fprintf(stderr, "Go! started no run of %s\n", qPrintable(window.state().brightPath));
+        failed = true;
+        return nullptr;
+    }
+    return output->run(runs);
+}
+
 // Two Go!s with the stand-in tool, the second with a picture that is not
 // there, then the output window showing the first.
 void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QString& standIn, const QString& pictures,
@@ -121,24 +147,9 @@ void runTheStandIn(tintwell::MainWindow& window, FixedPicker& picker, const QStr
     window.state().brightPath = standIn;
     tintwell::ToolOutputWindow* output = window.toolOutput();
     const auto go = [&](const QString& picture, const QString& name) {
-        if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
-            tabs->setCurrentIndex(0);
-        picker.file = QDir(pictures).filePath(picture);
-        if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
-            QTest::mouseClick(browse, Qt::LeftButton);
-        if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
-            QTest::mouseClick(next, Qt::LeftButton);
-        if (auto* box = find<QLineEdit>(&window, "txtName"))
-            box->setText(name);
-        const int runs = output->runCount();
-        if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
-            QTest::mouseClick(reduce, Qt::LeftButton);
-        if (output->runCount() == runs) {
-            std::fprintf(stderr, "Go! started no run of the stand-in tool\n");
-            failed = true;
+        tintwell::ToolRun* run = startSingleFileJob(window, picker, QDir(pictures).filePath(picture), name);
+        if (!run)
             return;
-        }
-        tintwell::ToolRun* run = output->run(runs);
         if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 60000)) {
             std::fprintf(stderr, "a run of the stand-in tool did not end\n");
             failed = true;
@@ -245,26 +256,13 @@ void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QStri
     window.state().brightPath = tool;
 
     tintwell::ToolOutputWindow* output = window.toolOutput();
-    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
-        tabs->setCurrentIndex(0);
-    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
-    if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
-        QTest::mouseClick(browse, Qt::LeftButton);
-    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
-        QTest::mouseClick(next, Qt::LeftButton);
-    if (auto* box = find<QLineEdit>(&window, "txtName"))
-        box->setText(QStringLiteral("tree-64"));
+    // Without overwrite the tool asks before it replaces the file.
     if (auto* overwrite = find<QAbstractButton>(&window, "chkOverw"))
         overwrite->setChecked(false);
-    const int runs = output->runCount();
-    if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
-        QTest::mouseClick(reduce, Qt::LeftButton);
-    if (output->runCount() == runs) {
-        std::fprintf(stderr, "Go! started no run of the asking tool\n");
-        failed = true;
+    tintwell::ToolRun* run = startSingleFileJob(window, picker, QDir(pictures).filePath(QStringLiteral("tree.bmp")),
+                                                QStringLiteral("tree-64"));
+    if (!run)
         return;
-    }
-    tintwell::ToolRun* run = output->run(runs);
     const auto says = [run](const char* words) {
         return QTest::qWaitFor(
             [&] { return run->text(tintwell::ToolRun::Channel::Output).contains(QLatin1String(words)); }, 30000);

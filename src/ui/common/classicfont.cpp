@@ -58,20 +58,22 @@ QFont classicDialogFont(const QFont& base)
     return font;
 }
 
-void useClassicDialogFont(QApplication &application) {
-  const QFont font = classicDialogFont(application.font());
-  if (ProgramFontKeeper* keeper = keeperOf(application))
-    keeper->keep(font);
-  else
-    new ProgramFontKeeper(application, font);
-  application.setFont(font);
+void useClassicDialogFont(QApplication& application)
+{
+    const QFont font = classicDialogFont(application.font());
+    if (ProgramFontKeeper* keeper = keeperOf(application))
+        keeper->keep(font);
+    else
+        new ProgramFontKeeper(application, font);
+    application.setFont(font);
 }
 
 void stopKeepingProgramFont(QApplication& application) { delete keeperOf(application); }
 
-void useProgramLook(QApplication &application) {
-  useDrawnPicturesStyle(application);
-  useClassicDialogFont(application);
+void useProgramLook(QApplication& application)
+{
+    useDrawnPicturesStyle(application);
+    useClassicDialogFont(application);
 }
 
-} // namespace tintwell
+}  // namespace tintwell
