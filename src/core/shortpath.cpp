@@ -135,7 +135,7 @@ bool ansiCodePageCarries(const QString& name)
                                          nullptr, &usedDefault);
     if (size <= 0 || usedDefault)
         return false;
-    std::vector<char> narrow(size_t(size));
+    std::vector<char> narrow(static_cast<size_t>(size));
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), narrow.data(), size, nullptr,
                         &usedDefault);
     if (usedDefault)
