@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -34,6 +35,69 @@ static_assert(std::size(inputTypeTable) == inputTypeCount, "every input type nee
 static_assert(indexedByType(inputTypeTable), "a row in the wrong place");
 
 QString checkBoxText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The Windows part of refuseJob(): what the tool would get only in part, or
+// under another name.
+std::optional<JobRefusal> refuseWindowsNames(const ToolJob& job, const LauncherState& state,
+                                             const JobChoices& choices, const QString& outputName,
+                                             const JobMessages& texts)
+{
+    const QString codePage = QString::number(ansiCodePage());
+    const auto unreachable = [&](const QString& path, JobConcern concern) -> std::optional<JobRefusal> {
+        const auto part = unreachablePart(path, PathStyle::Windows);
+        if (!part)
+            return std::nullopt;
+        const QString name = QDir::toNativeSeparators(*part);
+        if (part->mid(part->lastIndexOf(u'\\') + 1).contains(QLatin1Char(' ')))
+            return JobRefusal{concern, texts.blankWithoutShortName.arg(name)};
+        return JobRefusal{concern, texts.outsideCodePageWithoutShortName.arg(name, codePage)};
+    };
+    const auto newName = [&](const QString& name, JobConcern concern) -> std::optional<JobRefusal> {
+        if (ansiCodePageCarries(name))
+            return std::nullopt;
+        return JobRefusal{concern, texts.newNameOutsideCodePage.arg(name, codePage)};
+    };
+
+    if (const auto refusal = unreachable(job.inputFolder, JobConcern::SourceFile))
+        return refusal;
+    if (state.fileMode == FileMode::Single) {
+        if (!commandFileName(job.inputFolder, job.inputName, PathStyle::Windows)) {
+            if (job.inputName.contains(QLatin1Char(' ')))
+                return JobRefusal{JobConcern::SourceFile, texts.inputWithoutShortName.arg(job.inputName)};
+            return JobRefusal{JobConcern::SourceFile,
+                              texts.outsideCodePageWithoutShortName.arg(QDir::toNativeSeparators(job.inputPath()), codePage)};
+        }
+        if (outputName.contains(QLatin1Char(' ')))
+            return JobRefusal{JobConcern::OutputName, texts.nameWithBlank.arg(outputName)};
+        if (const auto refusal = newName(outputName, JobConcern::OutputName))
+            return refusal;
+    } else {
+        if (choices.namePrefix.contains(QLatin1Char(' ')))
+            return JobRefusal{JobConcern::NamePrefix, texts.prefixWithBlank.arg(choices.namePrefix)};
+        if (const auto refusal = newName(choices.namePrefix, JobConcern::NamePrefix))
+            return refusal;
+    }
+    if (const auto refusal = unreachable(job.outputFolder, JobConcern::OutputFolder))
+        return refusal;
+    // The palette file the tool reads goes in by its short name like the
+    // input; of the palette picture it writes only the folder exists.
+    for (const ToolArgument& argument : job.switches.arguments) {
+        if (!argument.isPath)
+            continue;
+        const QString path = job.switchPath(argument);
+        if (!argument.writtenByTool) {
+            if (const auto refusal = unreachable(path, JobConcern::None))
+                return refusal;
+            continue;
+        }
+        const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+        if (const auto refusal = unreachable(path.left(cut), JobConcern::None))
+            return refusal;
+        if (const auto refusal = newName(path.mid(cut), JobConcern::None))
+            return refusal;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -150,15 +214,12 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
     // The Windows command line is split at blanks and never quoted: a folder
     // goes in by its short form, and so does an input file that has one, but
     // a name the tool is to write, or a prefix of names, cannot be shortened.
+    // The tool's code page may also lack some characters of a name: every
+    // existing file and folder then needs its real short name as well, and
+    // a name still to be written must do without them.
     if (style == PathStyle::Windows) {
-        if (state.fileMode == FileMode::Single) {
-            if (!commandFileName(job.inputFolder, job.inputName, style))
-                return JobRefusal{JobConcern::SourceFile, texts.inputWithoutShortName.arg(job.inputName)};
-            if (outputName.contains(QLatin1Char(' ')))
-                return JobRefusal{JobConcern::OutputName, texts.nameWithBlank.arg(outputName)};
-        } else if (choices.namePrefix.contains(QLatin1Char(' '))) {
-            return JobRefusal{JobConcern::NamePrefix, texts.prefixWithBlank.arg(choices.namePrefix)};
-        }
+        if (const auto refusal = refuseWindowsNames(job, state, choices, outputName, texts))
+            return refusal;
     }
     return std::nullopt;
 }

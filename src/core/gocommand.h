@@ -116,6 +116,14 @@ struct JobMessages {
         "The start of the file names '%1' holds a blank. On Windows bright.exe would get only the part before it. Type it without blanks.");
     QString inputWithoutShortName = QStringLiteral(
         "The file name '%1' holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename the file without blanks or copy it to a disk with short names.");
+    // %1 a file or folder that exists; %2 the code page.
+    QString blankWithoutShortName = QStringLiteral(
+        "%1 holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename it without blanks, or copy the files to a disk that keeps short names.");
+    QString outsideCodePageWithoutShortName = QStringLiteral(
+        "The name %1 holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, and the disk keeps no short name for it, so the tool would open another file or none. Rename it using only characters of code page %2, or copy the files to a disk that keeps short names.");
+    // %1 a name the tool is to write, or a prefix of names; %2 the code page.
+    QString newNameOutsideCodePage = QStringLiteral(
+        "The name '%1' holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, so the tool would write another name. Type a name using only characters of code page %2.");
 };
 
 // Which box a refusal is about, so that the window can put the focus there.

@@ -136,6 +136,10 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
         if (!environment.contains(QStringLiteral("WINEDEBUG")))
             environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         run->setEnvironment(environment);
+        // A Windows tool writes its text in its ANSI code page: bytes it
+        // prints go through the pipe as they are, and wide text is turned
+        // into that code page, never into UTF-8.
+        run->setTextEncoding(codePageEncoding(wineAnsiCodePage(environment)));
     }
     if (const auto failure = run->start()) {
         delete run;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
@@ -29,34 +30,59 @@ QString firstCharacters(const QString& text, qsizetype count)
     return text.left(units);
 }
 
-// `longForm` with each component that holds a blank replaced by the same
-// component of `shortForm`, the file system's short form of the same path;
-// the other components and the separators stay as written. nullopt when the
-// two do not match component by component, or a replacement still holds a
-// blank.
-std::optional<QString> blankComponentsShortened(const QString& longForm, const QString& shortForm)
+// The components of a path, split at either separator.
+QStringList pathComponents(const QString& text)
 {
-    const auto components = [](const QString& text) {
-        QStringList list(1);
-        for (const QChar c : text) {
-            if (c == u'\\' || c == u'/')
-                list.append(QString());
-            else
-                list.last() += c;
-        }
-        return list;
-    };
-    const QStringList longParts = components(longForm);
-    const QStringList shortParts = components(shortForm);
+    QStringList list(1);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'/')
+            list.append(QString());
+        else
+            list.last() += c;
+    }
+    return list;
+}
+
+// The file system's short form of an existing path, whatever it holds;
+// nullopt when the call fails. Always nullopt outside Windows.
+std::optional<QString> fileSystemShortForm(const QString& path)
+{
+#ifdef Q_OS_WIN
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::wstring longForm = path.toStdWString();
+    const DWORD needed = GetShortPathNameW(longForm.c_str(), nullptr, 0);
+    if (needed == 0)
+        return std::nullopt;
+    std::vector<wchar_t> buffer(needed);
+    const DWORD written = GetShortPathNameW(longForm.c_str(), buffer.data(), needed);
+    if (written == 0 || written >= needed)
+        return std::nullopt;
+    return QString::fromWCharArray(buffer.data(), int(written));
+#else
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
+
+// `longForm` with each component that needs a short name replaced by the
+// same component of `shortForm`, the file system's short form of the same
+// path; the other components and the separators stay as written. nullopt
+// when the two do not match component by component, or a replacement still
+// needs a short name.
+std::optional<QString> componentsShortened(const QString& longForm, const QString& shortForm)
+{
+    const QStringList longParts = pathComponents(longForm);
+    const QStringList shortParts = pathComponents(shortForm);
     if (longParts.size() != shortParts.size())
         return std::nullopt;
     QString result;
     qsizetype at = 0;
     for (qsizetype i = 0; i < longParts.size(); ++i) {
-        const bool blank = longParts[i].contains(QLatin1Char(' '));
-        if (blank && shortParts[i].contains(QLatin1Char(' ')))
+        const bool replaced = needsShortName(longParts[i]);
+        if (replaced && needsShortName(shortParts[i]))
             return std::nullopt;
-        result += blank ? shortParts[i] : longParts[i];
+        result += replaced ? shortParts[i] : longParts[i];
         at += longParts[i].size();
         if (at < longForm.size())
             result += longForm.at(at++);
@@ -95,27 +121,57 @@ QString shortPath(const QString& path, PathStyle style)
     return withTrailingSeparator(result, style);
 }
 
-std::optional<QString> realShortForm(const QString& path)
+bool ansiCodePageCarries(const QString& name)
 {
 #ifdef Q_OS_WIN
-    if (path.isEmpty())
-        return std::nullopt;
-    const std::wstring longForm = path.toStdWString();
-    const DWORD needed = GetShortPathNameW(longForm.c_str(), nullptr, 0);
-    if (needed == 0)
-        return std::nullopt;
-    std::vector<wchar_t> buffer(needed);
-    const DWORD written = GetShortPathNameW(longForm.c_str(), buffer.data(), needed);
-    if (written == 0 || written >= needed)
-        return std::nullopt;
-    const QString shortForm = QString::fromWCharArray(buffer.data(), int(written));
-    if (shortForm.contains(QLatin1Char(' ')))
+    if (name.isEmpty() || GetACP() == CP_UTF8)
+        return true;
+    const std::wstring wide = name.toStdWString();
+    // Without best fit, a character the code page lacks becomes the default
+    // character and says so; a round trip also catches a code page that
+    // maps two characters alike.
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), nullptr, 0,
+                                         nullptr, &usedDefault);
+    if (size <= 0 || usedDefault)
+        return false;
+    std::vector<char> narrow(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), narrow.data(), size, nullptr,
+                        &usedDefault);
+    if (usedDefault)
+        return false;
+    const int back = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
+    if (back <= 0)
+        return false;
+    std::wstring roundTrip(size_t(back), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, roundTrip.data(), back);
+    return roundTrip == wide;
+#else
+    Q_UNUSED(name);
+    return true;
+#endif
+}
+
+unsigned ansiCodePage()
+{
+#ifdef Q_OS_WIN
+    return GetACP();
+#else
+    return 0;
+#endif
+}
+
+bool needsShortName(const QString& component)
+{
+    return component.contains(QLatin1Char(' ')) || !ansiCodePageCarries(component);
+}
+
+std::optional<QString> realShortForm(const QString& path)
+{
+    const auto shortForm = fileSystemShortForm(path);
+    if (!shortForm || shortForm->contains(QLatin1Char(' ')))
         return std::nullopt;
     return shortForm;
-#else
-    Q_UNUSED(path);
-    return std::nullopt;
-#endif
 }
 
 QString commandShortPath(const QString& path, PathStyle style)
@@ -125,8 +181,8 @@ QString commandShortPath(const QString& path, PathStyle style)
         // file system's spelling of it cannot defeat that rule.
         const qsizetype dropped = path.endsWith(QLatin1String("right.exe")) ? 10 : 0;
         const QString folder = path.chopped(std::min(dropped, path.size()));
-        if (const auto shortForm = realShortForm(folder)) {
-            if (const auto shortened = blankComponentsShortened(folder, *shortForm))
+        if (const auto shortForm = fileSystemShortForm(folder)) {
+            if (const auto shortened = componentsShortened(folder, *shortForm))
                 return shortPath(*shortened + path.right(dropped), style);
         }
     }
@@ -135,17 +191,42 @@ QString commandShortPath(const QString& path, PathStyle style)
 
 std::optional<QString> commandFileName(const QString& folder, const QString& name, PathStyle style)
 {
-    if (style != PathStyle::Windows || !name.contains(QLatin1Char(' ')))
+    if (style != PathStyle::Windows || !needsShortName(name))
         return name;
-    const auto shortForm = realShortForm(withTrailingSeparator(folder, style) + name);
+    const auto shortForm = fileSystemShortForm(withTrailingSeparator(folder, style) + name);
     if (!shortForm)
         return std::nullopt;
     // The last component of the short form is the file's own short name.
-    const qsizetype cut = std::max(shortForm->lastIndexOf(u'\\'), shortForm->lastIndexOf(u'/'));
-    const QString shortName = shortForm->mid(cut + 1);
-    if (shortName.isEmpty() || shortName.contains(QLatin1Char(' ')))
+    const QString shortName = pathComponents(*shortForm).last();
+    if (shortName.isEmpty() || needsShortName(shortName))
         return std::nullopt;
     return shortName;
+}
+
+std::optional<QString> unreachablePart(const QString& path, PathStyle style)
+{
+    if (style != PathStyle::Windows)
+        return std::nullopt;
+    const QStringList longParts = pathComponents(path);
+    const auto firstNeeding = std::find_if(longParts.begin(), longParts.end(), needsShortName);
+    if (firstNeeding == longParts.end())
+        return std::nullopt;
+    // The path as far as component `last`, as written.
+    const auto leading = [&](qsizetype last) {
+        qsizetype length = 0;
+        for (qsizetype i = 0; i <= last; ++i)
+            length += longParts[i].size() + (i > 0 ? 1 : 0);
+        return path.left(length);
+    };
+    const auto shortForm = fileSystemShortForm(path);
+    if (!shortForm)
+        return QFileInfo::exists(path) ? std::optional(leading(firstNeeding - longParts.begin())) : std::nullopt;
+    const QStringList shortParts = pathComponents(*shortForm);
+    for (qsizetype i = 0; i < longParts.size(); ++i) {
+        if (needsShortName(longParts[i]) && (shortParts.size() != longParts.size() || needsShortName(shortParts[i])))
+            return leading(i);
+    }
+    return std::nullopt;
 }
 
 QString withTrailingSeparator(const QString& path, PathStyle style)

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+#ifndef Q_OS_WIN
+#include <clocale>
+#include <locale.h>
+#endif
+
 namespace tintwell {
 
 namespace {
@@ -51,10 +56,11 @@ ToolFile findToolFile(const QString& toolSetting)
     if (setting.exists() && !setting.isDir())
         return {setting.absoluteFilePath(), true};
 
-    // A setting that names no folder is a tool file that has gone away.
+    // A setting that names no folder is a tool file that has gone away:
+    // one picked as BRIGHT.EXE is looked for as itself, not as a folder.
     const QString folder = setting.isDir() ? setting.absoluteFilePath() : QString();
     if (folder.isEmpty()) {
-        if (toolSetting.endsWith(toolFileName(), Qt::CaseInsensitive))
+        if (toolSetting.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
             return {setting.absoluteFilePath(), false};
         return {QDir(toolSetting).absoluteFilePath(toolFileName()), false};
     }
@@ -136,6 +142,79 @@ WineSetup WineSetup::find()
     setup.prefix = prefix.isEmpty() ? QDir::home().filePath(QStringLiteral(".wine")) : prefix;
     setup.loader64 = wine64Loader(setup.wine);
     return setup;
+}
+
+namespace {
+
+// Whether the C library has the locale `name`; Wine takes the code page
+// from a locale named in LC_CTYPE or LANG only when it is installed.
+bool localeInstalled(const QByteArray& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return true;
+#else
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name.constData(), locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return false;
+    freelocale(locale);
+    return true;
+#endif
+}
+
+struct LanguageCodePage {
+    const char* language;  // "ru", or "zh_TW" where the territory decides
+    unsigned codePage;
+};
+
+// Windows' ANSI code page per language, as Wine gives it; any other
+// language, and C or POSIX, gets 1252.
+constexpr LanguageCodePage languageCodePages[] = {
+    {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250}, {"sq", 1250},
+    {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251},
+    {"el", 1253}, {"tr", 1254}, {"he", 1255}, {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
+    {"et", 1257}, {"lv", 1257}, {"lt", 1257}, {"vi", 1258}, {"th", 874},
+    {"ja", 932}, {"ko", 949}, {"zh_TW", 950}, {"zh_HK", 950}, {"zh_MO", 950}, {"zh", 936},
+    // Languages Windows writes in Unicode only.
+    {"hi", 65001}, {"ka", 65001}, {"hy", 65001}, {"kk", 65001}, {"bn", 65001}, {"ta", 65001}, {"te", 65001},
+    {"mr", 65001}, {"gu", 65001}, {"pa", 65001}, {"kn", 65001}, {"ml", 65001}, {"ne", 65001}, {"am", 65001},
+};
+
+}  // namespace
+
+unsigned wineAnsiCodePage(const QProcessEnvironment& environment)
+{
+    QByteArray name;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = environment.value(QString::fromLatin1(variable)).toLocal8Bit();
+        if (name.isEmpty())
+            continue;
+        if (qstrcmp(variable, "LC_ALL") != 0 && !localeInstalled(name))
+            name.clear();
+        break;
+    }
+    // "ll_TT.charset@modifier": the language and the territory decide.
+    const qsizetype end = name.indexOf('.') >= 0 ? name.indexOf('.') : name.indexOf('@');
+    const QByteArray locale = end >= 0 ? name.left(end) : name;
+    const QByteArray language = locale.left(locale.indexOf('_') >= 0 ? locale.indexOf('_') : locale.size());
+    for (const LanguageCodePage& row : languageCodePages) {
+        if (locale == row.language || language == row.language)
+            return row.codePage;
+    }
+    return 1252;
+}
+
+QByteArray codePageEncoding(unsigned codePage)
+{
+    switch (codePage) {
+    case 65001: return "UTF-8";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "EUC-KR";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    default: return "windows-" + QByteArray::number(codePage);
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <optional>
@@ -55,6 +57,21 @@ QString wine64Loader(const QString& wine);
 // has none there, and Wine never fills them in later. A 32-bit folder and
 // a folder Wine has not made yet are fine.
 bool wineFolderHas32BitHalf(const QString& prefix);
+
+// The ANSI code page that Wine gives a program started with `environment`.
+// Measured under Wine 8: it follows the Unix locale of the program's start,
+// LC_ALL, else LC_CTYPE, else LANG ("de_DE.UTF-8" 1252, "ru_RU.UTF-8" 1251,
+// "ja_JP.UTF-8" 932, "hi_IN.UTF-8" 65001, UTF-8), and 1252 for C, POSIX and
+// a locale Wine does not know ("sr_RS", which Windows names with a script);
+// a name from LC_CTYPE or LANG counts only when the locale is installed,
+// one from LC_ALL in any case. The prefix's registry value
+// (System\CurrentControlSet\Control\Nls\CodePage, "ACP") plays no part:
+// Wine rewrites nothing from it, and a changed value changed nothing.
+unsigned wineAnsiCodePage(const QProcessEnvironment& environment);
+
+// The name under which QStringDecoder knows Windows code page `codePage`
+// ("windows-1252", "Shift_JIS", "UTF-8").
+QByteArray codePageEncoding(unsigned codePage);
 
 // The Windows form under which a program in `prefix` sees a POSIX path, as
 // `winepath -w` gives it: the drive the prefix's dosdevices map to the

@@ -1,5 +1,9 @@
 #include "core/tooljob.h"
 
+#include "core/toolfile.h"
+
+#include <QDir>
+
 #include <algorithm>
 
 namespace tintwell {
@@ -16,6 +20,19 @@ SwitchString::SwitchString(const QString& plainText) : text(plainText), argument
 
 QString ToolJob::commandProgram() const
 {
+    // On Windows itself the tool is started under the name of the file that
+    // is there, picked as BRIGHT.EXE or found in its folder in any case; the
+    // text rule below drops only a name ending in "right.exe".
+    if (style == PathStyle::Windows && nativePathStyle() == PathStyle::Windows) {
+        const ToolFile tool = findToolFile(toolSetting);
+        if (tool.found || tool.path.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
+            const QString path = QDir::toNativeSeparators(tool.path);
+            const qsizetype cut = path.lastIndexOf(QLatin1Char('\\')) + 1;
+            const QString folder = path.left(cut);
+            const QString name = path.mid(cut);
+            return commandShortPath(folder, style) + commandFileName(folder, name, style).value_or(name);
+        }
+    }
     return commandShortPath(toolSetting, style) + QStringLiteral("bright.exe");
 }
 

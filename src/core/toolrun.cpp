@@ -111,6 +111,17 @@ ToolRun::~ToolRun()
         process_.waitForFinished(stopGraceMs);
 }
 
+void ToolRun::setTextEncoding(const QByteArray& name)
+{
+    QStringDecoder output(name.constData());
+    QStringDecoder errors(name.constData());
+    if (!output.isValid() || !errors.isValid())
+        return;
+    outputDecoder_.text = std::move(output);
+    errorDecoder_.text = std::move(errors);
+    textEncoding_ = name;
+}
+
 QString ToolRun::displayCommand() const { return shellQuoted(QStringList{program_} + arguments_); }
 
 std::optional<Failure> ToolRun::start()
@@ -174,7 +185,13 @@ bool ToolRun::sendInput(const QString& line)
 {
     if (!inputOpen())
         return false;
-    process_.write((line + QLatin1Char('\n')).toLocal8Bit());
+    const QString text = line + QLatin1Char('\n');
+    if (textEncoding_.isEmpty()) {
+        process_.write(text.toLocal8Bit());
+    } else {
+        QStringEncoder encoder(textEncoding_.constData());
+        process_.write(encoder.encode(text));
+    }
     keep(line + QLatin1Char('\n'), Channel::Input);
     return true;
 }
@@ -200,7 +217,7 @@ void ToolRun::read(Channel channel)
 {
     process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
     Decoder& decoder = channel == Channel::Output ? outputDecoder_ : errorDecoder_;
-    const QString text = normalisedLineEnds(decoder.utf8.decode(process_.readAll()), decoder.pendingReturn);
+    const QString text = normalisedLineEnds(decoder.text.decode(process_.readAll()), decoder.pendingReturn);
     if (text.isEmpty())
         return;
     keep(text, channel);

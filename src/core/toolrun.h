@@ -46,6 +46,10 @@ public:
     ~ToolRun() override;
 
     void setEnvironment(const QProcessEnvironment& environment) { process_.setProcessEnvironment(environment); }
+    // The encoding the tool writes its text in and reads its input in, by
+    // name ("windows-1252"); UTF-8 unless set. A Windows tool writes in its
+    // code page, not in UTF-8. An encoding this Qt does not know leaves it.
+    void setTextEncoding(const QByteArray& name);
     // Starts the process and waits until it runs or has failed to. The
     // failure carries the system's error number and description.
     std::optional<Failure> start();
@@ -92,7 +96,7 @@ signals:
 
 private:
     struct Decoder {
-        QStringDecoder utf8{QStringDecoder::Utf8};
+        QStringDecoder text{QStringDecoder::Utf8};
         bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
@@ -108,6 +112,7 @@ private:
     QElapsedTimer clock_;
     Decoder outputDecoder_;
     Decoder errorDecoder_;
+    QByteArray textEncoding_;  // empty: UTF-8
     RunOutput output_;
     std::optional<FileBatch> fileBatch_;
     bool started_ = false;

@@ -8,6 +8,7 @@
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
+#include "core/shortpath.h"
 #include "core/processtree.h"
 #include "core/toolrun.h"
 
@@ -817,6 +818,109 @@ TEST(SystemProcessLauncher, GoRunsASingleFileJobWithTheWindowsToolThroughFolders
     QFile output(env.path(QStringLiteral("Out Folder/small.pcx")));
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), QByteArray("BM picture"));
+}
+
+// Every value of `key` in the record the stand-in left in `folder`.
+QStringList recordValues(const QString& folder, const QString& key)
+{
+    QFile file(folder + QStringLiteral("/bright.record"));
+    QStringList values;
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char('=')))
+            values << line.mid(key.size() + 1);
+    }
+    return values;
+}
+
+// The stand-in opens its files as the tool does, an ANSI program, under the
+// names Windows makes from the command line in the ANSI code page with
+// look-alikes ("Omega.bmp" for "\u03a9mega.bmp"). A name that code page
+// cannot carry, or with a blank, goes in by its real short name, the
+// -palette file's as well as the input's and their folders', and the tool
+// picked as BRIGHT.EXE is started as that file: the tool reads the chosen
+// picture, not the look-alike beside it.
+TEST(SystemProcessLauncher, GoGivesTheWindowsToolTheChosenFilesWhateverTheirNames)
+{
+    const QString omega = QStringLiteral("\u03a9");
+    if (ansiCodePageCarries(omega))
+        GTEST_SKIP() << "the ANSI code page " << ansiCodePage() << " has the Omega sign";
+    const struct {
+        const char* name;
+        QString folder;
+        QString picture;
+    } cases[] = {
+        {"outsideTheCodePage", QStringLiteral("Pictures"), omega + QStringLiteral("mega.bmp")},
+        {"outsideTheCodePageInAFolderWithABlank", omega + QStringLiteral(" Pictures"), omega + QStringLiteral("mega.bmp")},
+        {"blankInTheName", QStringLiteral("Pictures"), QStringLiteral("tree one.bmp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestEnvironment env;
+        const QString toolFolder = env.installFixtureTool(QStringLiteral("Bright Tool"));
+        ASSERT_TRUE(QFile::rename(toolFolder + QStringLiteral("/bright.exe"), toolFolder + QStringLiteral("/BRIGHT.EXE")));
+        env.writeFile(c.folder + QLatin1Char('/') + c.picture, "the chosen picture");
+        // What a best-fit conversion of the name would open instead.
+        env.writeFile(c.folder + QStringLiteral("/Omega.bmp"), "a look-alike");
+        env.writeFile(QStringLiteral("Pal ") + omega + QStringLiteral("/my pal ") + omega + QStringLiteral(".bmp"),
+                      "the palette");
+        QDir().mkpath(env.path(QStringLiteral("Out")));
+
+        LauncherState state;
+        state.brightPath = toolFolder + QStringLiteral("\\BRIGHT.EXE");
+        state.loadPath = env.path(c.folder) + QLatin1Char('\\');
+        state.savePath = env.path(QStringLiteral("Out"));
+        state.imageBaseName = c.picture.chopped(4);
+        state.imageExtension = QStringLiteral(".bmp");
+        state.switchString.text = QStringLiteral(" -palette ignored");
+        state.switchString.arguments = {
+            {QStringLiteral("-palette"), false},
+            {env.path(QStringLiteral("Pal ") + omega + QStringLiteral("/my pal ") + omega + QStringLiteral(".bmp")), true}};
+        JobChoices choices;
+        choices.newName = QStringLiteral("small");
+        choices.outputType = OutputType::Pcx;
+
+        const JobOutcome outcome = startJob(state, choices, env.store(), env.launcher, env.messages, PathStyle::Windows);
+        ASSERT_TRUE(env.messages.messages.empty()) << qPrintable(env.messages.messages.front().text);
+        EXPECT_TRUE(outcome.started);
+        ASSERT_TRUE(test::TestEnvironment::waitForToolArguments(toolFolder).has_value()) << "the tool never ran";
+        const QStringList ansi = recordValues(toolFolder, QStringLiteral("ansiarg"));
+        ASSERT_EQ(ansi.size(), 4) << qPrintable(ansi.join(QLatin1Char('|')));
+        for (const QString& argument : ansi) {
+            EXPECT_FALSE(argument.contains(QLatin1Char('?'))) << qPrintable(argument);
+            EXPECT_FALSE(argument.contains(QStringLiteral("Omega"))) << qPrintable(argument);
+        }
+        EXPECT_EQ(test::TestEnvironment::toolRecordValue(toolFolder, QStringLiteral("input")), QStringLiteral("opened"));
+        QFile output(env.path(QStringLiteral("Out/small.pcx")));
+        ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+        EXPECT_EQ(output.readAll(), QByteArray("the chosen picture"));
+        QFile palette(ansi.value(3));
+        ASSERT_TRUE(palette.open(QIODevice::ReadOnly)) << qPrintable(ansi.value(3));
+        EXPECT_EQ(palette.readAll(), QByteArray("the palette"));
+    }
+}
+
+// A name the tool is to write cannot take a short name: when the code page
+// lacks a character of it, Go! says so and starts nothing.
+TEST(SystemProcessLauncher, GoRefusesANewNameTheWindowsCodePageLacks)
+{
+    const QString omega = QStringLiteral("\u03a9");
+    if (ansiCodePageCarries(omega))
+        GTEST_SKIP() << "the ANSI code page " << ansiCodePage() << " has the Omega sign";
+    test::TestEnvironment env;
+    LauncherState state;
+    JobChoices choices;
+    env.setPictureFoldersJob(state, choices, env.installFixtureTool(QStringLiteral("tools")));
+    choices.newName = omega + QStringLiteral("ut");
+    test::RecordingLauncher launcher;
+    const JobOutcome outcome = startJob(state, choices, env.store(), launcher, env.messages, PathStyle::Windows);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.concern, JobConcern::OutputName);
+    EXPECT_TRUE(launcher.commands.isEmpty());
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text,
+              JobMessages().newNameOutsideCodePage.arg(omega + QStringLiteral("ut.pcx"), QString::number(ansiCodePage())));
 }
 
 struct WindowsStartFailureCase {

@@ -241,6 +241,32 @@ TEST(CommandFileName, AFileWithABlankGoesInUnderItsRealShortName)
         << launcher.commands[0].toStdString();
 }
 
+// A name goes in by its short name when the ANSI code page would change
+// it; the short name the file system gives reaches the same folder and
+// survives the code page; a path without such names is left alone.
+TEST(CommandShortPath, ANameTheCodePageLacksGoesInUnderItsRealShortName)
+{
+    const QString omega = QStringLiteral("\u03a9");
+    EXPECT_TRUE(ansiCodePageCarries(QStringLiteral("plain name.bmp")));
+    if (ansiCodePageCarries(omega))
+        GTEST_SKIP() << "the ANSI code page " << ansiCodePage() << " has the Omega sign";
+    EXPECT_FALSE(needsShortName(QStringLiteral("Conversions")));
+    EXPECT_TRUE(needsShortName(omega + QStringLiteral("mega")));
+    EXPECT_TRUE(needsShortName(QStringLiteral("a b")));
+
+    test::TestEnvironment env;
+    env.writeFile(omega + QStringLiteral("mega/only here.bmp"), "x");
+    const QString folder = env.path(omega + QStringLiteral("mega"));
+    if (!realShortForm(folder))
+        GTEST_SKIP() << "this volume keeps no short names";
+    const QString shortened = commandShortPath(folder, PathStyle::Windows);
+    EXPECT_TRUE(ansiCodePageCarries(shortened)) << shortened.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shortened + QStringLiteral("only here.bmp"))) << shortened.toStdString();
+    EXPECT_FALSE(unreachablePart(folder, PathStyle::Windows).has_value());
+    // A file that is not there is judged by nobody: the tool is to make it.
+    EXPECT_FALSE(unreachablePart(folder + QStringLiteral("\\new ") + omega, PathStyle::Windows).has_value());
+}
+
 TEST(CommandShortPath, APathThatDoesNotExistKeepsTheTextRule)
 {
     test::TestEnvironment env;

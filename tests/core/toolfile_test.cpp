@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QProcessEnvironment>
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -98,7 +101,82 @@ TEST(ProgramKind, AFolderOrAMissingFileIsNoWindowsProgram)
     EXPECT_EQ(programKind(env.path(QStringLiteral("missing.exe"))), ProgramKind::Other);
 }
 
+// A tool file picked under any name that has gone away is looked for as
+// itself: its name is never taken for a folder to find bright.exe in.
+TEST(FindToolFile, APickedFileThatIsGoneIsLookedForAsItself)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools/BRIGHT.EXE"), "MZ");
+    const QString picked = QDir(env.path(QStringLiteral("tools"))).absoluteFilePath(QStringLiteral("BRIGHT.EXE"));
+    const ToolFile there = findToolFile(picked);
+    EXPECT_TRUE(there.found);
+    EXPECT_EQ(there.path, picked);
+    for (const char* name : {"tools/BRIGHT.EXE", "tools/Tool.Exe"}) {
+        const QString gone = QDir(env.path(QStringLiteral("elsewhere"))).absoluteFilePath(QString::fromLatin1(name));
+        const ToolFile missing = findToolFile(gone);
+        EXPECT_FALSE(missing.found) << name;
+        EXPECT_EQ(missing.path, gone) << name;
+    }
+}
+
 #ifndef Q_OS_WIN
+
+struct CodePageCase {
+    const char* name;
+    QStringList environment;  // NAME=value
+    unsigned codePage;
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* out) { *out << c.name; }
+
+class WineCodePageTest : public ::testing::TestWithParam<CodePageCase> {};
+
+// As measured under Wine 8: LC_ALL names the locale whether or not it is
+// installed; LC_CTYPE and LANG only when it is (C.UTF-8 always is, a
+// made-up one never); C and an unknown locale get 1252.
+TEST_P(WineCodePageTest, FollowsTheLocaleAsWineDoes)
+{
+    QProcessEnvironment environment;
+    for (const QString& entry : GetParam().environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    EXPECT_EQ(wineAnsiCodePage(environment), GetParam().codePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WineCodePageTest,
+    ::testing::Values(
+        CodePageCase{"nothingSet", {}, 1252},
+        CodePageCase{"cUtf8", {QStringLiteral("LANG=C.UTF-8")}, 1252},
+        CodePageCase{"lcAllRussian", {QStringLiteral("LC_ALL=ru_RU.UTF-8"), QStringLiteral("LANG=C.UTF-8")}, 1251},
+        CodePageCase{"lcAllWinsOverLcCtype", {QStringLiteral("LC_ALL=el_GR.UTF-8"), QStringLiteral("LC_CTYPE=C.UTF-8")}, 1253},
+        CodePageCase{"lcAllJapanese", {QStringLiteral("LC_ALL=ja_JP.UTF-8")}, 932},
+        CodePageCase{"lcAllTaiwan", {QStringLiteral("LC_ALL=zh_TW.UTF-8")}, 950},
+        CodePageCase{"lcAllChina", {QStringLiteral("LC_ALL=zh_CN.UTF-8")}, 936},
+        CodePageCase{"lcAllHindiIsUnicode", {QStringLiteral("LC_ALL=hi_IN.UTF-8")}, 65001},
+        CodePageCase{"lcAllWithModifier", {QStringLiteral("LC_ALL=pl_PL@euro")}, 1250},
+        CodePageCase{"lcCtypeBeforeLang", {QStringLiteral("LC_CTYPE=C.UTF-8"), QStringLiteral("LANG=xx_YY.UTF-8")}, 1252},
+        CodePageCase{"langNotInstalled", {QStringLiteral("LANG=xx_YY.UTF-8")}, 1252}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The encodings are ones the decoder knows, the Unicode one included.
+TEST(CodePageEncoding, NamesEncodingsTheDecoderKnows)
+{
+    const struct {
+        unsigned codePage;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {1252, "\xdc\x80", QStringLiteral("\u00dc\u20ac")},
+        {1251, "\xc0", QStringLiteral("\u0410")},
+        {932, "\x83\x41", QStringLiteral("\u30a2")},
+        {65001, "\xc3\x9c", QStringLiteral("\u00dc")},
+    };
+    for (const auto& c : cases) {
+        QStringDecoder decoder(codePageEncoding(c.codePage).constData());
+        ASSERT_TRUE(decoder.isValid()) << c.codePage;
+        EXPECT_EQ(decoder.decode(c.bytes), c.text) << c.codePage;
+    }
+}
 
 // A Wine prefix as Wine lays it out: dosdevices holding one link per drive.
 struct FakePrefix {

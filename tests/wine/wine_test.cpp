@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 
 namespace tintwell {
 namespace {
@@ -123,6 +124,53 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     ASSERT_TRUE(run.end());
     EXPECT_FALSE(run.end()->signalled);
     EXPECT_EQ(run.end()->exitCode, 1);
+}
+
+// A Windows tool prints text in its ANSI code page, here the byte 0xdc,
+// which is "\u00dc" in Wine's code page for the test's locale (1252): the run
+// shows that letter, not a replacement mark. The tool is picked as
+// BRIGHT.EXE, its own file's name, and is started as that file.
+TEST(WindowsToolThroughWine, TextInTheToolsCodePageShowsAsItsLettersForAToolPickedInCapitals)
+{
+    std::string skipped;
+    int ran = 0;
+    for (const char* standIn : {TINTWELL_WINDOWS_TOOL64, TINTWELL_WINDOWS_TOOL32}) {
+        const bool thirtyTwo = QByteArray(standIn) == QByteArray(TINTWELL_WINDOWS_TOOL32);
+        SCOPED_TRACE(thirtyTwo ? "32-bit" : "64-bit");
+        if (const auto reason = test::wineUnavailable(standIn)) {
+            skipped += *reason + "; ";
+            continue;
+        }
+        if (thirtyTwo && !WineSetup::find().has32BitPart) {
+            skipped += "the 32-bit stand-in: wine32 is not installed "
+                       "(dpkg --add-architecture i386; apt-get install wine32:i386); ";
+            continue;
+        }
+        ++ran;
+        WineJob job(standIn);
+        const QString picked = QFileInfo(job.tool).absolutePath() + QStringLiteral("/BRIGHT.EXE");
+        ASSERT_TRUE(QFile::rename(job.tool, picked));
+        job.state.brightPath = picked;
+        const QByteArray localeBefore = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "C.UTF-8");
+        qputenv("STANDIN_SAY_UMLAUT", "1");
+        ToolRun* const ended = job.goAndWait();
+        qunsetenv("STANDIN_SAY_UMLAUT");
+        if (localeBefore.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", localeBefore);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(job.env.toolRecordValue(QFileInfo(picked).absolutePath(), QStringLiteral("acp")), QStringLiteral("1252"));
+        EXPECT_TRUE(ended->text(ToolRun::Channel::Output).endsWith(QStringLiteral("opened: yes\n\u00dc\n")))
+            << ended->text(ToolRun::Channel::Output).toStdString();
+        EXPECT_FALSE(ended->text(ToolRun::Channel::Output).contains(QChar::ReplacementCharacter));
+        EXPECT_TRUE(ended->end()->succeeded());
+    }
+    if (ran == 0)
+        GTEST_SKIP() << skipped;
+    if (!skipped.empty())
+        std::cout << "not run: " << skipped << '\n';
 }
 
 // Runs `wineserver` with `arguments` for the current prefix; true when it

@@ -70,6 +70,9 @@ const MessageRow messageRows[] = {
     {langentry::reasonLockHeld, "another program holds its lock file %1, and Tintwell gave up waiting for it"},
     {langentry::reasonOther, "it could not be written (%1)"},
     {langentry::jobStartedSettingNotKept, "The job was started, but its settings were not kept."},
+    {langentry::blankWithoutShortName, nullptr},
+    {langentry::outsideCodePageWithoutShortName, nullptr},
+    {langentry::newNameOutsideCodePage, nullptr},
 };
 
 QString builtInJobMessage(int entry)
@@ -81,6 +84,9 @@ QString builtInJobMessage(int entry)
     case langentry::nameWithBlank: return builtIn.nameWithBlank;
     case langentry::prefixWithBlank: return builtIn.prefixWithBlank;
     case langentry::inputWithoutShortName: return builtIn.inputWithoutShortName;
+    case langentry::blankWithoutShortName: return builtIn.blankWithoutShortName;
+    case langentry::outsideCodePageWithoutShortName: return builtIn.outsideCodePageWithoutShortName;
+    case langentry::newNameOutsideCodePage: return builtIn.newNameOutsideCodePage;
     default: return {};
     }
 }
@@ -715,6 +721,9 @@ JobMessages MainWindow::jobMessages() const
     texts.nameWithBlank = message(langentry::nameWithBlank);
     texts.prefixWithBlank = message(langentry::prefixWithBlank);
     texts.inputWithoutShortName = message(langentry::inputWithoutShortName);
+    texts.blankWithoutShortName = message(langentry::blankWithoutShortName);
+    texts.outsideCodePageWithoutShortName = message(langentry::outsideCodePageWithoutShortName);
+    texts.newNameOutsideCodePage = message(langentry::newNameOutsideCodePage);
     return texts;
 }
 

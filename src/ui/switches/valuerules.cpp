@@ -32,7 +32,7 @@ constexpr ValueRule rules[] = {
     {"txtG3", "-predepth G", &C::chkPredepth, false, K::Whole, 5, 8},
     {"txtB3", "-predepth B", &C::chkPredepth, false, K::Whole, 5, 8},
     {"txtPalette", "-palette", &C::chkPalette, false, K::File},
-    {"txtWritepal", "-writepal", &C::chkWritepal, false, K::File},
+    {"txtWritepal", "-writepal", &C::chkWritepal, false, K::NewFile},
 };
 
 const QRegularExpression& pattern(K kind)
@@ -45,7 +45,8 @@ const QRegularExpression& pattern(K kind)
     case K::AtLeast: return whole;
     case K::Decimal: return decimal;
     case K::Number:
-    case K::File: break;
+    case K::File:
+    case K::NewFile: break;
     }
     return number;
 }
@@ -70,7 +71,7 @@ const ValueRule* valueRuleFor(const QString& box)
 
 QValidator* typingValidator(const ValueRule& rule, QObject* parent)
 {
-    if (rule.kind == K::File)
+    if (rule.kind == K::File || rule.kind == K::NewFile)
         return nullptr;
     return new QRegularExpressionValidator(pattern(rule.kind), parent);
 }
@@ -79,9 +80,11 @@ std::optional<QString> valueProblem(const ValueRule& rule, const QString& value,
                                     PathStyle style)
 {
     const QString name = QString::fromLatin1(rule.toolSwitch);
-    if (rule.kind == K::File) {
+    if (rule.kind == K::File || rule.kind == K::NewFile) {
+        // A file that is there goes in by its short name (Go! says so when
+        // it has none); a name still to be written cannot be shortened.
         const QString fileName = value.mid(std::max(value.lastIndexOf(u'/'), value.lastIndexOf(u'\\')) + 1);
-        const bool blank = style == PathStyle::Windows && fileName.contains(QLatin1Char(' '));
+        const bool blank = rule.kind == K::NewFile && style == PathStyle::Windows && fileName.contains(QLatin1Char(' '));
         if (value.trimmed().isEmpty() || blank)
             return texts.file.arg(name);
         return std::nullopt;
@@ -105,7 +108,8 @@ std::optional<QString> valueProblem(const ValueRule& rule, const QString& value,
         if (!ok)
             return texts.number.arg(name);
         break;
-    case K::File: break;
+    case K::File:
+    case K::NewFile: break;
     }
     return std::nullopt;
 }

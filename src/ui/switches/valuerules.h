@@ -22,7 +22,8 @@ struct ValueRule {
         AtLeast,  // a whole number of min or more
         Decimal,  // a number with a decimal point from min to max ("0.0" to "1.0")
         Number,   // any number, a sign and a decimal point allowed
-        File,     // a file name: not empty, and on Windows without blanks
+        File,     // a file the tool reads: not empty (on Windows it goes in by its short name)
+        NewFile,  // a file the tool writes: not empty, and on Windows without blanks
     };
     const char* box;     // the value box's object name
     const char* toolSwitch;  // the switch it belongs to, as the box names it

@@ -647,5 +647,26 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
     }
 }
 
+// The palette file the tool reads exists, so on Windows it goes in by its
+// real short name like the input (Go! refuses it when it has none): a blank
+// in its name is no reason to refuse it at OK.
+TEST_F(SwitchesDialogTest, PaletteFileWithABlankIsAcceptedOnWindowsToo)
+{
+    SwitchString result;
+    auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+    fresh->setPathStyle(PathStyle::Windows);
+    fresh->open();
+    fresh->findChild<QAbstractButton*>(QStringLiteral("chkPalette"))->setChecked(true);
+    fresh->findChild<QLineEdit*>(QStringLiteral("txtPalette"))->setText(QStringLiteral("C:\\Pals\\my pal.bmp"));
+    messages.messages.clear();
+    QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    EXPECT_TRUE(messages.messages.empty()) << (messages.messages.empty() ? "" : messages.messages[0].text.toStdString());
+    ASSERT_FALSE(result.arguments.isEmpty());
+    EXPECT_EQ(result.arguments.last().text, QStringLiteral("C:\\Pals\\my pal.bmp"));
+    EXPECT_TRUE(result.arguments.last().isPath);
+    EXPECT_FALSE(result.arguments.last().writtenByTool);
+    delete fresh;
+}
+
 }  // namespace
 }  // namespace tintwell
