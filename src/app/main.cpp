@@ -11,6 +11,9 @@
 #include "programexit.h"
 #include "startupprobe.h"
 #include "terminationsignals.h"
+#ifdef TINTWELL_SINGLE_INSTANCE
+#include "singleinstance.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,9 +32,14 @@ int main(int argc, char* argv[])
         return tintwell::runToolConsole(*request);
 #endif
     QString startPath;
-    if (argc > 1) {
+#ifdef TINTWELL_SINGLE_INSTANCE
+    tintwell::SingleInstance instance(tintwell::sessionInstanceAddress());
+#endif
+    {
         // The command line is read before the window system is touched, so
-        // that --help and --version need no display and no platform plugin.
+        // that --help and --version need no display and no platform plugin,
+        // and a start that hands its picture to the running Tintwell costs
+        // none of it.
         QCoreApplication reader(argc, argv);
         QCoreApplication::setApplicationName(tintwell::productName());
         QCoreApplication::setApplicationVersion(tintwell::versionFull());
@@ -48,6 +56,10 @@ int main(int argc, char* argv[])
             startPath = command.path;
             break;
         }
+#ifdef TINTWELL_SINGLE_INSTANCE
+        if (instance.claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
+            return 0;
+#endif
     }
 
     tintwell::chooseFontEngineForWine();
@@ -72,6 +84,13 @@ int main(int argc, char* argv[])
         // settings.
         QObject::connect(&window, &tintwell::MainWindow::programEnded, &app, &QApplication::quit,
                          Qt::QueuedConnection);
+#ifdef TINTWELL_SINGLE_INSTANCE
+        // A later start's picture or folder opens here, as its own command
+        // line would have, and the window comes to the front for it.
+        QObject::connect(&instance, &tintwell::SingleInstance::startRequested, &window,
+                         [&window](const QString& path) { window.openHandedOverPath(path); });
+        instance.listen();
+#endif
         tintwell::armStartupProbe();
         window.show();
         if (!startPath.isEmpty())
