@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include "core/toolconsole.h"
 
@@ -33,7 +35,7 @@ int main(int argc, char* argv[])
 #endif
     QString startPath;
 #ifdef TINTWELL_SINGLE_INSTANCE
-    tintwell::SingleInstance instance(tintwell::sessionInstanceAddress());
+    std::optional<tintwell::SingleInstance> instance(std::in_place, tintwell::sessionInstanceAddress());
 #endif
     {
         // The command line is read before the window system is touched, so
@@ -57,7 +59,7 @@ int main(int argc, char* argv[])
             break;
         }
 #ifdef TINTWELL_SINGLE_INSTANCE
-        if (instance.claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
+        if (instance->claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
             return 0;
 #endif
     }
@@ -87,9 +89,9 @@ int main(int argc, char* argv[])
 #ifdef TINTWELL_SINGLE_INSTANCE
         // A later start's picture or folder opens here, as its own command
         // line would have, and the window comes to the front for it.
-        QObject::connect(&instance, &tintwell::SingleInstance::startRequested, &window,
+        QObject::connect(&*instance, &tintwell::SingleInstance::startRequested, &window,
                          [&window](const QString& path) { window.openHandedOverPath(path); });
-        instance.listen();
+        instance->listen();
 #endif
         tintwell::armStartupProbe();
         window.show();
@@ -97,6 +99,10 @@ int main(int argc, char* argv[])
             window.openStartPath(startPath);
         code = app.exec();
     }
+#ifdef TINTWELL_SINGLE_INSTANCE
+    // Its socket file goes now: the end below runs no destructors.
+    instance.reset();
+#endif
     // The windows and services are gone, each as its owner decided; what
     // is left (the application object, static objects, a listing thread
     // still sorting a big folder) is ended with the process, unwaited for.

@@ -13,8 +13,7 @@ namespace tintwell {
 
 // The address the Tintwell of this user session listens on: one per user,
 // display and settings folder, so that two desktops of one user, or a test
-// with a settings folder of its own, each have their own window. Empty
-// where the platform gives no private place for it.
+// with a settings folder of its own, each have their own window.
 QString sessionInstanceAddress();
 
 // One Tintwell per user session. The first start listens on the session's
@@ -49,11 +48,12 @@ signals:
     void startRequested(const QString& path);
 
 private:
-    void readRequest(QLocalSocket* socket);
+    struct Listener;
+    void acceptStarts();
 
     QString address_;
     std::unique_ptr<QLockFile> turn_;
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<Listener> listener_;
 };
 
 }  // namespace tintwell

@@ -10,8 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,6 +22,7 @@
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -100,16 +99,52 @@ TEST(SingleInstance, AStartFindingNoListenerRunsAndListensItself)
     EXPECT_EQ(claimFromAnotherStart(address, QStringLiteral("/tmp/b.bmp")), SingleInstance::Claim::HandedOver);
 }
 
+TEST(SingleInstance, TheSocketIsTheUsersAloneAndGoesWithTheListener)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
+    {
+        SingleInstance running(address);
+        ASSERT_EQ(running.claim(QString()), SingleInstance::Claim::First);
+        running.listen();
+        ASSERT_TRUE(running.listening());
+        struct stat made {};
+        ASSERT_EQ(::lstat(QFile::encodeName(address).constData(), &made), 0);
+        EXPECT_TRUE(S_ISSOCK(made.st_mode));
+        EXPECT_EQ(made.st_mode & 077, 0u) << "others can open the socket";
+    }
+    EXPECT_FALSE(QFile::exists(address));
+
+    // A listener whose file another start has replaced leaves that file.
+    {
+        SingleInstance running(address);
+        ASSERT_EQ(running.claim(QString()), SingleInstance::Claim::First);
+        running.listen();
+        ASSERT_TRUE(QFile::remove(address));
+        QFile other(address);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(QFile::exists(address));
+}
+
 TEST(SingleInstance, AListenerThatNeverAnswersDoesNotKeepAStartFromRunning)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
     // Something else on the address: it takes the connection and says nothing.
-    QLocalServer mute;
-    ASSERT_TRUE(mute.listen(address));
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(mute, 0);
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    const QByteArray file = QFile::encodeName(address);
+    std::memcpy(name.sun_path, file.constData(), size_t(file.size()));
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&name), sizeof name), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
 
     EXPECT_EQ(claimFromAnotherStart(address, QStringLiteral("/tmp/a.bmp"), 500), SingleInstance::Claim::First);
+    ::close(mute);
 }
 
 TEST(SingleInstance, TheAddressIsTheUsersOwnAndFollowsTheDisplayAndTheSettingsFolder)

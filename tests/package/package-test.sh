@@ -101,7 +101,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends="$(field Depends)"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libc6 "$TINTWELL_FONT_PACKAGE"; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 "$TINTWELL_FONT_PACKAGE"; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)"
