@@ -11,9 +11,14 @@
 #include "programexit.h"
 #include "startupprobe.h"
 #include "terminationsignals.h"
+#ifdef TINTWELL_SINGLE_INSTANCE
+#include "singleinstance.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "core/toolconsole.h"
@@ -29,9 +34,14 @@ int main(int argc, char* argv[])
         return tintwell::runToolConsole(*request);
 #endif
     QString startPath;
-    if (argc > 1) {
+#ifdef TINTWELL_SINGLE_INSTANCE
+    std::optional<tintwell::SingleInstance> instance(std::in_place, tintwell::sessionInstanceAddress());
+#endif
+    {
         // The command line is read before the window system is touched, so
-        // that --help and --version need no display and no platform plugin.
+        // that --help and --version need no display and no platform plugin,
+        // and a start that hands its picture to the running Tintwell costs
+        // none of it.
         QCoreApplication reader(argc, argv);
         QCoreApplication::setApplicationName(tintwell::productName());
         QCoreApplication::setApplicationVersion(tintwell::versionFull());
@@ -48,6 +58,10 @@ int main(int argc, char* argv[])
             startPath = command.path;
             break;
         }
+#ifdef TINTWELL_SINGLE_INSTANCE
+        if (instance->claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
+            return 0;
+#endif
     }
 
     tintwell::chooseFontEngineForWine();
@@ -72,12 +86,23 @@ int main(int argc, char* argv[])
         // settings.
         QObject::connect(&window, &tintwell::MainWindow::programEnded, &app, &QApplication::quit,
                          Qt::QueuedConnection);
+#ifdef TINTWELL_SINGLE_INSTANCE
+        // A later start's picture or folder opens here, as its own command
+        // line would have, and the window comes to the front for it.
+        QObject::connect(&*instance, &tintwell::SingleInstance::startRequested, &window,
+                         [&window](const QString& path) { window.openHandedOverPath(path); });
+        instance->listen();
+#endif
         tintwell::armStartupProbe();
         window.show();
         if (!startPath.isEmpty())
             window.openStartPath(startPath);
         code = app.exec();
     }
+#ifdef TINTWELL_SINGLE_INSTANCE
+    // Its socket file goes now: the end below runs no destructors.
+    instance.reset();
+#endif
     // The windows and services are gone, each as its owner decided; what
     // is left (the application object, static objects, a listing thread
     // still sorting a big folder) is ended with the process, unwaited for.

@@ -109,7 +109,7 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
     toolNote->setWordWrap(true);
     toolNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     toolNote->hide();
-    for (QLabel* bordered : {inputSummary, outputPathLabel}) {
+    for (QLabel* bordered : {static_cast<QLabel*>(inputSummary), static_cast<QLabel*>(outputPathLabel)}) {
         bordered->setFrameShape(QFrame::Box);
         bordered->setFrameShadow(QFrame::Plain);
         bordered->setAlignment(Qt::AlignLeft | Qt::AlignTop);

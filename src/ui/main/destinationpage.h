@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gocommand.h"
+#include "ui/common/pathlabel.h"
 #include "ui/common/windowtexts.h"
 #include "ui/common/wrappingbutton.h"
 
@@ -53,9 +54,9 @@ public:
     QPushButton* previousButton = nullptr;
     QPushButton* goButton = nullptr;
     QLabel* inputCaptionLabel = nullptr;
-    QLabel* inputSummary = nullptr;
+    PathLabel* inputSummary = nullptr;
     QLabel* outputCaptionLabel = nullptr;
-    QLabel* outputPathLabel = nullptr;
+    PathLabel* outputPathLabel = nullptr;
     // Beside the frame, until the tool is found: how to show Tintwell where
     // it is.
     QLabel* toolNote = nullptr;

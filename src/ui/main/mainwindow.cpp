@@ -27,6 +27,7 @@
 #include "ui/switches/switchesdialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -41,6 +42,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace tintwell {
 
@@ -354,6 +358,35 @@ void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle
     state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
     storeSetting(settingkeys::loadPath, state_.loadPath);
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
+}
+
+void MainWindow::openHandedOverPath(const QString& path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!path.isEmpty())
+        handedOverPath_ = path;  // the newest start's wins
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        if (!handOverWait_) {
+            handOverWait_ = new QTimer(this);
+            handOverWait_->setInterval(200);
+            connect(handOverWait_, &QTimer::timeout, this, [this] {
+                if (!QApplication::activeModalWidget()) {
+                    handOverWait_->stop();
+                    openHandedOverPath(QString());
+                }
+            });
+        }
+        if (!handedOverPath_.isEmpty())
+            handOverWait_->start();
+        return;
+    }
+    if (!handedOverPath_.isEmpty())
+        openStartPath(std::exchange(handedOverPath_, QString()));
 }
 
 void MainWindow::openStartPath(const QString& path)

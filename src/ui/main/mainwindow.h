@@ -14,6 +14,8 @@
 
 class QPushButton;
 
+class QTimer;
+
 namespace tintwell {
 
 class DestinationPage;
@@ -58,6 +60,11 @@ public:
     // multiple-file mode on it. A missing file, or one the tool does not
     // read, gets a warning and changes nothing.
     void openStartPath(const QString& path);
+    // A file or folder a later start of Tintwell handed over (or none): the
+    // window comes to the front and opens it as openStartPath() does. While
+    // a dialog of this window is open, that dialog comes to the front and
+    // the path waits until it has closed, so that no page changes under it.
+    void openHandedOverPath(const QString& path);
 
 signals:
     // Exit button, Exit menu item or the window closed: the program ends.
@@ -134,6 +141,10 @@ private:
     bool ended_ = false;
     bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
     bool storeFailureSaid_ = false;
+    // A path handed over while a dialog was open, and the timer that looks
+    // whether the dialog has closed.
+    QString handedOverPath_;
+    QTimer* handOverWait_ = nullptr;
     // The window's messages in the current language, by entry; the built-in
     // English until a language has the entry.
     std::map<int, QString> messages_;

@@ -6,7 +6,11 @@
 #include "ui/common/tabcontrol.h"
 #include "ui/lists/folderlist.h"
 
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QRadioButton>
+#include <QTest>
 
 namespace tintwell::test {
 namespace {
@@ -94,6 +98,39 @@ TEST_F(StartPathTest, AFolderOpensMultipleFileModeOnIt)
         click("cmdNext");
         EXPECT_EQ(text("lblInput"), folder + sep() + QStringLiteral("*.bmp"));
     }
+}
+
+// A picture handed over by a later start of Tintwell while Advanced is
+// open waits until the dialog has closed, so that no page changes under
+// it; then it is the source as a picture on the command line would be.
+TEST_F(StartPathTest, APictureHandedOverBehindADialogWaitsForTheDialog)
+{
+    const QString first = path(QStringLiteral("scans/rock.tga"));
+    const QString file = path(QStringLiteral("My Pictures/tree one.bmp"));
+    env.writeFile(QStringLiteral("scans/rock.tga"), "TGA");
+    env.writeFile(QStringLiteral("My Pictures/tree one.bmp"), "BM");
+    MainWindow& shown = start();
+    shown.show();
+    shown.openStartPath(first);
+    click("cmdNext");
+    ASSERT_EQ(page(), 1);
+    click("cmdSwitches");
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+
+    shown.openHandedOverPath(file);
+    QTest::qWait(300);
+    EXPECT_EQ(text("txtSource"), first) << "the source changed under the open dialog";
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->reject();
+    const QDeadlineTimer bound(5000);
+    while (text("txtSource") != file && !bound.hasExpired())
+        QTest::qWait(20);
+    EXPECT_EQ(text("txtSource"), file);
+    EXPECT_TRUE(checked("optFileS"));
+    EXPECT_TRUE(env.messages.messages.empty());
 }
 
 }  // namespace
