@@ -67,6 +67,19 @@ QString notExecutable(const QString& toolFile)
         .arg(toolFile, shellQuoted({toolFile}));
 }
 
+QString nameOutsideWineCodePage(const QString& path, unsigned codePage)
+{
+    return QStringLiteral("The name %1 holds characters that the tool cannot be given: it is a Windows "
+                          "program, and under Wine its command line reaches it in Windows code page %2, "
+                          "which lacks them. The tool would get a look-alike name and open or write "
+                          "another file.\n\n"
+                          "Rename the file or folder to letters of that code page, or start Tintwell in a "
+                          "locale whose code page has them (Wine takes it from LC_ALL, LC_CTYPE or LANG), "
+                          "then press Go! again.")
+        .arg(path)
+        .arg(codePage);
+}
+
 }  // namespace refusal
 
 LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
@@ -117,8 +130,16 @@ LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
         // A Windows program may read an argument that starts with "/" as a
         // switch of its own, so it gets its paths the way Wine shows them.
         const QString prefix = wine.prefix;
-        plan.arguments = QStringList{tool.path} +
-                         job.arguments([&](const QString& path) { return windowsPathInWine(path, prefix); });
+        QString lostName;
+        plan.arguments = QStringList{tool.path} + job.arguments([&](const QString& path) {
+            // Every file and folder the tool gets: what it reads, what it
+            // writes, and the folders on the way to each.
+            if (lostName.isEmpty() && !codePageCarries(path, wine.codePage))
+                lostName = path;
+            return windowsPathInWine(path, prefix);
+        });
+        if (!lostName.isEmpty())
+            return refuse(refusal::nameOutsideWineCodePage(lostName, wine.codePage));
         return plan;
     }
     case ProgramKind::Other:

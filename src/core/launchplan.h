@@ -24,7 +24,8 @@ struct LaunchPlan {
 // else the system runs itself. Checks, in order: the tool file is there, is
 // no folder, is not a DOS program, has Wine and the part of Wine it needs
 // (in a Wine folder that can run it), or, when it is no Windows program, may
-// be executed.
+// be executed; and for a Windows tool, that every path it gets survives the
+// ANSI code page Wine gives it.
 LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine);
 
 // The texts of the refusal boxes, with the tool file's path in them.
@@ -35,6 +36,7 @@ QString noWine(const QString& toolFile);
 QString noWine32(const QString& toolFile);
 QString wineFolderWithout32BitHalf(const QString& toolFile, const QString& prefix);
 QString notExecutable(const QString& toolFile);
+QString nameOutsideWineCodePage(const QString& path, unsigned codePage);
 }  // namespace refusal
 
 }  // namespace tintwell

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
 
 #include <vector>
@@ -141,6 +143,7 @@ WineSetup WineSetup::find()
     const QString prefix = qEnvironmentVariable("WINEPREFIX");
     setup.prefix = prefix.isEmpty() ? QDir::home().filePath(QStringLiteral(".wine")) : prefix;
     setup.loader64 = wine64Loader(setup.wine);
+    setup.codePage = wineAnsiCodePage(QProcessEnvironment::systemEnvironment());
     return setup;
 }
 
@@ -215,6 +218,21 @@ QByteArray codePageEncoding(unsigned codePage)
     case 874: return "windows-874";
     default: return "windows-" + QByteArray::number(codePage);
     }
+}
+
+bool codePageCarries(const QString& text, unsigned codePage)
+{
+    if (codePage == 65001)
+        return true;
+    QStringEncoder encoder(codePageEncoding(codePage).constData());
+    QStringDecoder decoder(codePageEncoding(codePage).constData());
+    if (!encoder.isValid() || !decoder.isValid())
+        return true;
+    // There and back: a converter that falls back to a look-alike, or to a
+    // question mark, gives another text than it was given.
+    const QByteArray bytes = encoder.encode(text);
+    const QString back = decoder.decode(bytes);
+    return !encoder.hasError() && !decoder.hasError() && back == text;
 }
 
 namespace {

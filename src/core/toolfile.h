@@ -38,6 +38,7 @@ struct WineSetup {
     bool has32BitPart = false;
     QString prefix;            // WINEPREFIX, or ~/.wine
     QString loader64;          // empty when no 64-bit loader was found
+    unsigned codePage = 1252;  // the ANSI code page a Windows program gets (wineAnsiCodePage)
 
     static WineSetup find();
 };
@@ -72,6 +73,12 @@ unsigned wineAnsiCodePage(const QProcessEnvironment& environment);
 // The name under which QStringDecoder knows Windows code page `codePage`
 // ("windows-1252", "Shift_JIS", "UTF-8").
 QByteArray codePageEncoding(unsigned codePage);
+
+// Whether every character of `text` survives Windows code page `codePage`
+// unchanged: a Windows program's command line reaches it in that code page,
+// and a character it lacks becomes a look-alike ("\u03a9mega" "Omega").
+// True for a code page that Qt cannot convert, which then decides nothing.
+bool codePageCarries(const QString& text, unsigned codePage);
 
 // The Windows form under which a program in `prefix` sees a POSIX path, as
 // `winepath -w` gives it: the drive the prefix's dosdevices map to the

@@ -383,6 +383,78 @@ TEST(PlanPosixLaunch, WindowsToolsRunThroughWineWithWindowsPaths)
     EXPECT_EQ(plan.refusal, refusal::noWine(env.path(QStringLiteral("tools64/bright.exe"))));
 }
 
+// Under Wine the tool's command line reaches it in the ANSI code page of
+// its locale: a path with a character that code page lacks would reach it
+// as a look-alike (another file, or none), so the plan refuses it and names
+// it; a code page that has the character runs the job.
+TEST(PlanPosixLaunch, APathTheWineCodePageLacksIsRefusedByName)
+{
+    test::TestEnvironment env;
+    env.writeFile(QStringLiteral("tools/bright.exe"), peFile(0x8664));
+    struct Case {
+        const char* name;
+        QString inputName;
+        QString outputFolder;
+        QString palette;  // empty: no -palette
+        unsigned codePage;
+        QString refusedPath;  // empty: the job runs
+    };
+    const QString omega = QStringLiteral("\u03a9mega.bmp");
+    const QString summer = QStringLiteral("/home/u/\u00e9t\u00e9");
+    const Case cases[] = {
+        {"GreekInWestern", omega, QStringLiteral("/home/u/Out"), {}, 1252,
+         QStringLiteral("/home/u/My Pictures/") + omega},
+        {"GreekInGreek", omega, QStringLiteral("/home/u/Out"), {}, 1253, {}},
+        {"AccentsInWestern", QStringLiteral("tree.bmp"), summer, {}, 1252, {}},
+        {"AccentsInCyrillic", QStringLiteral("tree.bmp"), summer, {}, 1251, summer + QStringLiteral("/small.pcx")},
+        {"PaletteInWestern", QStringLiteral("tree.bmp"), QStringLiteral("/home/u/Out"),
+         QStringLiteral("/home/u/\u03a9 pal.bmp"), 1252, QStringLiteral("/home/u/\u03a9 pal.bmp")},
+        {"AnythingInUtf8", omega, summer, QStringLiteral("/home/u/\u03a9 pal.bmp"), 65001, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolJob job = posixPictureJob();
+        job.toolSetting = env.path(QStringLiteral("tools"));
+        job.inputName = c.inputName;
+        job.outputFolder = c.outputFolder;
+        if (!c.palette.isEmpty())
+            job.switches.arguments = {{QStringLiteral("-palette"), false}, {c.palette, true}};
+        WineSetup wine{QStringLiteral("/usr/bin/wine"), false, env.path(QStringLiteral("no prefix yet")), {}};
+        wine.codePage = c.codePage;
+        const LaunchPlan plan = planPosixLaunch(job, wine);
+        if (c.refusedPath.isEmpty()) {
+            EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run) << plan.refusal.toStdString();
+        } else {
+            EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Refused);
+            EXPECT_EQ(plan.refusal, refusal::nameOutsideWineCodePage(c.refusedPath, c.codePage));
+        }
+    }
+}
+
+TEST(CodePageCarries, OnlyWhatComesBackUnchanged)
+{
+    struct Case {
+        QString text;
+        unsigned codePage;
+        bool carried;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\Pictures\\tree one.bmp"), 1252, true},
+        {QStringLiteral("\u00e9t\u00e9 \u00dcber.bmp"), 1252, true},
+        {QStringLiteral("\u03a9mega.bmp"), 1252, false},  // a look-alike "O" in Windows' best fit
+        {QStringLiteral("\u03a9mega.bmp"), 1253, true},
+        {QStringLiteral("\u0141\u00f3d\u017a.bmp"), 1250, true},
+        {QStringLiteral("\u0141\u00f3d\u017a.bmp"), 1252, false},
+        {QStringLiteral("\u6771\u4eac.bmp"), 932, true},
+        {QStringLiteral("\u6771\u4eac.bmp"), 1252, false},
+        {QStringLiteral("\U0001F600.bmp"), 65001, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.codePage));
+        EXPECT_EQ(codePageCarries(c.text, c.codePage), c.carried);
+    }
+}
+
 // With Wine's 32-bit part installed, a Wine folder made before it was can
 // run 64-bit programs only through the 64-bit loader, and 32-bit ones not
 // at all: the plan says so before anything starts.

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,48 @@ const QStringList waitForTheServer{QStringLiteral("-w")};
 // seconds after the tool has exited (measured here: end of file 3.5 s after
 // the start of a run whose tool was done in 0.8 s). The run ends at the
 // tool's exit, while they still run, and what the tool wrote is all there.
+// A picture whose name holds a letter outside the tool's code page: where
+// Wine's code page lacks it (1252 for C.UTF-8), the tool would get the
+// look-alike "Omega.bmp", so Go! says so and starts nothing; where it has
+// it (1253 for Greek), the tool gets the picture itself and opens it.
+TEST(WindowsToolThroughWine, APictureTheCodePageLacksIsRefusedOrReachesTheToolWhole)
+{
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
+    const QByteArray localeBefore = qgetenv("LC_ALL");
+    const auto restoreLocale = qScopeGuard([&] {
+        if (localeBefore.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", localeBefore);
+    });
+    const QString greek = QStringLiteral("\u03a9mega");
+    for (const char* locale : {"C.UTF-8", "el_GR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        WineJob job(TINTWELL_WINDOWS_TOOL64);
+        job.env.writeFile(QStringLiteral("My Pictures/") + greek + QStringLiteral(".bmp"), "BM");
+        job.state.imageBaseName = greek;
+        qputenv("LC_ALL", locale);
+        if (QByteArray(locale) == "C.UTF-8") {
+            job.go();
+            ASSERT_EQ(job.env.messages.messages.size(), 1u);
+            EXPECT_EQ(job.env.messages.messages.front().text,
+                      refusal::nameOutsideWineCodePage(job.env.path(QStringLiteral("My Pictures/") + greek +
+                                                                    QStringLiteral(".bmp")),
+                                                       1252));
+            EXPECT_TRUE(job.env.runs.runs.empty());
+            continue;
+        }
+        ToolRun* const ended = job.goAndWait();
+        ASSERT_TRUE(ended);
+        const QString folder = QFileInfo(job.tool).absolutePath();
+        EXPECT_EQ(job.env.toolRecordValue(folder, QStringLiteral("acp")), QStringLiteral("1253"));
+        // No look-alike lies beside it: "opened: yes" is the picture itself.
+        EXPECT_TRUE(ended->text(ToolRun::Channel::Output).contains(QStringLiteral("opened: yes")))
+            << ended->text(ToolRun::Channel::Output).toStdString();
+        EXPECT_TRUE(ended->end()->succeeded());
+    }
+}
+
 TEST(WindowsToolThroughWine, RunEndsAtTheToolsExitWhileWinesHelpersStillHoldItsPipes)
 {
     REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
