@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 113;
+inline constexpr int entryCount = 118;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -122,6 +122,15 @@ inline constexpr int outputDropped = 110;      // "%1 earlier lines (%2) ..."; %
 inline constexpr int progressOf = 111;         // "%1 of %2" files
 inline constexpr int outputNotSaved = 112;
 inline constexpr int saveOutputTitle = 113;
+
+// The spool files of the runs, and a paste into the answer line. %1 the
+// temporary folder and %2 the system's words; for the others see
+// ToolOutputWindow::spoolProblemText.
+inline constexpr int spoolNotMade = 114;
+inline constexpr int spoolWriteFailed = 115;   // %1 folder, %2 size kept, %3 the system's words
+inline constexpr int spoolLimitReached = 116;  // %1 the limit, %2 folder, %3 size kept
+inline constexpr int spoolGaveWay = 117;       // %1 folder, %2 the limit
+inline constexpr int pasteTooLong = 118;       // %1 characters pasted, %2 the most the line takes
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -692,7 +692,7 @@ TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
     EXPECT_EQ(output()->outputView->toPlainText(),
               QLocale().toString(1000) +
                   QStringLiteral(" earlier lines (3.8 KiB) are not shown here; Save output... saves them."));
-    const QString copy = output()->run(0)->output().savedCopy().path;
+    const QString copy = output()->run(0)->spool().path();
     ASSERT_TRUE(QFileInfo::exists(copy));
 
     EXPECT_TRUE(output()->clearButton->isEnabled());
