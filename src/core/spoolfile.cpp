@@ -250,13 +250,16 @@ void SpoolFile::append(const QByteArray& bytes)
         !entry.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         entry.stop(SpoolProblem::Kind::WriteFailed, folderText, entry.file.errorString(), folder_->limit());
     } else if (room > 0) {
+        errno = 0;
         const qint64 written = entry.file.write(bytes.constData(), room);
+        const int error = errno;
         if (written == room) {
             entry.size += written;
         } else {
             // A short write may have left part of the bytes: the file says
-            // how much it holds.
-            const QString reason = entry.file.errorString();
+            // how much it holds. The file's own error text can be "Unknown
+            // error" after a short write; the system's number is the cause.
+            const QString reason = error ? systemWords(error) : entry.file.errorString();
             entry.size = entry.file.size();
             entry.stop(SpoolProblem::Kind::WriteFailed, folderText, reason, folder_->limit());
         }
