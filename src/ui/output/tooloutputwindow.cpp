@@ -698,8 +698,10 @@ void ToolOutputWindow::showInputMenu(const QPoint& globalPosition)
 {
     // The line's own menu, but its Paste goes the same way as a key's.
     QMenu* menu = inputLine->createStandardContextMenu();
+    // Qt 6.4 names none of the actions; each shows its shortcut after a tab.
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QStringLiteral("edit-paste"))
+        if (action->objectName() != QStringLiteral("edit-paste") && !action->text().endsWith(pasteKey))
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this,
