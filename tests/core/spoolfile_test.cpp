@@ -170,8 +170,11 @@ TEST(SpoolFolder, RunsShareOneLimitAndTheOldestFinishedGiveWayFirst)
     EXPECT_FALSE(QFileInfo::exists(own));
 }
 
+#ifndef Q_OS_WIN
+
 // A temporary folder that cannot take the file: the run says so from its
-// start, with the system's words, and has nothing to save.
+// start, with the system's words, and has nothing to save. (Runs, and so
+// their spool files, are POSIX only; these are POSIX's words.)
 TEST(SpoolFile, AFolderThatCannotTakeTheFileSaysWhy)
 {
     QTemporaryDir dir;
@@ -200,8 +203,6 @@ TEST(SpoolFile, AFolderThatCannotTakeTheFileSaysWhy)
         EXPECT_FALSE(spool.copyForSaving().file);
     }
 }
-
-#ifndef Q_OS_WIN
 
 // On a real small memory file system, in a mount namespace of the test's
 // own: the limit is a share of the free space, a folder that filled up
