@@ -47,8 +47,8 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 //
 // What the runs wrote stays bounded in memory: each run keeps its newest
 // lines (OutputLimits), all runs together at most a total, the oldest
-// finished runs giving way first. The whole output of a run can be saved
-// to a file, and a finished run cleared. A multiple-file job shows how
+// finished runs giving way first. What the tool wrote can be saved to a
+// file exactly as it wrote it (see SpoolFile), and a finished run cleared. A multiple-file job shows how
 // many of its files are done.
 class ToolOutputWindow : public QWidget, public ToolRunSink {
     Q_OBJECT
