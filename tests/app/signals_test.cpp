@@ -73,7 +73,13 @@ TEST(ProgramSignals, EndTheProgramAndAllItsToolStarted)
                         pids << word.toLong();
             }
         }
-        const QByteArray said = program.readAllStandardOutput();
+        // The probe says what it clicked once Go! has returned, which may
+        // be after the tool has written its numbers.
+        QByteArray said = program.readAllStandardOutput();
+        while (!said.contains("clicked=") && !deadline.hasExpired() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(50);
+            said += program.readAllStandardOutput();
+        }
         ASSERT_EQ(pids.size(), 2) << "the tool never ran; the program said: " << said.toStdString();
         EXPECT_TRUE(said.contains("clicked=")) << said.toStdString();
         for (const long pid : pids)
