@@ -24,8 +24,8 @@ void removeSpoolLeftoversInBackground(const QString& base)
     std::thread([base] {
         const SpoolFolder::Leftovers left = SpoolFolder::removeLeftovers(base);
         if (left.folders > 0)
-            say(stderr, QStringLiteral("removed %1 copies of tool output (%2 bytes) that an earlier Tintwell, which "
-                                       "ended without cleaning up, left in %3")
+            say(stderr, QStringLiteral("removed %1 leftover spool folder(s) with %2 bytes of tool output from %3: "
+                                       "a Tintwell that was killed or crashed left them")
                             .arg(left.folders)
                             .arg(left.bytes)
                             .arg(QDir::toNativeSeparators(base)));

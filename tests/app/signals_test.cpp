@@ -178,7 +178,7 @@ TEST(ProgramSignals, AKilledProgramsSpoolGoesAtTheNextStartAndASignalledOnesAtIt
         },
         next))
         << said.toStdString();
-    ASSERT_TRUE(waitFor([&] { return (said += next.readAllStandardError()).contains("removed 1 copies"); }, next))
+    ASSERT_TRUE(waitFor([&] { return (said += next.readAllStandardError()).contains("removed 1 leftover spool folder(s)"); }, next))
         << said.toStdString();
     ::kill(pid_t(next.processId()), SIGTERM);
     ASSERT_TRUE(next.waitForFinished(20000));
