@@ -621,10 +621,20 @@ void ToolOutputWindow::noteSpoolProblem(ToolRun* run)
 
 QString ToolOutputWindow::spoolProblemText(const SpoolProblem& problem) const
 {
-    const auto fill = [](QString text, const QStringList& values) {
-        for (qsizetype i = values.size(); i > 0; --i)
-            text.replace(QLatin1Char('%') + QString::number(i), values[i - 1]);
-        return text;
+    // In one pass, so that a folder whose name holds "%2" stays as it is;
+    // a translation may leave out a value or put them in another order.
+    const auto fill = [](const QString& text, const QStringList& values) {
+        QString filled;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype value = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
+            if (text[i] == QLatin1Char('%') && value >= 0 && value < values.size()) {
+                filled += values[value];
+                ++i;
+            } else {
+                filled += text[i];
+            }
+        }
+        return filled;
     };
     switch (problem.kind) {
     case SpoolProblem::Kind::None:
@@ -682,8 +692,9 @@ void ToolOutputWindow::pasteIntoInput(const QString& pasted)
         return;
     }
     if (lastEnd < 0) {
-        inputLine->setText(before + text + after);
-        inputLine->setCursorPosition(int(before.size() + text.size()));
+        // As the line would paste it, and undone as such; what it holds is
+        // within its length, so nothing is cut.
+        inputLine->insert(text);
         return;
     }
     const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));

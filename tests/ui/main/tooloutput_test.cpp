@@ -891,7 +891,8 @@ TEST_F(ToolOutputTest, SpoolProblemsAreToldInTheRunAndBySave)
         return run;
     };
 
-    const QString missing = path(QStringLiteral("no temporary folder"));
+    // A "%2" in the folder's name stays as it is in the note.
+    const QString missing = path(QStringLiteral("no temporary folder %2"));
     ToolRun* unsaved = startRun(std::make_shared<SpoolFolder>(missing), 10);
     EXPECT_EQ(shownLines(*output()).first(),
               QStringLiteral("Save output... cannot save this run: no copy of its output could be kept in the "
@@ -952,9 +953,16 @@ TEST_F(ToolOutputTest, PastesIntoTheAnswerLineAreSentLineByLineAndNeverCut)
     EXPECT_TRUE(input->text().isEmpty());
     EXPECT_FALSE(input->isUndoAvailable());
 
+    // Without a line end a paste goes in where the cursor is.
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    input->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->text(), QStringLiteral("aXYb"));
+    input->setText(QStringLiteral("ab"));
+
     // Pasted into the middle of what was typed: the first line takes what
     // the line held around it, the last stays to be edited.
-    QTest::keyClicks(input, QStringLiteral("ab"));
     input->setCursorPosition(1);
     QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\r\nthree"));
     QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
