@@ -9,6 +9,7 @@
 #include "ui/main/mainwindow.h"
 #include "commandline.h"
 #include "programexit.h"
+#include "spoolcleanup.h"
 #include "startupprobe.h"
 #include "terminationsignals.h"
 #ifdef TINTWELL_SINGLE_INSTANCE
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <optional>
 
@@ -71,6 +73,7 @@ int main(int argc, char* argv[])
 
     tintwell::useProgramLook(app);
     tintwell::quitOnTerminationSignals(app);
+    tintwell::removeSpoolLeftoversInBackground(QDir::tempPath());
     int code = 0;
     {
         tintwell::QSettingsStore store;
@@ -103,8 +106,12 @@ int main(int argc, char* argv[])
     // Its socket file goes now: the end below runs no destructors.
     instance.reset();
 #endif
-    // The windows and services are gone, each as its owner decided; what
-    // is left (the application object, static objects, a listing thread
-    // still sorting a big folder) is ended with the process, unwaited for.
+    // The windows and services are gone, each as its owner decided. A save
+    // of a run's output is the user's file: it gets a few seconds to end,
+    // whether the window was closed or a signal came. What is left (the
+    // application object, static objects, a listing thread still sorting a
+    // big folder) is ended with the process, unwaited for.
+    constexpr int saveWaitMs = 5000;
+    tintwell::endSavesAndSpool(saveWaitMs, stderr);
     tintwell::endProgramProcess(code);
 }

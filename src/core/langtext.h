@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 116;
+inline constexpr int entryCount = 121;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -127,6 +127,15 @@ inline constexpr int saveOutputTitle = 113;
 inline constexpr int blankWithoutShortName = 114;
 inline constexpr int outsideCodePageWithoutShortName = 115;
 inline constexpr int newNameOutsideCodePage = 116;
+
+// The spool files of the runs, and a paste into the answer line. %1 the
+// temporary folder and %2 the system's words; for the others see
+// ToolOutputWindow::spoolProblemText.
+inline constexpr int spoolNotMade = 117;
+inline constexpr int spoolWriteFailed = 118;   // %1 folder, %2 size kept, %3 the system's words
+inline constexpr int spoolLimitReached = 119;  // %1 the limit, %2 folder, %3 size kept
+inline constexpr int spoolGaveWay = 120;       // %1 folder, %2 the limit
+inline constexpr int pasteTooLong = 121;       // %1 characters pasted, %2 the most the line takes
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

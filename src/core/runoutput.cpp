@@ -1,10 +1,5 @@
 #include "core/runoutput.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
-
 #include <algorithm>
 
 namespace tintwell {
@@ -71,21 +66,6 @@ struct RunOutput::Escape {
     }
 };
 
-struct RunOutput::Spool {
-    QString path;
-    QFile file;
-    qint64 written = 0;
-    bool cut = false;
-    QString error;
-
-    ~Spool()
-    {
-        file.close();
-        if (!path.isEmpty())
-            QFile::remove(path);
-    }
-};
-
 RunOutput::RunOutput(OutputLimits limits)
 {
     for (auto& escape : escapes_)
@@ -108,7 +88,7 @@ void RunOutput::append(QStringView text, OutputChannel channel)
     Escape& escape = *escapes_[int(channel)];
     if (escape.state == Escape::State::Text) {
         // More whole lines than are kept: the ones that would be dropped at
-        // once are only counted and saved, never made into lines.
+        // once are only counted, never made into lines.
         const qsizetype lineEnds = text.count(u'\n');
         if (lineEnds > qsizetype(limits_.keptLines) + 1 && isPlain(text)) {
             const qsizetype firstEnd = text.indexOf(u'\n') + 1;
@@ -116,7 +96,7 @@ void RunOutput::append(QStringView text, OutputChannel channel)
             qsizetype tailStart = firstEnd;
             for (qsizetype skipped = lineEnds - 1 - limits_.keptLines; skipped > 0; --skipped)
                 tailStart = text.indexOf(u'\n', tailStart) + 1;
-            skipWholeLines(text.sliced(firstEnd, tailStart - firstEnd), lineEnds - 1 - limits_.keptLines);
+            skipWholeLines(tailStart - firstEnd, lineEnds - 1 - limits_.keptLines);
             text = text.sliced(tailStart);
         }
     }
@@ -207,19 +187,15 @@ void RunOutput::append(QStringView text, OutputChannel channel)
         }
     }
     applyLimits();
-    flushWrites();
 }
 
 RunOutput::Line& RunOutput::openLineFor(OutputChannel channel)
 {
     if (open_ && !lines_.empty() && lines_.back().channel == channel)
         return lines_.back();
-    // The other stream's line stays as it is, and this one starts anew; in
-    // the saved copy too, or the two would run together there.
+    // The other stream's line stays as it is, and this one starts anew.
     if (open_)
         closeLastLine();
-    if (savedLineOpen_ && savedChannel_ != channel)
-        write(u"\n");
     lines_.push_back(Line{{}, {}, channel, false});
     keptBytes_ += lineOverhead;
     open_ = true;
@@ -249,8 +225,6 @@ void RunOutput::addText(QStringView text, OutputChannel channel, int colour)
         }
         line.text.append(text.first(take));
         keptBytes_ += 2 * take;
-        savedChannel_ = channel;
-        write(text.first(take));
         text = text.sliced(take);
     }
 }
@@ -259,8 +233,6 @@ void RunOutput::endLine(OutputChannel channel)
 {
     Line& line = openLineFor(channel);
     line.ended = true;
-    savedChannel_ = channel;
-    write(u"\n");
     closeLastLine();
 }
 
@@ -297,58 +269,13 @@ void RunOutput::dropTo(qsizetype bytes)
         dropFront();
 }
 
-void RunOutput::skipWholeLines(QStringView text, qint64 lines)
+void RunOutput::skipWholeLines(qint64 chars, qint64 lines)
 {
     // Every kept line is older than these, so they all go first.
     while (!lines_.empty())
         dropFront();
     first_ += lines;
-    droppedChars_ += text.size();
-    write(text);
-}
-
-void RunOutput::write(QStringView text)
-{
-    if (text.isEmpty())
-        return;
-    pendingWrite_.append(text);
-    savedLineOpen_ = !text.endsWith(u'\n');
-}
-
-void RunOutput::flushWrites()
-{
-    if (pendingWrite_.isEmpty())
-        return;
-    const QByteArray bytes = pendingWrite_.toUtf8();
-    pendingWrite_.clear();
-    if (!spool_) {
-        spool_ = std::make_shared<Spool>();
-        QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tintwell-output-XXXXXX.txt"));
-        temporary.setAutoRemove(false);
-        if (temporary.open()) {
-            spool_->path = temporary.fileName();
-            temporary.close();
-            spool_->file.setFileName(spool_->path);
-            if (!spool_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                spool_->error = spool_->file.errorString();
-        } else {
-            spool_->error = temporary.errorString();
-        }
-    }
-    Spool& spool = *spool_;
-    if (!spool.error.isEmpty() || spool.cut)
-        return;
-    if (spool.written + bytes.size() > limits_.savedBytes) {
-        spool.cut = true;
-        return;
-    }
-    const qint64 written = spool.file.write(bytes);
-    if (written > 0)
-        spool.written += written;
-    if (written != bytes.size()) {
-        spool.error = spool.file.errorString();
-        spool.cut = true;
-    }
+    droppedChars_ += chars;
 }
 
 QString RunOutput::text(OutputChannel channel) const
@@ -364,58 +291,10 @@ QString RunOutput::text(OutputChannel channel) const
     return text;
 }
 
-RunOutput::SavedCopy RunOutput::savedCopy() const
-{
-    SavedCopy copy;
-    if (!spool_)
-        return copy;
-    copy.keepAlive = spool_;
-    copy.path = spool_->path;
-    copy.size = spool_->written;
-    copy.cut = spool_->cut;
-    copy.error = spool_->error;
-    return copy;
-}
-
 void RunOutput::clear()
 {
     while (!lines_.empty())
         dropFront();
-    spool_.reset();
-    savedLineOpen_ = false;
-}
-
-QString saveOutputCopy(const RunOutput::SavedCopy& copy, const QString& target)
-{
-    if (copy.path.isEmpty() && !copy.error.isEmpty())
-        return copy.error;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    if (!copy.path.isEmpty()) {
-        QFile in(copy.path);
-        if (!in.open(QIODevice::ReadOnly))
-            return in.errorString();
-        qint64 left = copy.size;
-        while (left > 0) {
-            const QByteArray block = in.read(std::min<qint64>(left, qint64(1) << 20));
-            if (block.isEmpty())
-                return in.errorString();
-            if (out.write(block) != block.size())
-                return out.errorString();
-            left -= block.size();
-        }
-    }
-    if (copy.cut) {
-        const QByteArray note = QByteArrayLiteral("\n[The output went on; only its first ") +
-                                QByteArray::number(copy.size >> 20) +
-                                QByteArrayLiteral(" MiB were kept for saving.]\n");
-        if (out.write(note) != note.size())
-            return out.errorString();
-    }
-    if (!out.commit())
-        return out.errorString();
-    return {};
 }
 
 }  // namespace tintwell

@@ -7,8 +7,6 @@
 #include <deque>
 #include <memory>
 
-class QFile;
-
 namespace tintwell {
 
 // The two streams a tool writes to, what the user sent it (as echoed) and
@@ -16,17 +14,14 @@ namespace tintwell {
 enum class OutputChannel { Output, Errors, Input, Note };
 
 // How much of a run's output stays in memory. The output view lays out
-// every kept line, so the tail is kept short; the whole output goes to a
-// file on disk, from where it can be saved.
+// every kept line, so the tail is kept short; the tool's bytes go to the
+// run's spool file (see SpoolFile), from where they can be saved.
 struct OutputLimits {
     int keptLines = 10000;
     qsizetype keptBytes = qsizetype(4) << 20;  // of memory, as estimated by RunOutput
     // A longer line goes on in the next one: a text box lays a line out as
     // a whole, in time that grows faster than its length.
     int lineChars = 2000;
-    // The copy on disk stops here, so that a tool that never stops writing
-    // cannot fill the disk.
-    qint64 savedBytes = qint64(1) << 30;
 };
 
 // The text a run of the tool wrote, as it is shown: lines in the order they
@@ -34,8 +29,7 @@ struct OutputLimits {
 // stream that comes while the other has left its line open starts a line of
 // its own), long lines broken into pieces, terminal colour sequences turned
 // into colours and other control characters dropped. Only the newest lines
-// are kept (OutputLimits); the dropped ones are counted. Everything is also
-// written, as text, to a temporary file that goes with the run, for saving.
+// are kept (OutputLimits); the dropped ones are counted.
 //
 // Lines are numbered from 0 at the run's first line; a dropped line keeps
 // its number, so that a view can tell what it has already shown.
@@ -86,24 +80,11 @@ public:
     // breaks and colour sequences).
     QString text(OutputChannel channel) const;
 
-    // The copy of the whole output on disk. Save it with saveOutputCopy()
-    // on any thread: a copy shares the file, which goes when the run and
-    // every copy have gone.
-    struct SavedCopy {
-        std::shared_ptr<const void> keepAlive;
-        QString path;     // empty when no file could be made
-        qint64 size = 0;  // what it held when asked for
-        bool cut = false;  // the output went on past OutputLimits::savedBytes
-        QString error;    // why there is no file, or why writing it stopped
-    };
-    SavedCopy savedCopy() const;
-    // Drops every kept line and the copy on disk; what comes later is kept
-    // again.
+    // Drops every kept line; what comes later is kept again.
     void clear();
 
 private:
     struct Escape;
-    struct Spool;
 
     Line& openLineFor(OutputChannel channel);
     void addText(QStringView text, OutputChannel channel, int colour);
@@ -111,9 +92,7 @@ private:
     void closeLastLine();
     void applyLimits();
     void dropFront();
-    void skipWholeLines(QStringView text, qint64 lines);
-    void write(QStringView text);
-    void flushWrites();
+    void skipWholeLines(qint64 chars, qint64 lines);
 
     OutputLimits limits_;
     std::deque<Line> lines_;
@@ -122,15 +101,6 @@ private:
     qsizetype keptBytes_ = 0;
     bool open_ = false;  // the last line may still grow
     std::unique_ptr<Escape> escapes_[4];  // one per channel
-    std::shared_ptr<Spool> spool_;
-    QString pendingWrite_;
-    bool savedLineOpen_ = false;  // the copy on disk has a line without its end
-    OutputChannel savedChannel_ = OutputChannel::Output;  // whose text the copy on disk ends with
 };
-
-// Copies `bytes` of the saved copy to the file `target` (replacing it) and,
-// when the copy was cut, a last line that says so. Blocks: call it off the
-// window's thread. Returns an empty text, or why it failed.
-QString saveOutputCopy(const RunOutput::SavedCopy& copy, const QString& target);
 
 }  // namespace tintwell

@@ -140,6 +140,8 @@ std::optional<Failure> ToolRun::start()
         return Failure{error, error ? QString::fromLocal8Bit(std::strerror(error)) : description};
     }
     started_ = true;
+    spool_.open(spoolFolder_ ? spoolFolder_ : SpoolFolder::forThisProcess());
+    spool_.setProblemHandler([this] { emit spoolChanged(); });
     // The tool leads its own session, so its group has its number.
     processes_ = RunProcesses(long(process_.processId()), mark);
     return std::nullopt;
@@ -217,7 +219,9 @@ void ToolRun::read(Channel channel)
 {
     process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
     Decoder& decoder = channel == Channel::Output ? outputDecoder_ : errorDecoder_;
-    const QString text = normalisedLineEnds(decoder.text.decode(process_.readAll()), decoder.pendingReturn);
+    const QByteArray bytes = process_.readAll();
+    spool_.append(bytes);
+    const QString text = normalisedLineEnds(decoder.text.decode(bytes), decoder.pendingReturn);
     if (text.isEmpty())
         return;
     keep(text, channel);
@@ -234,6 +238,8 @@ void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
     // Whatever the pipes still hold at the exit is shown before the end.
     read(Channel::Output);
     read(Channel::Errors);
+    // A finished run keeps no descriptor: a long session has many runs.
+    spool_.finish();
     ToolRunEnd end;
     end.signalled = status == QProcess::CrashExit;
     end.exitCode = exitCode;

@@ -3,6 +3,7 @@
 #include "core/processtree.h"
 #include "core/runoutput.h"
 #include "core/settingsstore.h"
+#include "core/spoolfile.h"
 #include "core/tooljob.h"
 
 #include <QDeadlineTimer>
@@ -50,6 +51,9 @@ public:
     // name ("windows-1252"); UTF-8 unless set. A Windows tool writes in its
     // code page, not in UTF-8. An encoding this Qt does not know leaves it.
     void setTextEncoding(const QByteArray& name);
+    // Where the run's spool file goes; SpoolFolder::forThisProcess() unless
+    // set before start().
+    void setSpoolFolder(std::shared_ptr<SpoolFolder> folder) { spoolFolder_ = std::move(folder); }
     // Starts the process and waits until it runs or has failed to. The
     // failure carries the system's error number and description.
     std::optional<Failure> start();
@@ -82,6 +86,9 @@ public:
     // of it on disk.
     RunOutput& output() { return output_; }
     const RunOutput& output() const { return output_; }
+    // The bytes the tool wrote, exactly, on disk; spoolChanged() tells when
+    // it stops keeping them or gives them up.
+    const SpoolFile& spool() const { return spool_; }
     // What is kept of one channel.
     QString text(Channel channel) const { return output_.text(channel); }
     // The files of a multiple-file job, whose progress can be followed in
@@ -93,6 +100,7 @@ signals:
     void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
     void ended();
     void inputClosed();
+    void spoolChanged();
 
 private:
     struct Decoder {
@@ -114,6 +122,8 @@ private:
     Decoder errorDecoder_;
     QByteArray textEncoding_;  // empty: UTF-8
     RunOutput output_;
+    std::shared_ptr<SpoolFolder> spoolFolder_;
+    SpoolFile spool_;
     std::optional<FileBatch> fileBatch_;
     bool started_ = false;
     bool stopRequested_ = false;

@@ -1,10 +1,5 @@
-// What a run keeps of its tool's output: the lines as shown, the bounds,
-// and the whole output in the copy on disk.
+// What a run keeps of its tool's output: the lines as shown and the bounds.
 #include "core/runoutput.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,47 +21,28 @@ struct ExpectedLine {
     bool ended;
 };
 
-QByteArray savedBytes(const RunOutput& output)
-{
-    const RunOutput::SavedCopy copy = output.savedCopy();
-    QFile file(copy.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(no copy: " + copy.error.toUtf8() + ")";
-    return file.read(copy.size);
-}
-
-// Lines as a view shows them, and the copy on disk as the tool wrote the
-// output, with a line end only where one stream broke into the other's
-// open line.
-TEST(RunOutput, LinesStreamsColoursAndControlsAsShownAndSaved)
+// Lines as a view shows them.
+TEST(RunOutput, LinesStreamsColoursAndControlsAsShown)
 {
     const struct {
         const char* name;
         std::vector<Write> writes;
         std::vector<ExpectedLine> lines;
-        QByteArray saved;
     } cases[] = {
         {"streamsNeverShareALine",
          {{out, "abc"}, {err, "err\n"}, {out, "def\n"}, {err, "open"}, {out, "x\n"}},
-         {{"abc", out, false}, {"err", err, true}, {"def", out, true}, {"open", err, false}, {"x", out, true}},
-         "abc\nerr\ndef\nopen\nx\n"},
+         {{"abc", out, false}, {"err", err, true}, {"def", out, true}, {"open", err, false}, {"x", out, true}}},
         {"longLinesGoOnInTheNext",
          {{out, "abcdefghijklmnopqrst"}, {out, "uv\nshort\n"}},
-         {{"abcdefghijklmnop", out, false}, {"qrstuv", out, true}, {"short", out, true}},
-         "abcdefghijklmnopqrstuv\nshort\n"},
-        {"aFullLineEndedIsNoEmptyLine", {{out, "abcdefghijklmnop\n"}}, {{"abcdefghijklmnop", out, true}},
-         "abcdefghijklmnop\n"},
-        {"emptyLinesStay", {{out, "\n\na\n"}}, {{"", out, true}, {"", out, true}, {"a", out, true}}, "\n\na\n"},
+         {{"abcdefghijklmnop", out, false}, {"qrstuv", out, true}, {"short", out, true}}},
+        {"aFullLineEndedIsNoEmptyLine", {{out, "abcdefghijklmnop\n"}}, {{"abcdefghijklmnop", out, true}}},
+        {"emptyLinesStay", {{out, "\n\na\n"}}, {{"", out, true}, {"", out, true}, {"a", out, true}}},
         {"coloursAndTitlesLeaveNoCharacters",
          {{out, "\x1b[31mred\x1b[0m and \x1b]0;a title\x07\x1b[1;92mgreen\x1b[m\n"}},
-         {{"red and green", out, true}},
-         "red and green\n"},
-        {"aSequenceSplitBetweenReads", {{err, "\x1b["}, {err, "34mblue\x1b"}, {err, "[0m\n"}}, {{"blue", err, true}},
-         "blue\n"},
-        {"otherControlsAreDropped", {{out, "a\bb\x07" "c\x7f\td\x1b(B\x1b[2Ke\n"}}, {{"abc\tde", out, true}},
-         "abc\tde\n"},
-        {"anUnendedSequenceEndsAtTheLineEnd", {{out, "\x1b]0;title\nnext\n"}}, {{"", out, true}, {"next", out, true}},
-         "\nnext\n"},
+         {{"red and green", out, true}}},
+        {"aSequenceSplitBetweenReads", {{err, "\x1b["}, {err, "34mblue\x1b"}, {err, "[0m\n"}}, {{"blue", err, true}}},
+        {"otherControlsAreDropped", {{out, "a\bb\x07" "c\x7f\td\x1b(B\x1b[2Ke\n"}}, {{"abc\tde", out, true}}},
+        {"anUnendedSequenceEndsAtTheLineEnd", {{out, "\x1b]0;title\nnext\n"}}, {{"", out, true}, {"next", out, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +59,6 @@ TEST(RunOutput, LinesStreamsColoursAndControlsAsShownAndSaved)
             EXPECT_EQ(line.channel, c.lines[i].channel);
             EXPECT_EQ(line.ended, c.lines[i].ended);
         }
-        EXPECT_EQ(savedBytes(output), c.saved);
     }
 }
 
@@ -115,8 +90,8 @@ QString numberedLines(int first, int count)
     return text;
 }
 
-// However the lines come, in one read or in many, the newest are kept, the
-// rest is counted, and the copy on disk holds everything.
+// However the lines come, in one read or in many, the newest are kept and
+// the rest is counted.
 TEST(RunOutput, KeepsTheNewestLinesAndCountsTheRest)
 {
     const QString all = numberedLines(0, 5000);
@@ -135,7 +110,6 @@ TEST(RunOutput, KeepsTheNewestLinesAndCountsTheRest)
         EXPECT_EQ(output.line(4999).text, QStringLiteral("4999"));
         EXPECT_EQ(output.droppedChars(), QStringLiteral("open ").size() + numberedLines(0, 4900).size());
         EXPECT_EQ(output.text(out), numberedLines(4900, 100));
-        EXPECT_EQ(savedBytes(output), "open " + all.toUtf8());
     }
 }
 
@@ -162,70 +136,6 @@ TEST(RunOutput, StaysWithinItsBytesAndGivesWayToATotal)
     // What comes after still shows.
     output.append(u"later\n", out);
     EXPECT_EQ(output.line(1000).text, QStringLiteral("later"));
-    EXPECT_EQ(savedBytes(output).size(), 1000 * 501 + 6);
-}
-
-TEST(RunOutput, SavingCopiesTheWholeOutputAndSaysWhereTheCopyWasCut)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    OutputLimits limits;
-    limits.keptLines = 10;
-    limits.savedBytes = 2 << 20;
-    RunOutput output(limits);
-    const QString all = numberedLines(0, 100000);
-    output.append(all, out);
-    const QString target = dir.filePath(QStringLiteral("saved.txt"));
-    ASSERT_EQ(saveOutputCopy(output.savedCopy(), target), QString());
-    QFile saved(target);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), all.toUtf8());
-    saved.close();
-
-    // Past its cap the copy stops, and the saved file says so.
-    for (int i = 0; i < 4; ++i)
-        output.append(all, out);
-    const RunOutput::SavedCopy copy = output.savedCopy();
-    EXPECT_TRUE(copy.cut);
-    EXPECT_LE(copy.size, limits.savedBytes);
-    ASSERT_EQ(saveOutputCopy(copy, target), QString());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    EXPECT_TRUE(bytes.startsWith(all.toUtf8() + all.toUtf8()));
-    EXPECT_TRUE(bytes.endsWith(" MiB were kept for saving.]\n")) << bytes.right(80).toStdString();
-
-    // A folder that is not there is an error, not a crash or a silent loss.
-    EXPECT_NE(saveOutputCopy(copy, dir.filePath(QStringLiteral("no/such/folder/x.txt"))), QString());
-}
-
-TEST(RunOutput, TheCopyOnDiskGoesWithTheRunOrWhenCleared)
-{
-    QString path;
-    {
-        RunOutput output;
-        output.append(u"something\n", out);
-        path = output.savedCopy().path;
-        ASSERT_TRUE(QFileInfo::exists(path));
-        output.clear();
-        EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(output.firstLine(), output.endLine());
-        output.append(u"again\n", out);
-        path = output.savedCopy().path;
-        ASSERT_TRUE(QFileInfo::exists(path));
-    }
-    EXPECT_FALSE(QFileInfo::exists(path));
-
-    // A save in progress holds the file until it is done.
-    RunOutput::SavedCopy copy;
-    {
-        RunOutput output;
-        output.append(u"kept for the save\n", out);
-        copy = output.savedCopy();
-    }
-    EXPECT_TRUE(QFileInfo::exists(copy.path));
-    const QString held = copy.path;
-    copy = {};
-    EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 }  // namespace

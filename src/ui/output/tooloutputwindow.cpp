@@ -9,7 +9,10 @@
 #include "ui/output/outputfeed.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -169,6 +172,24 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(progressText_, "%1 of %2", langentry::progressOf);
     addWord(notSavedText_, "The output could not be saved to:", langentry::outputNotSaved);
     addWord(saveTitle_, "Save the tool's output", langentry::saveOutputTitle);
+    addWord(spoolNotMadeText_,
+            "Save output... cannot save this run: no copy of its output could be kept in the temporary folder %1 (%2).",
+            langentry::spoolNotMade);
+    addWord(spoolWriteFailedText_,
+            "The copy of this run's output in the temporary folder %1 stopped after %2 (%3); Save output... saves "
+            "that much.",
+            langentry::spoolWriteFailed);
+    addWord(spoolLimitText_,
+            "The copies of all runs' output may take at most %1 of the temporary folder %2 together; this run's copy "
+            "stopped after %3, and Save output... saves that much.",
+            langentry::spoolLimitReached);
+    addWord(spoolGaveWayText_,
+            "The copy of this run's output was removed from the temporary folder %1 to make room for newer runs (all "
+            "runs together may take %2); Save output... can no longer save it.",
+            langentry::spoolGaveWay);
+    addWord(pasteTooLongText_,
+            "The pasted text is %1 characters long on one line; the answer line takes at most %2. Nothing was pasted.",
+            langentry::pasteTooLong);
 
     // The command is for reading and copying; what the tool says is text,
     // never markup. The command goes one word to a line and never wraps,
@@ -212,7 +233,10 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     saveButton->setEnabled(false);
     inputLine->setEnabled(false);
     closeInputButton->setEnabled(false);
-    // Ctrl+D ends the input, as at a terminal.
+    // Ctrl+D ends the input, as at a terminal; every way of pasting goes
+    // through pasteIntoInput, so that pasted line ends make answers of
+    // their own and a long paste is never cut without a word.
+    inputLine->setMaxLength(inputLineChars);
     inputLine->installEventFilter(this);
 
     connect(inputLine, &QLineEdit::returnPressed, this, &ToolOutputWindow::inputEntered);
@@ -426,6 +450,11 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
         refreshRun(run);
     });
     connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
+    connect(run, &ToolRun::spoolChanged, this, [this, run] { noteSpoolProblem(run); });
+    // A temporary folder that could not take the file is told as the run
+    // starts, not first when Save fails.
+    if (run->spool().problem().kind != SpoolProblem::Kind::None)
+        noteSpoolProblem(run);
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
@@ -549,6 +578,11 @@ void ToolOutputWindow::saveClicked()
     const int index = runList->currentRow();
     if (index < 0 || index >= runCount())
         return;
+    // Nothing to save: no target is asked for, and the box says why.
+    if (const SpoolProblem& problem = run(index)->spool().problem(); problem.lost()) {
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), spoolProblemText(problem));
+        return;
+    }
     const QString suggested = QDir(run(index)->outputFolder())
                                   .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) +
                                             QStringLiteral(".txt"));
@@ -556,22 +590,65 @@ void ToolOutputWindow::saveClicked()
     // The run may have been cleared while the dialog was up.
     if (file.isEmpty() || index >= runCount())
         return;
-    // What the run wrote until now, copied on a worker thread: it may be
-    // a gigabyte.
-    const RunOutput::SavedCopy copy = run(index)->output().savedCopy();
+    // The bytes the run wrote until now, copied on a worker thread: they
+    // may be gigabytes. The program's end waits for the copy (main()).
+    const SpoolFile::Copy copy = run(index)->spool().copyForSaving();
+    const QString cutText = copy.problem.kind == SpoolProblem::Kind::None ? QString() : spoolProblemText(copy.problem);
+    const std::shared_ptr<SpoolSaves::Ticket> ticket = SpoolSaves::ofThisProcess().begin(file);
     const QPointer<ToolOutputWindow> window(this);
-    listingThreads().start([copy, file, window] {
-        const QString error = saveOutputCopy(copy, file);
-        QMetaObject::invokeMethod(qApp, [window, file, error] {
+    listingThreads().start([copy, file, window, ticket, cutText] {
+        const QString error = saveSpoolCopy(copy, file, ticket.get());
+        QMetaObject::invokeMethod(qApp, [window, file, error, cutText] {
             if (!window)
                 return;
             if (!error.isEmpty())
                 window->messages_.show(MessageLevel::Error, defaultMessageTitle(),
                                        window->notSavedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(file) +
                                            QLatin1Char('\r') + error);
+            else if (!cutText.isEmpty())
+                window->messages_.show(MessageLevel::Warning, defaultMessageTitle(), cutText);
             emit window->outputSaved(file, error);
         });
     });
+}
+
+void ToolOutputWindow::noteSpoolProblem(ToolRun* run)
+{
+    const QString text = spoolProblemText(run->spool().problem());
+    if (!text.isEmpty())
+        run->addNote(text);
+}
+
+QString ToolOutputWindow::spoolProblemText(const SpoolProblem& problem) const
+{
+    // In one pass, so that a folder whose name holds "%2" stays as it is;
+    // a translation may leave out a value or put them in another order.
+    const auto fill = [](const QString& text, const QStringList& values) {
+        QString filled;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype value = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
+            if (text[i] == QLatin1Char('%') && value >= 0 && value < values.size()) {
+                filled += values[value];
+                ++i;
+            } else {
+                filled += text[i];
+            }
+        }
+        return filled;
+    };
+    switch (problem.kind) {
+    case SpoolProblem::Kind::None:
+        return {};
+    case SpoolProblem::Kind::NotMade:
+        return fill(spoolNotMadeText_, {problem.folder, problem.reason});
+    case SpoolProblem::Kind::WriteFailed:
+        return fill(spoolWriteFailedText_, {problem.folder, byteSize(problem.kept), problem.reason});
+    case SpoolProblem::Kind::LimitReached:
+        return fill(spoolLimitText_, {byteSize(problem.limit), problem.folder, byteSize(problem.kept)});
+    case SpoolProblem::Kind::GaveWay:
+        return fill(spoolGaveWayText_, {problem.folder, byteSize(problem.limit)});
+    }
+    return {};
 }
 
 void ToolOutputWindow::closeClicked() { close(); }
@@ -579,8 +656,70 @@ void ToolOutputWindow::closeClicked() { close(); }
 void ToolOutputWindow::inputEntered()
 {
     ToolRun* run = shownRun();
-    if (run && run->sendInput(inputLine->text()))
-        inputLine->clear();
+    QString text = inputLine->text();
+    // A line end that got in by some other way still makes lines, each
+    // echoed as it is sent.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // setText, not clear(): clear() keeps the sent text for undo, and a
+    // session of big answers would keep them all.
+    if (run && run->sendInput(text))
+        inputLine->setText(QString());
+}
+
+void ToolOutputWindow::pasteIntoInput(const QString& pasted)
+{
+    QString text = pasted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    const QString current = inputLine->text();
+    const int at = inputLine->hasSelectedText() ? inputLine->selectionStart() : inputLine->cursorPosition();
+    const int replaced = inputLine->hasSelectedText() ? int(inputLine->selectedText().size()) : 0;
+    const QString before = current.left(at);
+    const QString after = current.mid(at + replaced);
+    const qsizetype lastEnd = text.lastIndexOf(QLatin1Char('\n'));
+    // What stays in the line: the whole line without a line end in the
+    // paste, else what follows the last one. The lines before are sent
+    // whole, whatever their length, the first with what the line held.
+    const qsizetype staying = lastEnd < 0 ? before.size() + text.size() + after.size() : text.size() - lastEnd - 1;
+    if (staying > inputLineChars) {
+        QString refusal = pasteTooLongText_;
+        refusal.replace(QStringLiteral("%1"), QLocale().toString(qint64(staying)));
+        refusal.replace(QStringLiteral("%2"), QLocale().toString(inputLineChars));
+        messages_.show(MessageLevel::Warning, defaultMessageTitle(), refusal);
+        return;
+    }
+    if (lastEnd < 0) {
+        // As the line would paste it, and undone as such; what it holds is
+        // within its length, so nothing is cut.
+        inputLine->insert(text);
+        return;
+    }
+    const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
+    const QString lines = before + text.left(firstEnd) + after + text.mid(firstEnd, lastEnd - firstEnd);
+    ToolRun* run = shownRun();
+    if (!run || !run->sendInput(lines))
+        return;
+    inputLine->setText(text.mid(lastEnd + 1));
+}
+
+void ToolOutputWindow::showInputMenu(const QPoint& globalPosition)
+{
+    // The line's own menu, but its Paste goes the same way as a key's.
+    QMenu* menu = inputLine->createStandardContextMenu();
+    // Qt 6.4 names none of the actions; each shows its shortcut after a tab.
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != QStringLiteral("edit-paste") && !action->text().endsWith(pasteKey))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { pasteIntoInput(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
 }
 
 void ToolOutputWindow::closeInputClicked()
@@ -591,12 +730,43 @@ void ToolOutputWindow::closeInputClicked()
 
 bool ToolOutputWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == inputLine && event->type() == QEvent::KeyPress) {
+    if (watched != inputLine)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
             closeInputClicked();
             return true;
         }
+        if (key->matches(QKeySequence::Paste)) {
+            pasteIntoInput(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // The X11 selection, pasted by the middle button.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            pasteIntoInput(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        showInputMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasText()) {
+            pasteIntoInput(drop->mimeData()->text());
+            drop->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

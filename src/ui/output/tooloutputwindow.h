@@ -47,8 +47,8 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 //
 // What the runs wrote stays bounded in memory: each run keeps its newest
 // lines (OutputLimits), all runs together at most a total, the oldest
-// finished runs giving way first. The whole output of a run can be saved
-// to a file, and a finished run cleared. A multiple-file job shows how
+// finished runs giving way first. What the tool wrote can be saved to a
+// file exactly as it wrote it (see SpoolFile), and a finished run cleared. A multiple-file job shows how
 // many of its files are done.
 class ToolOutputWindow : public QWidget, public ToolRunSink {
     Q_OBJECT
@@ -94,6 +94,16 @@ public:
     QString shortStatusText(const ToolRun& run) const;
     // The colour of a run's row: none while it runs or when it succeeded.
     static QColor statusColour(const ToolRun& run);
+    // What a run's note says of its spool file's problem; empty for none.
+    QString spoolProblemText(const SpoolProblem& problem) const;
+    // Takes pasted text into the answer line as a terminal would: each line
+    // it ends is sent to the tool at once and echoed, what follows the last
+    // line end stays in the line. A line too long for the line is refused,
+    // with a box that says so.
+    void pasteIntoInput(const QString& text);
+    // The most the answer line holds: a line edit lays its text out whole,
+    // and a megabyte of it stalls the window for a quarter of a second.
+    static constexpr int inputLineChars = 100000;
 
 signals:
     // Saving a run's output into `file` has ended; `error` is empty when it
@@ -150,6 +160,8 @@ private:
     void keepWithinTotal();
     QString droppedNote(qint64 lines, qint64 chars) const;
     void fitCommandBox();
+    void noteSpoolProblem(ToolRun* run);
+    void showInputMenu(const QPoint& globalPosition);
 
     MessageSink& messages_;
     OpenFolder openFolder_;
@@ -167,6 +179,11 @@ private:
     QString progressText_;
     QString notSavedText_;
     QString saveTitle_;
+    QString spoolNotMadeText_;
+    QString spoolWriteFailedText_;
+    QString spoolLimitText_;
+    QString spoolGaveWayText_;
+    QString pasteTooLongText_;
     std::vector<Run> runs_;
     int runsStarted_ = 0;
     OutputLimits limits_;

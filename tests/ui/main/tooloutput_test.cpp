@@ -13,7 +13,11 @@
 #include "ui/output/tooloutputwindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QStyle>
@@ -692,7 +696,7 @@ TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
     EXPECT_EQ(output()->outputView->toPlainText(),
               QLocale().toString(1000) +
                   QStringLiteral(" earlier lines (3.8 KiB) are not shown here; Save output... saves them."));
-    const QString copy = output()->run(0)->output().savedCopy().path;
+    const QString copy = output()->run(0)->spool().path();
     ASSERT_TRUE(QFileInfo::exists(copy));
 
     EXPECT_TRUE(output()->clearButton->isEnabled());
@@ -832,6 +836,179 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     output()->runList->setCurrentRow(0);
     EXPECT_TRUE(output()->progressLabel->isVisible());
     EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("3 of 3"));
+}
+
+// What Save output... writes is what the tool wrote, byte for byte: both
+// streams in the order they came, carriage returns, escapes and bytes that
+// are no UTF-8 as they were; no answer echoed and no note of ours.
+TEST_F(ToolOutputTest, SaveOutputWritesExactlyTheBytesTheToolWrote)
+{
+    start();
+    pickScriptTool("printf 'Reading\\r\\n\\033[1;32m 10%%\\r 90%%\\r100%%\\033[0m\\n' \nsleep 0.2\n"
+                   "printf 'caf\\351 \\377 warning\\r\\n' >&2\nsleep 0.2\nprintf 'Go on (y/n)? '\nread answer\n"
+                   "printf 'got %s\\tdone\\b\\n' \"$answer\"\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* run = output()->run(0);
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().endsWith(QStringLiteral("(y/n)? ")); }));
+    // Go! once more for the same job puts a note of the program's in the run.
+    click("cmdReduce");
+    EXPECT_TRUE(run->text(OutputChannel::Note).contains(QStringLiteral("still running")));
+    output()->inputLine->setFocus();
+    QTest::keyClicks(output()->inputLine, QStringLiteral("y"));
+    QTest::keyClick(output()->inputLine, Qt::Key_Return);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+    env.messages.messages.clear();
+
+    env.saveAnswer = path(QStringLiteral("exact.txt"));
+    QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
+    EXPECT_EQ(saved.first().at(1).toString(), QString());
+    QFile file(env.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Reading\r\n\x1b[1;32m 10%\r 90%\r100%\x1b[0m\n"
+                                         "caf\xe9 \xff warning\r\nGo on (y/n)? got y\tdone\b\n"));
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+// A temporary folder that cannot take a run's copy is told in the run as it
+// starts, and Save names that cause without asking for a file; a finished
+// run whose copy gave way to newer runs says so in a line of its own.
+TEST_F(ToolOutputTest, SpoolProblemsAreToldInTheRunAndBySave)
+{
+    start();
+    const QString tool = path(QStringLiteral("Script Tool/bright.exe"));
+    env.writeFile(QStringLiteral("Script Tool/bright.exe"), "#!/bin/sh\nhead -c \"$1\" /dev/zero | tr '\\0' x\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto startRun = [&](const std::shared_ptr<SpoolFolder>& folder, int bytes) {
+        auto* run = new ToolRun(tool, {QString::number(bytes)}, path(QStringLiteral("Out Folder")));
+        run->setSpoolFolder(folder);
+        EXPECT_FALSE(run->start());
+        output()->adoptRun(run);
+        EXPECT_TRUE(CollectingRunSink::waitForEnd(*run));
+        return run;
+    };
+
+    // A "%2" in the folder's name stays as it is in the note.
+    const QString missing = path(QStringLiteral("no temporary folder %2"));
+    ToolRun* unsaved = startRun(std::make_shared<SpoolFolder>(missing), 10);
+    EXPECT_EQ(shownLines(*output()).first(),
+              QStringLiteral("Save output... cannot save this run: no copy of its output could be kept in the "
+                             "temporary folder ") +
+                  missing + QStringLiteral(" (No such file or directory)."));
+    EXPECT_EQ(unsaved->text(OutputChannel::Output), QString(10, QLatin1Char('x')) + QString());
+    clickButton(output()->saveButton);
+    EXPECT_TRUE(env.saveSuggestions.empty());
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text, shownLines(*output()).first());
+    env.messages.messages.clear();
+
+    const auto shared = std::make_shared<SpoolFolder>(path(QString()), 1000);
+    ToolRun* older = startRun(shared, 700);
+    ToolRun* newer = startRun(shared, 500);
+    EXPECT_EQ(newer->spool().size(), 500);
+    EXPECT_TRUE(older->text(OutputChannel::Note).contains(
+        QStringLiteral("The copy of this run's output was removed from the temporary folder ")))
+        << older->text(OutputChannel::Note).toStdString();
+    EXPECT_TRUE(older->text(OutputChannel::Note).contains(QStringLiteral("(all runs together may take 1000 B)")));
+    EXPECT_TRUE(newer->text(OutputChannel::Note).isEmpty());
+    // A run going past the limit: the finished run before it gives way,
+    // its own copy stops at the limit and says so, and Save saves what it
+    // kept with a word that it is not all.
+    ToolRun* cut = startRun(shared, 1200);
+    EXPECT_EQ(cut->spool().size(), 1000);
+    EXPECT_TRUE(newer->text(OutputChannel::Note).contains(QStringLiteral("was removed")));
+    EXPECT_TRUE(cut->text(OutputChannel::Note).contains(QStringLiteral("this run's copy stopped after 1000 B")));
+    env.saveAnswer = path(QStringLiteral("cut.txt"));
+    QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
+    QFile file(env.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(1000, 'x'));
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Warning);
+    EXPECT_TRUE(env.messages.messages[0].text.contains(QStringLiteral("stopped after 1000 B")));
+}
+
+// The answer line keeps no undo history of what it sent; pasted lines go to
+// the tool one by one, each echoed, as at a terminal; a paste of any length
+// with a line end is sent whole, and one too long to stay in the line is
+// refused with a word instead of being cut.
+TEST_F(ToolOutputTest, PastesIntoTheAnswerLineAreSentLineByLineAndNeverCut)
+{
+    start();
+    pickScriptTool("while read line; do echo \"got ${#line}: $(printf %s \"$line\" | head -c 20)\"; done\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* run = output()->run(0);
+    QLineEdit* input = output()->inputLine;
+    input->setFocus();
+
+    QTest::keyClicks(input, QStringLiteral("typed"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_FALSE(input->isUndoAvailable());
+
+    // Without a line end a paste goes in where the cursor is.
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    input->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->text(), QStringLiteral("aXYb"));
+    input->setText(QStringLiteral("ab"));
+
+    // Pasted into the middle of what was typed: the first line takes what
+    // the line held around it, the last stays to be edited.
+    input->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\r\nthree"));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->text(), QStringLiteral("three"));
+    ASSERT_TRUE(waitUntil([&] { return run->text(OutputChannel::Output).count(u'\n') == 3; }));
+    EXPECT_EQ(run->text(OutputChannel::Output), QStringLiteral("got 5: typed\ngot 5: aoneb\ngot 3: two\n"));
+    EXPECT_EQ(run->text(OutputChannel::Input), QStringLiteral("typed\naoneb\ntwo\n"));
+    input->setText(QString());
+
+    // Longer than a line edit takes: whole when a line end follows it,
+    // refused when it would stay in the line.
+    const QString huge(200000, QLatin1Char('h'));
+    QGuiApplication::clipboard()->setText(huge + QLatin1Char('\n'));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return run->text(OutputChannel::Output).contains(QStringLiteral("got 200000: ")); }));
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_TRUE(env.messages.messages.empty());
+    QGuiApplication::clipboard()->setText(huge);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(input->text().isEmpty());
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].text,
+              QStringLiteral("The pasted text is %1 characters long on one line; the answer line takes at most %2. "
+                             "Nothing was pasted.")
+                  .arg(QLocale().toString(200000), QLocale().toString(ToolOutputWindow::inputLineChars)));
+
+    // The line's own menu pastes the same way.
+    QGuiApplication::clipboard()->setText(QStringLiteral("menu\nrest"));
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+                for (QAction* action : menu->actions())
+                    if (action->text().endsWith(QStringLiteral("\tCtrl+V"))) {
+                        found = true;
+                        action->trigger();
+                        menu->close();
+                    }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), input->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(input, &menuEvent);
+    ASSERT_TRUE(waitUntil([&] { return found; }));
+    EXPECT_EQ(input->text(), QStringLiteral("rest"));
+    ASSERT_TRUE(waitUntil([&] { return run->text(OutputChannel::Output).contains(QStringLiteral("got 4: menu")); }));
+    clickButton(output()->closeInputButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
 }
 
 #endif

@@ -1,0 +1,57 @@
+#include "spoolcleanup.h"
+
+#include "core/spoolfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace tintwell {
+
+namespace {
+
+void say(std::FILE* errors, const QString& text)
+{
+    std::fprintf(errors, "tintwell: %s\n", text.toLocal8Bit().constData());
+    std::fflush(errors);
+}
+
+}  // namespace
+
+void removeSpoolLeftoversInBackground(const QString& base)
+{
+    std::thread([base] {
+        const SpoolFolder::Leftovers left = SpoolFolder::removeLeftovers(base);
+        if (left.folders > 0)
+            say(stderr, QStringLiteral("removed %1 leftover spool folder(s) with %2 bytes of tool output from %3: "
+                                       "a Tintwell that was killed or crashed left them")
+                            .arg(left.folders)
+                            .arg(left.bytes)
+                            .arg(QDir::toNativeSeparators(base)));
+    }).detach();
+}
+
+void endSavesAndSpool(int waitMs, std::FILE* errors)
+{
+    SpoolSaves& saves = SpoolSaves::ofThisProcess();
+    const std::vector<QString> underWay = saves.underWay();
+    for (const QString& target : underWay)
+        say(errors, QStringLiteral("waiting for the tool's output to be saved to %1").arg(QDir::toNativeSeparators(target)));
+    // A stopped save gets a moment to remove its unfinished copy.
+    constexpr int stopMs = 1000;
+    for (const SpoolSaves::Stopped& stopped : saves.finish(waitMs, stopMs)) {
+        const QString target = QDir::toNativeSeparators(stopped.target);
+        if (stopped.ended)
+            say(errors, QStringLiteral("saving the tool's output to %1 was stopped as the program ended; %1 was "
+                                       "left as it was")
+                            .arg(target));
+        else
+            say(errors, QStringLiteral("saving the tool's output to %1 was stopped as the program ended; %1 was "
+                                       "left as it was, but an unfinished copy may remain in %2")
+                            .arg(target, QDir::toNativeSeparators(QFileInfo(stopped.target).absolutePath())));
+    }
+    SpoolFolder::forThisProcess()->remove();
+}
+
+}  // namespace tintwell
