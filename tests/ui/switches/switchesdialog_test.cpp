@@ -37,8 +37,7 @@ protected:
     {
         parent.setGeometry(40, 30, 780, 540);
         parent.show();
-        switchString = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
-        dialog = new SwitchesDialog(picker, messages, switchString, &parent);
+        dialog = new SwitchesDialog(picker, messages, &parent);
         dialog->open();  // modal, as the main window opens it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         tabs = child<TabControl>("SSTab1");
@@ -103,7 +102,6 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    SwitchString switchString;
     QWidget parent;
     SwitchesDialog* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -111,7 +109,7 @@ protected:
 
 TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 {
-    EXPECT_TRUE(switchString.isEmpty()) << "the opening clears what an earlier OK left";
+    EXPECT_TRUE(dialog->switches().isEmpty()) << "nothing before OK";
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSwitches"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced Switches"));
@@ -136,7 +134,7 @@ TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 
     const SwitchChoices initial;
     EXPECT_EQ(buildSwitches(dialog->choices()), buildSwitches(initial));
-    EXPECT_EQ(dialog->choices().txtColors, initial.txtColors);
+    EXPECT_EQ(dialog->choices().colorCount, initial.colorCount);
 }
 
 TEST_F(SwitchesDialogTest, MaskingSubOptionsStartDisabledAndTheRestEnabled)
@@ -386,7 +384,7 @@ TEST_F(SwitchesDialogTest, OkWithoutTouchingAnythingGivesTheDefaultColourSpace)
 {
     QSignalSpy finished(dialog, &QDialog::finished);
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -ycc"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -ycc"));
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Accepted);
@@ -405,7 +403,7 @@ TEST_F(SwitchesDialogTest, OkBuildsTheStringFromWhatWasTypedAndClicked)
     clickBox("chkOutmask");
     clickBox("chkBest");
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -best -colmask 255 0 255 -outmask"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -best -colmask 255 0 255 -outmask"));
 }
 
 TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
@@ -416,7 +414,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     clickBox("chkMasking");
     clickBox("chkSizebias");
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -sizebias -ycc"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -sizebias -ycc"));
 }
 
 TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
@@ -433,9 +431,9 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString.text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+    EXPECT_EQ(dialog->switches().text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
                                         : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
-    EXPECT_EQ(switchString.arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
+    EXPECT_EQ(dialog->switches().arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
                                                            {QStringLiteral("-palette"), false},
                                                            {picked, true}}));
 }
@@ -478,7 +476,7 @@ TEST_P(BrowseOutcome, ChangesOnlyWhatItShould)
         EXPECT_EQ(messages.messages[0].text, QStringLiteral("Drive not ready <b>now</b>"));
     }
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
 }
 
 const BrowseCase browseCases[] = {
@@ -497,7 +495,7 @@ TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
     clickBox("chkFast");
     clickBox("chkRgb");
     clickPushButton("cmdCancel");
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Rejected);
@@ -509,7 +507,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     QCloseEvent closeRequest;
     QApplication::sendEvent(dialog, &closeRequest);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
     // QWidget::close, as the window system asks, closes it the same way.
@@ -517,7 +515,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(dialog->close());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
 }
 
 // OK is the default button: Enter takes the switches from wherever the
@@ -528,8 +526,7 @@ TEST_F(SwitchesDialogTest, EnterIsOkAndEscapeIsCancel)
     for (const char* target : {"txtColors", "chkSizebias", "cmdCancel"}) {
         SCOPED_TRACE(target);
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-            SwitchString result;
-            auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+            auto* fresh = new SwitchesDialog(picker, messages, &parent);
             fresh->open();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
             QSignalSpy finished(fresh, &QDialog::finished);
@@ -539,10 +536,10 @@ TEST_F(SwitchesDialogTest, EnterIsOkAndEscapeIsCancel)
             ASSERT_EQ(finished.size(), 1);
             if (key == Qt::Key_Return && QByteArray(target) != "cmdCancel") {
                 EXPECT_EQ(finished.first().first().toInt(), QDialog::Accepted);
-                EXPECT_EQ(result, QStringLiteral(" -ycc"));
+                EXPECT_EQ(fresh->switches(), QStringLiteral(" -ycc"));
             } else if (key == Qt::Key_Escape) {
                 EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
-                EXPECT_TRUE(result.isEmpty());
+                EXPECT_TRUE(fresh->switches().isEmpty());
             }
             delete fresh;
         }
@@ -579,8 +576,7 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.box << " '" << c.typed << "'");
-        SwitchString result;
-        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
         fresh->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
         fresh->activateWindow();
@@ -602,14 +598,14 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
         if (QByteArray(c.message).isEmpty()) {
             EXPECT_TRUE(messages.messages.empty());
             EXPECT_FALSE(fresh->isVisible());
-            EXPECT_FALSE(result.text.contains(QStringLiteral("  ")));
+            EXPECT_FALSE(fresh->switches().text.contains(QStringLiteral("  ")));
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].level, MessageLevel::Warning);
             EXPECT_TRUE(messages.messages[0].text.startsWith(QLatin1String(c.message)))
                 << messages.messages[0].text.toStdString();
             EXPECT_TRUE(fresh->isVisible());
-            EXPECT_TRUE(result.isEmpty());
+            EXPECT_TRUE(fresh->switches().isEmpty());
             EXPECT_EQ(pages->currentWidget(), box->parentWidget());
             EXPECT_EQ(QApplication::focusWidget(), box);
         }
@@ -624,8 +620,7 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
 {
     for (const PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
         SCOPED_TRACE(style == PathStyle::Windows ? "windows" : "posix");
-        SwitchString result;
-        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
         fresh->setPathStyle(style);
         fresh->open();
         fresh->findChild<QAbstractButton*>(QStringLiteral("chkWritepal"))->setChecked(true);
@@ -635,13 +630,13 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
         if (style == PathStyle::Windows) {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("-writepal needs the name of a file.")));
-            EXPECT_TRUE(result.isEmpty());
+            EXPECT_TRUE(fresh->switches().isEmpty());
         } else {
             EXPECT_TRUE(messages.messages.empty());
-            ASSERT_FALSE(result.arguments.isEmpty());
-            EXPECT_EQ(result.arguments.last().text, QStringLiteral("my ramp.bmp"));
-            EXPECT_TRUE(result.arguments.last().isPath);
-            EXPECT_TRUE(result.arguments.last().writtenByTool);
+            ASSERT_FALSE(fresh->switches().arguments.isEmpty());
+            EXPECT_EQ(fresh->switches().arguments.last().text, QStringLiteral("my ramp.bmp"));
+            EXPECT_TRUE(fresh->switches().arguments.last().isPath);
+            EXPECT_TRUE(fresh->switches().arguments.last().writtenByTool);
         }
         delete fresh;
     }
