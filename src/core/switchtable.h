@@ -50,9 +50,10 @@ struct SwitchChoices {
     bool yccSpace = true;
     bool rgbSpace = false;
     bool samplingDepths = false;
-    QString depthRed = QStringLiteral("0");
-    QString depthGreen = QStringLiteral("0");
-    QString depthBlue = QStringLiteral("0");
+    // 5-6-5 bits, the usual split of a 16-bit colour.
+    QString depthRed = QStringLiteral("5");
+    QString depthGreen = QStringLiteral("6");
+    QString depthBlue = QStringLiteral("5");
     bool downscaledVersions = false;
     bool limitInputColors = false;
     QString inputColorLimit;
@@ -61,9 +62,9 @@ struct SwitchChoices {
     bool autoCombine = false;
     QString autoCombineCount;
     bool preSamplingDepths = false;
-    QString preDepthRed = QStringLiteral("0");
-    QString preDepthGreen = QStringLiteral("0");
-    QString preDepthBlue = QStringLiteral("0");
+    QString preDepthRed = QStringLiteral("5");
+    QString preDepthGreen = QStringLiteral("6");
+    QString preDepthBlue = QStringLiteral("5");
     bool combineByError = false;  // shown, but the tool gets nothing from it
     QString maxError;             // shown, but the tool gets nothing from it
     bool usePalette = false;
@@ -140,7 +141,8 @@ inline constexpr SwitchValue value(const char* box, QString C::*member, const ch
 // The tool's command-line syntax, applied from top to bottom. A preset's row
 // stands after every row it voids and before the masking rows it keeps. The
 // ranges are the ones the captions show; the colour values of a mask are the
-// 0 to 255 of "(255,0,255)"; pre-sampling may use fewer bits than sampling.
+// 0 to 255 of "(255,0,255)". Pre-sampling for palette combining at fewer
+// bits than sampling (3 or 4) is plausible, so it takes 1 to 8.
 inline constexpr SwitchRow rows[] = {
     {"chkSizebias", &C::sizeBias, 37, " -sizebias"},
     {"chkMips", &C::mipmapColors, 38, " -mips"},
@@ -161,9 +163,9 @@ inline constexpr SwitchRow rows[] = {
      {value("txtBins", &C::inputColorLimit, "-bins", {K::AtLeast, 1})}},
     {"chkAuto", &C::autoCombine, 58, " -auto ", {value("txtAuto", &C::autoCombineCount, "-auto", {K::AtLeast, 1})}},
     {"chkPredepth", &C::preSamplingDepths, 59, " -predepth ",
-     {value("txtR3", &C::preDepthRed, "-predepth R", {K::Whole, 5, 8}),
-      value("txtG3", &C::preDepthGreen, "-predepth G", {K::Whole, 5, 8}),
-      value("txtB3", &C::preDepthBlue, "-predepth B", {K::Whole, 5, 8})}},
+     {value("txtR3", &C::preDepthRed, "-predepth R", {K::Whole, 1, 8}),
+      value("txtG3", &C::preDepthGreen, "-predepth G", {K::Whole, 1, 8}),
+      value("txtB3", &C::preDepthBlue, "-predepth B", {K::Whole, 1, 8})}},
     {"chkPalette", &C::usePalette, 61, " -palette ", {value("txtPalette", &C::paletteFile, "-palette", {K::File})},
      G::Always, A::Append, "", SwitchPath::ReadsFile},
     {"chkWritepal", &C::writePaletteRamp, 62, " -writepal ",

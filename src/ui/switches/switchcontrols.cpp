@@ -16,7 +16,7 @@ constexpr SwitchPage pages[] = {
 // The "R", "G", "B" labels stand just left of their value boxes.
 constexpr SwitchControl switchControls_[] = {
     // Page 0
-    switchCheck(0, "chkSizebias", 720, 1200, 4815, 255, "compensate for &imagesize, for common palettes"),
+    switchCheck(0, "chkSizebias", 720, 1200, 4815, 255, "compensate for &image size, for common palettes"),
     switchCheck(0, "chkMips", 720, 1560, 4815, 195, "predict and take into account &mipmap colors"),
     switchCheck(0, "chk8", 720, 1920, 4815, 195, "allow &8-bit input, convert internally to 24-bit"),
     switchCheck(0, "chkColors", 720, 2280, 4815, 195, "target &number of colors to quantize to (1-256)", {"", " (1-256)"}),
@@ -50,7 +50,7 @@ constexpr SwitchControl switchControls_[] = {
 
     // Page 2
     switchCheck(2, "chkYcc", 720, 1200, 5535, 255, "YCbCr color &space (default)", {"YCbCr ", ""}),
-    switchCheck(2, "chkRgb", 720, 1620, 5535, 195, "RGB co&lors space", {"RGB ", ""}),
+    switchCheck(2, "chkRgb", 720, 1620, 5535, 195, "RGB co&lor space", {"RGB ", ""}),
     switchCheck(2, "chkDepth", 720, 2040, 5535, 195, "try sampling color &depths R,G,B (range: 5-8)"),
     label(2, "lblR2", 6285, 1980, 240, 285, "&R"),
     value(2, "txtR2", 6540, 1980, 375, 285, &C::depthRed),
@@ -87,7 +87,7 @@ constexpr SwitchControl switchControls_[] = {
             "Presets (not recommended). Note! Using these will make void all the other switch selections!", {35}),
     switchCheck(3, "chkFast", 720, 3720, 6615, 255, "&Fast (faster but uses less accurate sampling)"),
     switchCheck(3, "chkBest", 720, 4080, 6975, 195, "Bes&t (try more accurate sampling (can be *slow*))"),
-    switchCheck(3, "chkPerfect", 720, 4440, 6855, 255, "Perfect (force &losless RGB (limited-hue pictures only!))"),
+    switchCheck(3, "chkPerfect", 720, 4440, 6855, 255, "Perfect (force &lossless RGB (limited-hue pictures only!))"),
 };
 
 }  // namespace

@@ -188,6 +188,30 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
         }
     }
 
+    // A ticked switch starts with values it takes: a value box the user
+    // emptied gets its opening value back when the box is ticked again.
+    for (const BuiltControl& control : controls_) {
+        auto* box = qobject_cast<QAbstractButton*>(control.widget);
+        if (!box || !control.row.flag)
+            continue;
+        const SwitchRow* row = nullptr;
+        for (const SwitchRow& candidate : switchRows()) {
+            if (candidate.chosen == control.row.flag)
+                row = &candidate;
+        }
+        if (!row)
+            continue;
+        connect(box, &QAbstractButton::toggled, this, [this, row, initial](bool ticked) {
+            if (!ticked)
+                return;
+            for (const SwitchValue& value : row->values) {
+                auto* valueBox = value.box ? findChild<QLineEdit*>(QLatin1String(value.box)) : nullptr;
+                if (valueBox && valueBox->text().isEmpty())
+                    valueBox->setText(initial.*value.member);
+            }
+        });
+    }
+
     // Nothing is selected until the user picks an option.
     for (QAbstractButton* option : maskingOptions_->buttons())
         option->setChecked(false);

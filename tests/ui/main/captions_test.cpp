@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QByteArray(language) == "German" ? "a new option" : "eine neue Option");
         EXPECT_EQ(switches.findChild<QCheckBox*>(QStringLiteral("chkSizebias"))->text(), texts.entry(37));
-        EXPECT_NE(texts.entry(37), "compensate for imagesize, for common palettes");
+        EXPECT_NE(texts.entry(37), "compensate for image size, for common palettes");
     }
 }
 

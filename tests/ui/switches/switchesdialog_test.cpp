@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tintwell {
@@ -122,9 +123,9 @@ TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 
     const std::pair<const char*, const char*> valueBoxes[] = {
         {"txtColors", "256"}, {"txtDither", "0"}, {"txtBump", "0"},  {"txtR1", "0"},      {"txtG1", "0"},
-        {"txtB1", "0"},       {"txtMask", "0.0"}, {"txtTrans", "0.0"}, {"txtR2", "0"},    {"txtG2", "0"},
-        {"txtB2", "0"},       {"txtBins", ""},    {"txtAuto", ""},   {"txtR3", "0"},      {"txtG3", "0"},
-        {"txtB3", "0"},       {"txtError", ""},   {"txtPalette", ""}, {"txtWritepal", ""},
+        {"txtB1", "0"},       {"txtMask", "0.0"}, {"txtTrans", "0.0"}, {"txtR2", "5"},    {"txtG2", "6"},
+        {"txtB2", "5"},       {"txtBins", ""},    {"txtAuto", ""},   {"txtR3", "5"},      {"txtG3", "6"},
+        {"txtB3", "5"},       {"txtError", ""},   {"txtPalette", ""}, {"txtWritepal", ""},
     };
     for (auto [name, text] : valueBoxes) {
         auto* box = child<QLineEdit>(name);
@@ -202,7 +203,7 @@ TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
         {"chkMask", "automatic 'magic &wand' masking, tolerance X (0.0..1.0)"},
         {"optTrans", "remap all near-black colors &to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
                      "image completely black)"},
-        {"chkPerfect", "Perfect (force &losless RGB (limited-hue pictures only!))"},
+        {"chkPerfect", "Perfect (force &lossless RGB (limited-hue pictures only!))"},
         {"cmdBrowse", "..."},
         {"cmdOk", "&OK"},
         {"cmdCancel", "&Cancel"},
@@ -569,6 +570,11 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
         {"chkMask", "txtMask", "1.5", "1.5", "The value for -mask must be from 0.0 to 1.0."},
         {"chkMask", "txtMask", "0.25", "0.25", ""},
         {"chkDepth", "txtR2", "9", "9", "The value for -depth R must be from 5 to 8."},
+        {"chkDepth", "txtB2", "4", "4", "The value for -depth B must be from 5 to 8."},
+        {"chkPredepth", "txtR3", "3", "3", ""},
+        {"chkPredepth", "txtG3", "1", "1", ""},
+        {"chkPredepth", "txtB3", "0", "0", "The value for -predepth B must be from 1 to 8."},
+        {"chkPredepth", "txtG3", "9", "9", "The value for -predepth G must be from 1 to 8."},
         {"chkBins", "txtBins", "", "", "The value for -bins must be a whole number of 1 or more."},
         {"chkBump", "txtBump", "-1.5", "-1.5", ""},
         {"chkBump", "txtBump", "-", "-", "The value for -bump must be a number."},
@@ -611,6 +617,64 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
         }
         delete fresh;
     }
+}
+
+// Ticking a switch whose value boxes have an opening value and pressing OK
+// is taken as it stands: no box starts outside what its switch accepts.
+// Boxes that open empty (a count, a file) wait for the user's value.
+TEST_F(SwitchesDialogTest, ATickedSwitchIsTakenWithTheValuesItOpensWith)
+{
+    const SwitchChoices initial;
+    for (const SwitchRow& row : switchRows()) {
+        if (!row.values.front().box)
+            continue;
+        const bool startsEmpty = std::any_of(row.values.begin(), row.values.end(), [&](const SwitchValue& value) {
+            return value.member && (initial.*value.member).isEmpty();
+        });
+        if (startsEmpty)
+            continue;
+        SCOPED_TRACE(row.box);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
+        fresh->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+        auto* pages = fresh->findChild<TabControl*>(QStringLiteral("SSTab1"));
+        const auto clickOn = [&](const char* name) {
+            auto* box = fresh->findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            for (int page = 0; page < pages->count(); ++page) {
+                if (pages->widget(page)->isAncestorOf(box))
+                    pages->setCurrentIndex(page);
+            }
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        };
+        if (row.gate == SwitchGate::WhileMasking)
+            clickOn("chkMasking");
+        clickOn(row.box);
+        messages.messages.clear();
+        QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+        EXPECT_FALSE(fresh->isVisible());
+        EXPECT_TRUE(fresh->switches().text.contains(QLatin1String(row.text))) << fresh->switches().text.toStdString();
+        delete fresh;
+    }
+}
+
+// The depths open at 5, 6 and 5 bits; a box emptied gets its opening value
+// back when its switch is ticked again, and a typed value stays.
+TEST_F(SwitchesDialogTest, TickingADepthSwitchRefillsOnlyItsEmptiedBoxes)
+{
+    clickBox("chkDepth");
+    typeInto("txtR2", QString());
+    typeInto("txtG2", QStringLiteral("7"));
+    clickBox("chkDepth");
+    EXPECT_TRUE(child<QLineEdit>("txtR2")->text().isEmpty()) << "unticking changes no box";
+    clickBox("chkDepth");
+    EXPECT_EQ(child<QLineEdit>("txtR2")->text(), QStringLiteral("5"));
+    EXPECT_EQ(child<QLineEdit>("txtG2")->text(), QStringLiteral("7"));
+    clickBox("chkPredepth");
+    clickPushButton("cmdOk");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -ycc -depth 575 -predepth 565"));
 }
 
 // The palette picture the tool writes is one whole argument however many
