@@ -40,7 +40,7 @@ struct SwitchPage {
 // The Advanced Switches dialog's table: every control on its pages, where it
 // sits and its built-in caption. A box that writes a switch takes the choice
 // it holds, its caption's entry and its role from the switch's row in
-// core/switchtable.h (switchBox, switchOption), and each value box its rule;
+// core/switchtable.h (switchCheck, switchOption), and each value box its rule;
 // docs/HACKING.md's recipe "Add a switch" names every place.
 std::span<const SwitchControl> switchControls();
 std::span<const SwitchPage> switchPages();
