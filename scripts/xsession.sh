@@ -29,7 +29,8 @@ tintwell_x_session() {
     fi
     sleep 0.1
   done
-  local display=":$(head -n 1 "$number_file")"
+  local display
+  display=":$(head -n 1 "$number_file")"
   rm -f "$number_file"
   DISPLAY="$display" openbox --sm-disable >/dev/null 2>&1 &
   local openbox=$!
