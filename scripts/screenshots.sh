@@ -10,28 +10,10 @@
 # bar as a desktop would.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-# Innermost mode, run inside xvfb-run: start openbox, wait until it manages
-# the screen, take the pictures, stop openbox.
-if [ "${1:-}" = "--under-window-manager" ]; then
-  tool="$2"
-  out="$3"
-  staged="$4"
-  openbox --sm-disable &
-  wm=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  status=0
-  "$tool" "$out" "$staged" || status=$?
-  kill "$wm" 2>/dev/null || true
-  wait "$wm" 2>/dev/null || true
-  exit "$status"
-fi
-
-# Middle mode, run in the private mount namespace: stage the user's home,
-# then start the X server.
+# Inner mode, run in the private mount namespace: stage the user's home,
+# then take the pictures in an X session with its window manager.
 if [ "${1:-}" = "--in-staged-home" ]; then
   tool="$2"
   out="$3"
@@ -57,8 +39,9 @@ if [ "${1:-}" = "--in-staged-home" ]; then
   else
     echo "Wine or mingw-w64 is missing: no picture of the tool output window" >&2
   fi
-  QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-    bash "$0" --under-window-manager "$tool" "$out" "$staged"
+  export QT_QPA_PLATFORM=xcb
+  tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged"
+  exit
 fi
 
 tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick \

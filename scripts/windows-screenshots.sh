@@ -10,37 +10,21 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-take_screenshot() {
-  import -window root "$1.full.png"
-  convert "$1.full.png" -trim +repage "$1"
-  rm -f "$1.full.png"
-}
-
-# Inner mode, run inside xvfb-run: openbox, the program, two pictures.
-if [ "${1:-}" = "--under-x" ]; then
-  program="$2"
-  picture="$3"
-  out="$4"
-  title="$5"
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
+# Run in the X session: the program, two pictures.
+take_pictures() {
+  local program="$1" picture="$2" out="$3" title="$4"
   (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$picture") >/dev/null 2>&1 &
-  tintwell=$!
-  window=""
-  for _ in $(seq 1 120); do
-    window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
-  status=0
-  if [ -z "$window" ]; then
+  local tintwell=$!
+  local window status=0
+  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
     echo "tintwell.exe showed no window \"$title\"" >&2
     status=1
   else
     sleep 2
     xdotool windowactivate --sync "$window"
-    take_screenshot "$out/screenshot-windows-source.png"
+    tintwell_take_screenshot "$out/screenshot-windows-source.png"
     # Next, a name for the new file, then the drive list opened, which
     # shows the drive letters. The places are the window's own (its menu
     # bar included), in pixels: the name box and the drive list.
@@ -50,17 +34,16 @@ if [ "${1:-}" = "--under-x" ]; then
     xdotool type --delay 20 tree-64
     xdotool mousemove --window "$window" 108 84 click 1
     sleep 1
-    take_screenshot "$out/screenshot-windows-destination.png"
+    tintwell_take_screenshot "$out/screenshot-windows-destination.png"
     xdotool key Escape
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   fi
   for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
   kill "$tintwell" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
-  kill "$wm" 2>/dev/null || true
-  wait 2>/dev/null || true
-  exit "$status"
-fi
+  wait "$tintwell" 2>/dev/null || true
+  return "$status"
+}
 
 tintwell_install_packages wine wine64 xvfb xauth x11-utils openbox xdotool imagemagick
 version="$(sed -n 's/^project(Tintwell VERSION \([0-9.]*\).*/\1/p' "$TINTWELL_ROOT/CMakeLists.txt")"
@@ -98,6 +81,6 @@ wine reg add "$key\\Paths" /v savePath /d 'C:\users\ana\Pictures\Converted' /f <
 wine reg add "$key\\Lang" /v Language /d English /f </dev/null >/dev/null
 wineserver -w
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --under-x "$home/Downloads/$name/tintwell.exe" \
+tintwell_x_session 1024x768x24 take_pictures "$home/Downloads/$name/tintwell.exe" \
   'C:\users\ana\Pictures\Summer 2026\tree.bmp' "$out" "Tintwell ${version%.*}"
 echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png"

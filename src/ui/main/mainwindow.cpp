@@ -525,11 +525,18 @@ void MainWindow::backToSource() { selectPage(0); }
 
 void MainWindow::openAdvancedSwitches()
 {
-    auto* dialog = new SwitchesDialog(services_.filePicker, services_.messages, state_.switchString, this);
+    // The dialog opens fresh: the switches of an earlier OK are gone until
+    // its own OK gives new ones.
+    state_.switchString.clear();
+    auto* dialog = new SwitchesDialog(services_.filePicker, services_.messages, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         dialog->applyLanguage(*appliedTexts_);
-    connect(dialog, &QDialog::finished, this, &MainWindow::showSwitchesInForce);
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        if (result == QDialog::Accepted)
+            state_.switchString = dialog->switches();
+        showSwitchesInForce();
+    });
     dialog->open();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/common/windowtexts.h"
-#include "ui/switches/switchtable.h"
+#include "core/switchtable.h"
 
 #include <span>
 
@@ -9,7 +9,7 @@ namespace tintwell {
 
 enum class ControlKind { Check, Option, Value, Button, Label, Heading };
 
-// MaskingSubOption: enabled only while chkMasking is checked.
+// MaskingSubOption: enabled only while "Use masking" is checked.
 // Inert: shown, but adds nothing to the switch string, so it stays disabled
 // rather than let anyone believe it does something.
 // Preset: its switch voids every other choice except the masking ones.
@@ -37,12 +37,11 @@ struct SwitchPage {
     Translation translation;
 };
 
-// The Advanced Switches dialog's table: every control on its pages. Adding a
-// check box with a translated caption is one row here (check(...) with its
-// entry), one member in SwitchChoices, one row in the switch table
-// (switchtable.cpp) and one line per language file; the switch table's tests
-// check that every box here that is not inert writes exactly one switch and
-// that each preset voids it.
+// The Advanced Switches dialog's table: every control on its pages, where it
+// sits and its built-in caption. A box that writes a switch takes the choice
+// it holds, its caption's entry and its role from the switch's row in
+// core/switchtable.h (switchCheck, switchOption), and each value box its rule;
+// docs/HACKING.md's recipe "Add a switch" names every place.
 std::span<const SwitchControl> switchControls();
 std::span<const SwitchPage> switchPages();
 
@@ -53,16 +52,46 @@ using C = SwitchChoices;
 using K = ControlKind;
 using R = ControlRole;
 
+// A check box that is no switch of its own (the masking box, an inert one).
 inline constexpr SwitchControl check(int page, const char* name, int l, int t, int w, int h, const char* caption,
-                              bool C::*flag, Translation translation, R role = R::Plain)
+                                     bool C::*flag, Translation translation, R role = R::Plain)
 {
     return {page, K::Check, name, l, t, w, h, caption, flag, nullptr, role, translation};
 }
 
-inline constexpr SwitchControl option(int page, const char* name, int l, int t, int w, int h, const char* caption,
-                               bool C::*flag, Translation translation)
+// The fixed text the program adds around a caption's entry.
+struct Affix {
+    const char* prefix = "";
+    const char* suffix = "";
+};
+
+// The role a switch's box has by its row: a preset voids what comes before
+// it, a masking switch counts only while masking is on.
+inline constexpr R roleOf(const SwitchRow& row)
 {
-    return {page, K::Option, name, l, t, w, h, caption, flag, nullptr, R::MaskingSubOption, translation};
+    if (row.action == SwitchAction::Replace)
+        return R::Preset;
+    return row.gate == SwitchGate::WhileMasking ? R::MaskingSubOption : R::Plain;
+}
+
+// A check box or option button that writes the switch of its row.
+inline constexpr SwitchControl switchBox(int page, K kind, const SwitchRow& row, int l, int t, int w, int h,
+                                         const char* caption, Affix affix = {})
+{
+    return {page, kind, row.box, l, t, w, h, caption, row.chosen, nullptr, roleOf(row),
+            Translation{row.captionEntry, affix.prefix, affix.suffix}};
+}
+
+inline constexpr SwitchControl switchCheck(int page, const char* name, int l, int t, int w, int h,
+                                           const char* caption, Affix affix = {})
+{
+    return switchBox(page, K::Check, switchRowFor(name), l, t, w, h, caption, affix);
+}
+
+inline constexpr SwitchControl switchOption(int page, const char* name, int l, int t, int w, int h,
+                                            const char* caption)
+{
+    return switchBox(page, K::Option, switchRowFor(name), l, t, w, h, caption);
 }
 
 inline constexpr SwitchControl value(int page, const char* name, int l, int t, int w, int h, QString C::*member,

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace tintwell {
 
@@ -43,16 +45,16 @@ QWidget* headingRow(const SwitchControl& row, QWidget* page)
 
 }  // namespace
 
-SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent)
-    : SwitchesDialog(picker, messages, switchString, switchControls(), parent)
+SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, QWidget* parent)
+    : SwitchesDialog(picker, messages, switchControls(), parent)
 {
 }
 
-SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
-                         std::span<const SwitchControl> rows, QWidget* parent)
+SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::span<const SwitchControl> rows,
+                               QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      messages_(messages), switchString_(switchString)
+      messages_(messages)
 {
     setObjectName(QStringLiteral("frmSwitches"));
     const QString title = QStringLiteral("Advanced Switches");
@@ -87,7 +89,6 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, Switch
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
     paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
 
-    switchString_.clear();
     tabs_->setCurrentIndex(0);
     maskingToggled();
 }
@@ -129,8 +130,12 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
         }
         case ControlKind::Value: {
             auto* box = new QLineEdit(initial.*row.value, page);
-            if (const ValueRule* rule = valueRuleFor(QLatin1String(row.name)))
-                box->setValidator(typingValidator(*rule, box));
+            // Only the characters of its rule can be typed or pasted; a
+            // file name may hold anything.
+            const SwitchValueOf of = switchValueFor(QLatin1String(row.name));
+            if (of.value && !typingPattern(of.value->rule.kind).isEmpty())
+                box->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(typingPattern(of.value->rule.kind)), box));
             widget = box;
             break;
         }
@@ -181,6 +186,30 @@ void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
             texts_.addAccessibleName(control.widget, QString::fromUtf8(owner->caption), owner->translation, suffix);
             ownLabel = nullptr;
         }
+    }
+
+    // A ticked switch starts with values it takes: a value box the user
+    // emptied gets its opening value back when the box is ticked again.
+    for (const BuiltControl& control : controls_) {
+        auto* box = qobject_cast<QAbstractButton*>(control.widget);
+        if (!box || !control.row.flag)
+            continue;
+        const SwitchRow* row = nullptr;
+        for (const SwitchRow& candidate : switchRows()) {
+            if (candidate.chosen == control.row.flag)
+                row = &candidate;
+        }
+        if (!row)
+            continue;
+        connect(box, &QAbstractButton::toggled, this, [this, row, initial](bool ticked) {
+            if (!ticked)
+                return;
+            for (const SwitchValue& value : row->values) {
+                auto* valueBox = value.box ? findChild<QLineEdit*>(QLatin1String(value.box)) : nullptr;
+                if (valueBox && valueBox->text().isEmpty())
+                    valueBox->setText(initial.*value.member);
+            }
+        });
     }
 
     // Nothing is selected until the user picks an option.
@@ -259,20 +288,18 @@ void SwitchesDialog::browseForPalette()
 bool SwitchesDialog::valuesAreTakeable()
 {
     const SwitchChoices now = choices();
-    for (const ValueRule& rule : valueRules()) {
+    for (const BuiltControl& control : controls_) {
+        if (control.row.kind != ControlKind::Value)
+            continue;
+        const SwitchValueOf of = switchValueFor(QLatin1String(control.row.name));
         // Only a value that goes into the command is checked.
-        if (!(now.*rule.gate) || (rule.masking && !now.chkMasking))
+        if (!of.value || !switchInForce(*of.row, now))
             continue;
-        auto* box = findChild<QLineEdit*>(QLatin1String(rule.box));
-        if (!box)
-            continue;
-        const auto problem = valueProblem(rule, box->text(), valueMessages_, style_);
+        auto* box = static_cast<QLineEdit*>(control.widget);
+        const auto problem = valueProblem(*of.value, box->text(), valueMessages_, style_);
         if (!problem)
             continue;
-        for (const BuiltControl& control : controls_) {
-            if (control.widget == box)
-                tabs_->setCurrentIndex(control.row.page);
-        }
+        tabs_->setCurrentIndex(control.row.page);
         messages_.show(MessageLevel::Warning, defaultMessageTitle(), *problem);
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
@@ -285,13 +312,13 @@ void SwitchesDialog::okClicked()
 {
     if (!valuesAreTakeable())
         return;
-    switchString_ = buildSwitches(choices(), style_);
+    switches_ = buildSwitches(choices(), style_);
     accept();
 }
 
 void SwitchesDialog::cancelClicked()
 {
-    // The switch string stays as the opening left it: empty.
+    // The switch string stays empty.
     reject();
 }
 

@@ -2,8 +2,7 @@
 
 #include "ui/common/windowtexts.h"
 #include "ui/switches/switchcontrols.h"
-#include "ui/switches/switchtable.h"
-#include "ui/switches/valuerules.h"
+#include "core/switchtable.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,20 +22,23 @@ class MessageSink;
 class TabControl;
 
 // The "Advanced Switches" dialog: gathers the tool's optional switches on four
-// pages and, on OK, writes the switch string they make into `switchString`.
+// pages; OK checks their values, makes the switch string and accepts.
 class SwitchesDialog : public QDialog {
     Q_OBJECT
 public:
-    // Opens fresh: every control in its initial state, the switch string
-    // cleared, page 0 shown and the masking sub-options disabled. OK writes the
-    // built string into it and accepts; Cancel and the title-bar close leave
-    // it empty. The caller owns the dialog and shows it (exec or open).
-    SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString, QWidget* parent = nullptr);
+    // Opens fresh: every control in its initial state, page 0 shown and the
+    // masking sub-options disabled. The caller owns the dialog and shows it
+    // (exec or open).
+    explicit SwitchesDialog(FilePicker& picker, MessageSink& messages, QWidget* parent = nullptr);
     // The same with another control table than switchControls().
-    SwitchesDialog(FilePicker& picker, MessageSink& messages, SwitchString& switchString,
-                std::span<const SwitchControl> rows, QWidget* parent = nullptr);
+    SwitchesDialog(FilePicker& picker, MessageSink& messages, std::span<const SwitchControl> rows,
+                   QWidget* parent = nullptr);
 
     SwitchChoices choices() const;  // what the controls say now
+
+    // The switches OK made; empty until then, and after Cancel or the
+    // title-bar close.
+    const SwitchString& switches() const { return switches_; }
 
     // The form the values are checked and the palette file is written in;
     // the system's own unless a test says otherwise.
@@ -67,7 +69,7 @@ private:
     MessageSink& messages_;
     PathStyle style_ = nativePathStyle();
     ValueMessages valueMessages_;
-    SwitchString& switchString_;
+    SwitchString switches_;
     WindowTexts texts_;
     TabControl* tabs_ = nullptr;
     QButtonGroup* maskingOptions_ = nullptr;

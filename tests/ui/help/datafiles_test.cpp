@@ -1,5 +1,5 @@
 #include "core/gocommand.h"
-#include "ui/switches/switchtable.h"
+#include "core/switchtable.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -99,8 +99,7 @@ void expectCaptions(QWidget* window, std::span<const Expected> expected)
 
 std::vector<int> entriesOfEveryWindow(MainWindow& main, TestEnvironment& env)
 {
-    SwitchString switchString;
-    SwitchesDialog switches(env.picker, env.messages, switchString);
+    SwitchesDialog switches(env.picker, env.messages);
     HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     std::vector<int> entries = main.languageEntries();
@@ -135,8 +134,7 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     expectCaptions(window.get(), mainWindowCaptions);
     EXPECT_EQ(window->windowTitle(), productName() + QLatin1Char(' ') + versionMajorMinor());
 
-    SwitchString switchString;
-    SwitchesDialog switches(env.picker, env.messages, switchString);
+    SwitchesDialog switches(env.picker, env.messages);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
 
@@ -220,8 +218,7 @@ TEST_F(MainWindowTest, EnglishFileMatchesTheBuiltInTextsEntryForEntry)
 {
     constexpr int rangeWrittenDifferently = 50;
     start();
-    SwitchString switchString;
-    SwitchesDialog switches(env.picker, env.messages, switchString);
+    SwitchesDialog switches(env.picker, env.messages);
     HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     std::vector<const WindowTexts*> parts = window->languageTexts();
@@ -270,7 +267,7 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
 {
     const int newEntry = entryCount + 1;
     std::vector<SwitchControl> rows(switchControls().begin(), switchControls().end());
-    rows.push_back(switchrow::check(0, "chkNewOption", 720, 3720, 4815, 255, "a new option", &SwitchChoices::chkMips,
+    rows.push_back(switchrow::check(0, "chkNewOption", 720, 3720, 4815, 255, "a new option", &SwitchChoices::mipmapColors,
                                     {newEntry}));
     QFile german(path(QStringLiteral("German.txt")));
     ASSERT_TRUE(german.open(QIODevice::ReadOnly));
@@ -282,14 +279,13 @@ TEST_F(MainWindowTest, AdvancedDialogCheckBoxWithAnEntryAfterSeventy)
         SCOPED_TRACE(language);
         const LanguageLoad load = loadLanguage(env.folder(), QString::fromLatin1(language), texts);
         ASSERT_TRUE(load.apply) << load.errorText.toStdString();
-        SwitchString switchString;
-        SwitchesDialog switches(env.picker, env.messages, switchString, rows);
+        SwitchesDialog switches(env.picker, env.messages, rows);
         switches.applyLanguage(texts);
         auto* box = switches.findChild<QCheckBox*>(QStringLiteral("chkNewOption"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QByteArray(language) == "German" ? "a new option" : "eine neue Option");
         EXPECT_EQ(switches.findChild<QCheckBox*>(QStringLiteral("chkSizebias"))->text(), texts.entry(37));
-        EXPECT_NE(texts.entry(37), "compensate for imagesize, for common palettes");
+        EXPECT_NE(texts.entry(37), "compensate for image size, for common palettes");
     }
 }
 

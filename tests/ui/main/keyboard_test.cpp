@@ -138,8 +138,7 @@ TEST_F(MainWindowTest, AccessKeysAreThereAndUniqueInEveryLanguage)
             expectUniqueKeys(keyedControls(pages->widget(page)), outside,
                              language.toStdString() + " main page " + std::to_string(page));
 
-        SwitchString switchString;
-        SwitchesDialog switches(env.picker, env.messages, switchString);
+        SwitchesDialog switches(env.picker, env.messages);
         switches.applyLanguage(texts);
         std::map<QString, QString> buttons;
         for (const char* name : {"cmdOk", "cmdCancel"}) {
@@ -165,8 +164,7 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleNameFromItsCaptionOrLabel)
         ASSERT_TRUE(loadLanguage(env.folder(), language, texts).apply);
         window->applyLanguage(texts);
         expectAccessibleNames(window.get(), "main window");
-        SwitchString switchString;
-        SwitchesDialog switches(env.picker, env.messages, switchString);
+        SwitchesDialog switches(env.picker, env.messages);
         switches.applyLanguage(texts);
         expectAccessibleNames(&switches, "switches");
         expectAccessibleNames(window->toolOutput(), "tool output");

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tintwell {
@@ -37,8 +38,7 @@ protected:
     {
         parent.setGeometry(40, 30, 780, 540);
         parent.show();
-        switchString = QStringLiteral(" -fast -pinkmask");  // left over from an earlier OK
-        dialog = new SwitchesDialog(picker, messages, switchString, &parent);
+        dialog = new SwitchesDialog(picker, messages, &parent);
         dialog->open();  // modal, as the main window opens it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         tabs = child<TabControl>("SSTab1");
@@ -103,7 +103,6 @@ protected:
 
     test::RecordingMessageSink messages;
     test::ScriptedFilePicker picker;
-    SwitchString switchString;
     QWidget parent;
     SwitchesDialog* dialog = nullptr;  // owned by parent
     TabControl* tabs = nullptr;
@@ -111,7 +110,7 @@ protected:
 
 TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 {
-    EXPECT_TRUE(switchString.isEmpty()) << "the opening clears what an earlier OK left";
+    EXPECT_TRUE(dialog->switches().isEmpty()) << "nothing before OK";
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSwitches"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Advanced Switches"));
@@ -124,9 +123,9 @@ TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 
     const std::pair<const char*, const char*> valueBoxes[] = {
         {"txtColors", "256"}, {"txtDither", "0"}, {"txtBump", "0"},  {"txtR1", "0"},      {"txtG1", "0"},
-        {"txtB1", "0"},       {"txtMask", "0.0"}, {"txtTrans", "0.0"}, {"txtR2", "0"},    {"txtG2", "0"},
-        {"txtB2", "0"},       {"txtBins", ""},    {"txtAuto", ""},   {"txtR3", "0"},      {"txtG3", "0"},
-        {"txtB3", "0"},       {"txtError", ""},   {"txtPalette", ""}, {"txtWritepal", ""},
+        {"txtB1", "0"},       {"txtMask", "0.0"}, {"txtTrans", "0.0"}, {"txtR2", "5"},    {"txtG2", "6"},
+        {"txtB2", "5"},       {"txtBins", ""},    {"txtAuto", ""},   {"txtR3", "5"},      {"txtG3", "6"},
+        {"txtB3", "5"},       {"txtError", ""},   {"txtPalette", ""}, {"txtWritepal", ""},
     };
     for (auto [name, text] : valueBoxes) {
         auto* box = child<QLineEdit>(name);
@@ -136,7 +135,7 @@ TEST_F(SwitchesDialogTest, OpensFreshWithInitialStates)
 
     const SwitchChoices initial;
     EXPECT_EQ(buildSwitches(dialog->choices()), buildSwitches(initial));
-    EXPECT_EQ(dialog->choices().txtColors, initial.txtColors);
+    EXPECT_EQ(dialog->choices().colorCount, initial.colorCount);
 }
 
 TEST_F(SwitchesDialogTest, MaskingSubOptionsStartDisabledAndTheRestEnabled)
@@ -204,7 +203,7 @@ TEST_F(SwitchesDialogTest, CaptionsAsBuilt)
         {"chkMask", "automatic 'magic &wand' masking, tolerance X (0.0..1.0)"},
         {"optTrans", "remap all near-black colors &to black (24bit single bmp-file only). Range 0.0-1.0 (1.0 maps "
                      "image completely black)"},
-        {"chkPerfect", "Perfect (force &losless RGB (limited-hue pictures only!))"},
+        {"chkPerfect", "Perfect (force &lossless RGB (limited-hue pictures only!))"},
         {"cmdBrowse", "..."},
         {"cmdOk", "&OK"},
         {"cmdCancel", "&Cancel"},
@@ -386,7 +385,7 @@ TEST_F(SwitchesDialogTest, OkWithoutTouchingAnythingGivesTheDefaultColourSpace)
 {
     QSignalSpy finished(dialog, &QDialog::finished);
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -ycc"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -ycc"));
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Accepted);
@@ -405,7 +404,7 @@ TEST_F(SwitchesDialogTest, OkBuildsTheStringFromWhatWasTypedAndClicked)
     clickBox("chkOutmask");
     clickBox("chkBest");
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -best -colmask 255 0 255 -outmask"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -best -colmask 255 0 255 -outmask"));
 }
 
 TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
@@ -416,7 +415,7 @@ TEST_F(SwitchesDialogTest, ClearingUseMaskingBeforeOkDropsTheMaskingSwitches)
     clickBox("chkMasking");
     clickBox("chkSizebias");
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString, QStringLiteral(" -sizebias -ycc"));
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -sizebias -ycc"));
 }
 
 TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
@@ -433,9 +432,9 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
-    EXPECT_EQ(switchString.text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
+    EXPECT_EQ(dialog->switches().text, windows ? QStringLiteral(" -ycc -palette C:\\MyPale~1\\game.bmp")
                                         : QStringLiteral(" -ycc -palette /srv/MyPale~1/game.bmp"));
-    EXPECT_EQ(switchString.arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
+    EXPECT_EQ(dialog->switches().arguments, (QList<ToolArgument>{{QStringLiteral("-ycc"), false},
                                                            {QStringLiteral("-palette"), false},
                                                            {picked, true}}));
 }
@@ -478,7 +477,7 @@ TEST_P(BrowseOutcome, ChangesOnlyWhatItShould)
         EXPECT_EQ(messages.messages[0].text, QStringLiteral("Drive not ready <b>now</b>"));
     }
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
 }
 
 const BrowseCase browseCases[] = {
@@ -497,7 +496,7 @@ TEST_F(SwitchesDialogTest, CancelLeavesTheStringEmpty)
     clickBox("chkFast");
     clickBox("chkRgb");
     clickPushButton("cmdCancel");
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].toInt(), QDialog::Rejected);
@@ -509,7 +508,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     QCloseEvent closeRequest;
     QApplication::sendEvent(dialog, &closeRequest);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
     // QWidget::close, as the window system asks, closes it the same way.
@@ -517,7 +516,7 @@ TEST_F(SwitchesDialogTest, TitleBarCloseLeavesTheStringEmpty)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(dialog->close());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(switchString.isEmpty());
+    EXPECT_TRUE(dialog->switches().isEmpty());
 }
 
 // OK is the default button: Enter takes the switches from wherever the
@@ -528,8 +527,7 @@ TEST_F(SwitchesDialogTest, EnterIsOkAndEscapeIsCancel)
     for (const char* target : {"txtColors", "chkSizebias", "cmdCancel"}) {
         SCOPED_TRACE(target);
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-            SwitchString result;
-            auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+            auto* fresh = new SwitchesDialog(picker, messages, &parent);
             fresh->open();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
             QSignalSpy finished(fresh, &QDialog::finished);
@@ -539,10 +537,10 @@ TEST_F(SwitchesDialogTest, EnterIsOkAndEscapeIsCancel)
             ASSERT_EQ(finished.size(), 1);
             if (key == Qt::Key_Return && QByteArray(target) != "cmdCancel") {
                 EXPECT_EQ(finished.first().first().toInt(), QDialog::Accepted);
-                EXPECT_EQ(result, QStringLiteral(" -ycc"));
+                EXPECT_EQ(fresh->switches(), QStringLiteral(" -ycc"));
             } else if (key == Qt::Key_Escape) {
                 EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
-                EXPECT_TRUE(result.isEmpty());
+                EXPECT_TRUE(fresh->switches().isEmpty());
             }
             delete fresh;
         }
@@ -572,6 +570,11 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
         {"chkMask", "txtMask", "1.5", "1.5", "The value for -mask must be from 0.0 to 1.0."},
         {"chkMask", "txtMask", "0.25", "0.25", ""},
         {"chkDepth", "txtR2", "9", "9", "The value for -depth R must be from 5 to 8."},
+        {"chkDepth", "txtB2", "4", "4", "The value for -depth B must be from 5 to 8."},
+        {"chkPredepth", "txtR3", "3", "3", ""},
+        {"chkPredepth", "txtG3", "1", "1", ""},
+        {"chkPredepth", "txtB3", "0", "0", "The value for -predepth B must be from 1 to 8."},
+        {"chkPredepth", "txtG3", "9", "9", "The value for -predepth G must be from 1 to 8."},
         {"chkBins", "txtBins", "", "", "The value for -bins must be a whole number of 1 or more."},
         {"chkBump", "txtBump", "-1.5", "-1.5", ""},
         {"chkBump", "txtBump", "-", "-", "The value for -bump must be a number."},
@@ -579,8 +582,7 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.box << " '" << c.typed << "'");
-        SwitchString result;
-        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
         fresh->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
         fresh->activateWindow();
@@ -602,19 +604,77 @@ TEST_F(SwitchesDialogTest, ValuesAreCheckedWhereTheyAreTyped)
         if (QByteArray(c.message).isEmpty()) {
             EXPECT_TRUE(messages.messages.empty());
             EXPECT_FALSE(fresh->isVisible());
-            EXPECT_FALSE(result.text.contains(QStringLiteral("  ")));
+            EXPECT_FALSE(fresh->switches().text.contains(QStringLiteral("  ")));
         } else {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].level, MessageLevel::Warning);
             EXPECT_TRUE(messages.messages[0].text.startsWith(QLatin1String(c.message)))
                 << messages.messages[0].text.toStdString();
             EXPECT_TRUE(fresh->isVisible());
-            EXPECT_TRUE(result.isEmpty());
+            EXPECT_TRUE(fresh->switches().isEmpty());
             EXPECT_EQ(pages->currentWidget(), box->parentWidget());
             EXPECT_EQ(QApplication::focusWidget(), box);
         }
         delete fresh;
     }
+}
+
+// Ticking a switch whose value boxes have an opening value and pressing OK
+// is taken as it stands: no box starts outside what its switch accepts.
+// Boxes that open empty (a count, a file) wait for the user's value.
+TEST_F(SwitchesDialogTest, ATickedSwitchIsTakenWithTheValuesItOpensWith)
+{
+    const SwitchChoices initial;
+    for (const SwitchRow& row : switchRows()) {
+        if (!row.values.front().box)
+            continue;
+        const bool startsEmpty = std::any_of(row.values.begin(), row.values.end(), [&](const SwitchValue& value) {
+            return value.member && (initial.*value.member).isEmpty();
+        });
+        if (startsEmpty)
+            continue;
+        SCOPED_TRACE(row.box);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
+        fresh->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh));
+        auto* pages = fresh->findChild<TabControl*>(QStringLiteral("SSTab1"));
+        const auto clickOn = [&](const char* name) {
+            auto* box = fresh->findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            for (int page = 0; page < pages->count(); ++page) {
+                if (pages->widget(page)->isAncestorOf(box))
+                    pages->setCurrentIndex(page);
+            }
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        };
+        if (row.gate == SwitchGate::WhileMasking)
+            clickOn("chkMasking");
+        clickOn(row.box);
+        messages.messages.clear();
+        QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+        EXPECT_FALSE(fresh->isVisible());
+        EXPECT_TRUE(fresh->switches().text.contains(QLatin1String(row.text))) << fresh->switches().text.toStdString();
+        delete fresh;
+    }
+}
+
+// The depths open at 5, 6 and 5 bits; a box emptied gets its opening value
+// back when its switch is ticked again, and a typed value stays.
+TEST_F(SwitchesDialogTest, TickingADepthSwitchRefillsOnlyItsEmptiedBoxes)
+{
+    clickBox("chkDepth");
+    typeInto("txtR2", QString());
+    typeInto("txtG2", QStringLiteral("7"));
+    clickBox("chkDepth");
+    EXPECT_TRUE(child<QLineEdit>("txtR2")->text().isEmpty()) << "unticking changes no box";
+    clickBox("chkDepth");
+    EXPECT_EQ(child<QLineEdit>("txtR2")->text(), QStringLiteral("5"));
+    EXPECT_EQ(child<QLineEdit>("txtG2")->text(), QStringLiteral("7"));
+    clickBox("chkPredepth");
+    clickPushButton("cmdOk");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(dialog->switches(), QStringLiteral(" -ycc -depth 575 -predepth 565"));
 }
 
 // The palette picture the tool writes is one whole argument however many
@@ -624,8 +684,7 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
 {
     for (const PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
         SCOPED_TRACE(style == PathStyle::Windows ? "windows" : "posix");
-        SwitchString result;
-        auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+        auto* fresh = new SwitchesDialog(picker, messages, &parent);
         fresh->setPathStyle(style);
         fresh->open();
         fresh->findChild<QAbstractButton*>(QStringLiteral("chkWritepal"))->setChecked(true);
@@ -635,13 +694,13 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
         if (style == PathStyle::Windows) {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("-writepal needs the name of a file.")));
-            EXPECT_TRUE(result.isEmpty());
+            EXPECT_TRUE(fresh->switches().isEmpty());
         } else {
             EXPECT_TRUE(messages.messages.empty());
-            ASSERT_FALSE(result.arguments.isEmpty());
-            EXPECT_EQ(result.arguments.last().text, QStringLiteral("my ramp.bmp"));
-            EXPECT_TRUE(result.arguments.last().isPath);
-            EXPECT_TRUE(result.arguments.last().writtenByTool);
+            ASSERT_FALSE(fresh->switches().arguments.isEmpty());
+            EXPECT_EQ(fresh->switches().arguments.last().text, QStringLiteral("my ramp.bmp"));
+            EXPECT_TRUE(fresh->switches().arguments.last().isPath);
+            EXPECT_TRUE(fresh->switches().arguments.last().writtenByTool);
         }
         delete fresh;
     }
@@ -652,8 +711,7 @@ TEST_F(SwitchesDialogTest, WritepalIsOneArgumentAndWindowsRefusesABlankInItsName
 // in its name is no reason to refuse it at OK.
 TEST_F(SwitchesDialogTest, PaletteFileWithABlankIsAcceptedOnWindowsToo)
 {
-    SwitchString result;
-    auto* fresh = new SwitchesDialog(picker, messages, result, &parent);
+    auto* fresh = new SwitchesDialog(picker, messages, &parent);
     fresh->setPathStyle(PathStyle::Windows);
     fresh->open();
     fresh->findChild<QAbstractButton*>(QStringLiteral("chkPalette"))->setChecked(true);
@@ -661,6 +719,7 @@ TEST_F(SwitchesDialogTest, PaletteFileWithABlankIsAcceptedOnWindowsToo)
     messages.messages.clear();
     QTest::mouseClick(fresh->findChild<QAbstractButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
     EXPECT_TRUE(messages.messages.empty()) << (messages.messages.empty() ? "" : messages.messages[0].text.toStdString());
+    const SwitchString result = fresh->switches();
     ASSERT_FALSE(result.arguments.isEmpty());
     EXPECT_EQ(result.arguments.last().text, QStringLiteral("C:\\Pals\\my pal.bmp"));
     EXPECT_TRUE(result.arguments.last().isPath);
