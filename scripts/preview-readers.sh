@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The picture readers of the preview that Qt lacks: the PCX and TGA image
-# plugins of KDE's kimageformats, built from Debian's own kimageformats
+# plugins of KDE's kimageformats, built from Debian's kf6-kimageformats
 # source against Qt 6, for Linux and, with the cached mingw-w64 Qt of
 # scripts/windows.sh, for the Windows zip. Then a check that both read the
 # fixture pictures of every variant (tests/preview-readers), the Windows
@@ -14,8 +14,8 @@
 #
 # The source (only the files these plugins are built from, with upstream's
 # licence texts and Debian's copyright file) is kept in
-# CACHE/src/kimageformats-VERSION; the Windows plugins in
-# CACHE/kimageformats-VERSION-KEY, keyed on the source version, this
+# CACHE/src/kf6-kimageformats-VERSION; the Windows plugins in
+# CACHE/kf6-kimageformats-VERSION-KEY, keyed on the source version, this
 # script's CMake project, the cached Qt and the cross compiler, like Qt
 # itself. The Linux build takes seconds and lives in the build folder.
 #
@@ -40,11 +40,11 @@ LINUX_PACKAGES=(cmake ninja-build g++ dpkg-dev qt6-base-dev python3 debian-archi
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 
 # The variants the plugins read right; a fixture of these that reads wrong
-# fails the check. The others (a 1-bit PCX with a palette of its own, a PCX
-# of one 4-bit plane, a PCX of four 8-bit planes) this kimageformats
-# version does not read; the check prints them all the same, so that a newer
-# source shows what it gained.
-REQUIRED=(bmp- tga- pcx-4bit-planes pcx-8bit pcx-24bit)
+# fails the check. The other two this version reads wrong: a 1-bit PCX
+# comes out black and white whatever its header palette, and a PCX of one
+# 4-bit plane loses the last pixel of an odd-width row. The check prints
+# them all the same, so that a newer source shows what it gained.
+REQUIRED=(bmp- tga- pcx-4bit-planes pcx-8bit pcx-24bit pcx-32bit)
 
 stage_start=$SECONDS
 stage() { echo "== $* ($(date -u +%H:%M:%S) UTC)"; }
@@ -53,68 +53,102 @@ stage_done() {
   stage_start=$SECONDS
 }
 
-# The version of the kimageformats source that goes with this Debian
-# release: the one of its binary package, which apt knows from the
-# machine's own package lists.
-source_version() {
-  local version
-  version="$(apt-cache policy kimageformat-plugins 2>/dev/null | sed -n 's/^ *Candidate: //p')"
-  if [ -z "$version" ] || [ "$version" = "(none)" ]; then
-    echo "apt knows no kimageformat-plugins package; run apt-get update and try again" >&2
-    return 1
-  fi
-  echo "$version"
-}
+# The source: Debian 13's kf6-kimageformats, the Qt 6 build of the same
+# plugins. Debian 12 has them only in kimageformats 5.103 (and Debian 13 in
+# the last Qt 5 release, 5.116), whose PCX reader reads past its line buffer
+# on a hostile picture within seconds of fuzzing; the Qt 6 release reads
+# more variants and survives. Only the two plugins' files are built, and
+# they build against Qt 6.4.
+SOURCE_PACKAGE=kf6-kimageformats
+SOURCE_SUITE=trixie
+apt_dir="$cache/apt-$SOURCE_SUITE"
 
-source_dir() {
-  echo "$cache/src/kimageformats-$1"
-}
-
-# A private apt configuration that knows only the machine's own Debian
-# archives as deb-src (as scripts/windows.sh fetches Qt's source), so that
-# fetching changes nothing on the system.
-fetch_source() {
-  local version="$1" dest="$2"
-  local apt_dir="$cache/apt"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-      >"$apt_dir/sources.list.d/debian-src.sources"
-  else
-    cat >"$apt_dir/sources.list.d/debian-src.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  fi
-  local apt_options=(
+apt_options() {
+  local options=(
     -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
     -o "Dir::Etc::SourceList=$apt_dir/sources.list"
     -o "Dir::State::Lists=$apt_dir/lists"
     -o "Dir::Cache=$apt_dir/cache"
   )
   # The cache may sit in a home folder that apt's download user cannot enter.
-  [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
+  [ "$(id -u)" -eq 0 ] && options+=(-o APT::Sandbox::User=root)
+  printf '%s\n' "${options[@]}"
+}
+
+# A private apt configuration that knows only Debian's archives for that
+# release, as deb-src, from the mirror the machine uses (as
+# scripts/windows.sh fetches Qt's source), so that nothing on the system
+# changes. Its lists are read again once a day, which is how a security or
+# point release update of the source reaches the build.
+refresh_lists() {
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  if [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null)" ]; then
+    return 0
+  fi
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -e 's/^Types:.*/Types: deb-src/' -e "/^Suites:/s/bookworm/$SOURCE_SUITE/g" \
+      /etc/apt/sources.list.d/debian.sources >"$apt_dir/sources.list.d/debian-src.sources"
+  else
+    cat >"$apt_dir/sources.list.d/debian-src.sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $SOURCE_SUITE $SOURCE_SUITE-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $SOURCE_SUITE-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  fi
   : >"$apt_dir/sources.list"
-  "$TINTWELL_ROOT/scripts/apt-get.sh" "${apt_options[@]}" update -qq
+  local options
+  mapfile -t options < <(apt_options)
+  "$TINTWELL_ROOT/scripts/apt-get.sh" "${options[@]}" update -qq
+}
+
+# The newest version of the source in the lists; offline, the newest one
+# already fetched.
+source_version() {
+  local version="" options
+  if refresh_lists; then
+    mapfile -t options < <(apt_options)
+    version="$(apt-cache "${options[@]}" showsrc "$SOURCE_PACKAGE" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)"
+  fi
+  if [ -z "$version" ]; then
+    local cached
+    cached="$(find "$cache/src" -maxdepth 2 -path "*/$SOURCE_PACKAGE-*/.complete" 2>/dev/null | sort -V | tail -n 1)"
+    if [ -n "$cached" ]; then
+      version="$(basename "$(dirname "$cached")")"
+      version="${version#"$SOURCE_PACKAGE-"}"
+      echo "Debian's archive cannot be reached: using the cached $SOURCE_PACKAGE $version" >&2
+    else
+      echo "Cannot find the $SOURCE_PACKAGE source in Debian's $SOURCE_SUITE archive, and none is cached" >&2
+      return 1
+    fi
+  fi
+  echo "$version"
+}
+
+source_dir() {
+  echo "$cache/src/$SOURCE_PACKAGE-$1"
+}
+
+fetch_source() {
+  local version="$1" dest="$2" options
+  mapfile -t options < <(apt_options)
   local download="$cache/download-kimageformats"
   rm -rf "$download"
   mkdir -p "$download"
-  (cd "$download" && "$TINTWELL_ROOT/scripts/apt-get.sh" "${apt_options[@]}" source --download-only -qq "kimageformats=$version")
-  local dsc=("$download"/kimageformats_*.dsc)
+  (cd "$download" && "$TINTWELL_ROOT/scripts/apt-get.sh" "${options[@]}" source --download-only -qq "$SOURCE_PACKAGE=$version")
+  local dsc=("$download"/"$SOURCE_PACKAGE"_*.dsc)
   # apt checked every file against the archive's signed index when it
   # fetched them; dpkg-source's own check would need the uploaders' keys.
   dpkg-source --no-check -x "${dsc[0]}" "$download/unpacked" >/dev/null
-  # Only what the two plugins are built from and the licence texts: 60 KB
-  # instead of 27 MB of other formats and upstream's test pictures.
+  # Only what the two plugins are built from and the licence texts: 200 KB
+  # instead of 30 MB of other formats and upstream's test pictures.
   rm -rf "$dest"
   mkdir -p "$dest/src/imageformats" "$dest/debian"
   local file
@@ -130,10 +164,10 @@ ensure_source() {
   local version="$1" dest
   dest="$(source_dir "$version")"
   [ -f "$dest/.complete" ] && return 0
-  stage "kimageformats $version source into $dest"
+  stage "$SOURCE_PACKAGE $version source into $dest"
   fetch_source "$version" "$dest"
   touch "$dest/.complete"
-  stage_done "kimageformats source"
+  stage_done "$SOURCE_PACKAGE source"
 }
 
 # The cached mingw-w64 Qt, as scripts/windows.sh names it; this script
@@ -150,7 +184,7 @@ windows_qt() {
 windows_key() {
   local version="$1" qt="$2"
   {
-    echo "kimageformats $version"
+    echo "$SOURCE_PACKAGE $version"
     basename "$qt"
     dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     cat "$project/CMakeLists.txt" "$toolchain"
@@ -161,12 +195,12 @@ windows_prefix() {
   local version qt
   version="$(source_version)"
   qt="$(windows_qt)"
-  echo "$cache/kimageformats-$version-$(windows_key "$version" "$qt")"
+  echo "$cache/$SOURCE_PACKAGE-$version-$(windows_key "$version" "$qt")"
 }
 
 build_linux() {
   local version="$1"
-  stage "kimageformats $version PCX and TGA plugins for Linux"
+  stage "$SOURCE_PACKAGE $version PCX and TGA plugins for Linux"
   cmake -S "$project" -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKIMAGEFORMATS_SOURCE="$(source_dir "$version")" >/dev/null
   cmake --build "$build/linux" --parallel "$jobs" >/dev/null
@@ -177,12 +211,12 @@ build_linux() {
 ensure_windows() {
   local version="$1" qt prefix
   qt="$(windows_qt)"
-  prefix="$cache/kimageformats-$version-$(windows_key "$version" "$qt")"
+  prefix="$cache/$SOURCE_PACKAGE-$version-$(windows_key "$version" "$qt")"
   if [ -f "$prefix/.complete" ]; then
-    echo "kimageformats $version plugins for mingw: cached in $prefix"
+    echo "$SOURCE_PACKAGE $version plugins for mingw: cached in $prefix"
     return 0
   fi
-  stage "kimageformats $version PCX and TGA plugins for mingw into $prefix"
+  stage "$SOURCE_PACKAGE $version PCX and TGA plugins for mingw into $prefix"
   local work="$cache/build-kimageformats"
   rm -rf "$work" "$prefix"
   cmake -S "$project" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -201,7 +235,7 @@ ensure_windows() {
   ls -l "$prefix/imageformats"
   # Builds for another key are stale now.
   local old
-  for old in "$cache"/kimageformats-*; do
+  for old in "$cache/$SOURCE_PACKAGE"-*; do
     if [ -d "$old" ] && [ "$old" != "$prefix" ]; then
       echo "Removing the stale plugin build $old"
       rm -rf "$old"
