@@ -82,7 +82,9 @@ apt_options() {
 # point release update of the source reaches the build.
 refresh_lists() {
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  if [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null)" ]; then
+  # apt dates the lists by the archive's clock; a stamp of our own tells
+  # when they were last read.
+  if [ -n "$(find "$apt_dir/updated" -mmin -1440 2>/dev/null)" ]; then
     return 0
   fi
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -106,7 +108,9 @@ SOURCES
   : >"$apt_dir/sources.list"
   local options
   mapfile -t options < <(apt_options)
-  "$TINTWELL_ROOT/scripts/apt-get.sh" "${options[@]}" update -qq
+  # Offline, a minute of tries is enough: a cached source serves.
+  TINTWELL_APT_WAIT=60 "$TINTWELL_ROOT/scripts/apt-get.sh" "${options[@]}" update -qq || return 1
+  touch "$apt_dir/updated"
 }
 
 # The newest version of the source in the lists; offline, the newest one
