@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -28,6 +29,28 @@
 
 namespace tintwell::test {
 namespace {
+
+// A Unix-domain socket bound to `address` by hand, as a killed Tintwell or
+// another program leaves one: listening (connections wait, unanswered) or
+// not (connections are refused). The descriptor, or -1 with the test failed.
+int boundSocket(const QString& address, bool listening)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    const QByteArray file = QFile::encodeName(address);
+    if (fd < 0 || size_t(file.size()) >= sizeof name.sun_path) {
+        ADD_FAILURE() << "no socket for " << address.toStdString();
+        return -1;
+    }
+    std::memcpy(name.sun_path, file.constData(), size_t(file.size()));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&name), sizeof name) != 0 || (listening && ::listen(fd, 4) != 0)) {
+        ADD_FAILURE() << "cannot bind " << address.toStdString() << ": " << std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Runs a later start's claim on a thread of its own while this thread's
 // event loop serves the running one, as two processes would.
@@ -80,18 +103,10 @@ TEST(SingleInstance, AStartFindingNoListenerRunsAndListensItself)
 
     // A Tintwell that was killed leaves its socket file behind: bound, but
     // nobody accepts on it.
-    {
-        const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(leftover, 0);
-        sockaddr_un name{};
-        name.sun_family = AF_UNIX;
-        const QByteArray file = QFile::encodeName(address);
-        ASSERT_LT(size_t(file.size()), sizeof name.sun_path);
-        std::memcpy(name.sun_path, file.constData(), size_t(file.size()));
-        ASSERT_EQ(::bind(leftover, reinterpret_cast<sockaddr*>(&name), sizeof name), 0);
-        ::close(leftover);
-        ASSERT_TRUE(QFile::exists(address));
-    }
+    const int leftover = boundSocket(address, false);
+    ASSERT_GE(leftover, 0);
+    ::close(leftover);
+    ASSERT_TRUE(QFile::exists(address));
     SingleInstance first(address);
     EXPECT_EQ(first.claim(QStringLiteral("/tmp/a.bmp"), 2000), SingleInstance::Claim::First);
     first.listen();
@@ -134,14 +149,8 @@ TEST(SingleInstance, AListenerThatNeverAnswersDoesNotKeepAStartFromRunning)
     ASSERT_TRUE(scratch.isValid());
     const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
     // Something else on the address: it takes the connection and says nothing.
-    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int mute = boundSocket(address, true);
     ASSERT_GE(mute, 0);
-    sockaddr_un name{};
-    name.sun_family = AF_UNIX;
-    const QByteArray file = QFile::encodeName(address);
-    std::memcpy(name.sun_path, file.constData(), size_t(file.size()));
-    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&name), sizeof name), 0);
-    ASSERT_EQ(::listen(mute, 4), 0);
 
     EXPECT_EQ(claimFromAnotherStart(address, QStringLiteral("/tmp/a.bmp"), 500), SingleInstance::Claim::First);
     ::close(mute);
