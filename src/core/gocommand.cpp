@@ -1,16 +1,21 @@
 #include "core/gocommand.h"
 
+#include "core/fileidentity.h"
 #include "core/launcherstate.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
+#include "core/toolfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <iterator>
 #include <optional>
+#include <map>
+#include <utility>
 
 namespace tintwell {
 
@@ -134,18 +139,208 @@ bool samePath(const QString& first, const QString& second, PathStyle style)
     return cleaned(a).compare(cleaned(b), letterCase) == 0;
 }
 
+namespace {
+
+// Whether the tool finds a file whatever the letter case of the name it is
+// given: every Windows program does, and Wine makes it so on any file
+// system, so a Windows tool asked to write tree.bmp writes over Tree.BMP.
+bool toolIgnoresLetterCase(const LauncherState& state, PathStyle style)
+{
+    if (style == PathStyle::Windows)
+        return true;
+    const ToolFile tool = findToolFile(state.brightPath);
+    if (!tool.found)
+        return false;
+    const ProgramKind kind = programKind(tool.path);
+    return kind != ProgramKind::Other;
+}
+
+// Whether writing the file `target` would write over the file `input`.
+bool writesOver(const QString& target, const QString& input, bool toolIgnoresCase, PathStyle style)
+{
+    const auto inputIdentity = fileIdentity(input);
+    // An input that is not there (yet) cannot be destroyed by identity;
+    // the names still must not be the same.
+    if (!inputIdentity)
+        return samePath(target, input, style);
+    if (const auto targetIdentity = fileIdentity(target))
+        return *targetIdentity == *inputIdentity;
+    // A new file is the input only when it goes into the input's folder
+    // under the input's name as the folder (or the tool) compares names.
+    const QFileInfo targetInfo(target);
+    const QFileInfo inputInfo(input);
+    const auto targetFolder = fileIdentity(targetInfo.absolutePath());
+    if (!targetFolder || targetFolder != fileIdentity(inputInfo.absolutePath()))
+        return false;
+    if (targetInfo.fileName() == inputInfo.fileName())
+        return true;
+    const bool ignoreCase = toolIgnoresCase || foldsLetterCase(inputInfo.absolutePath(), inputInfo.fileName());
+    return ignoreCase && targetInfo.fileName().compare(inputInfo.fileName(), Qt::CaseInsensitive) == 0;
+}
+
+// Whether two folders are one, by identity when both exist (a link or a
+// bind mount of the other), by their text otherwise.
+bool sameFolder(const QString& first, const QString& second, PathStyle style)
+{
+    const auto a = fileIdentity(first);
+    const auto b = fileIdentity(second);
+    if (a && b)
+        return *a == *b;
+    return samePath(first, second, style);
+}
+
+// The name a multiple-file job gives the output of `inputName`: its name
+// up to the last dot, with the output type's extension.
+QString batchOutputName(const QString& inputName, const QString& outputExtension)
+{
+    const qsizetype dot = inputName.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
+}
+
+// The input files of a multiple-file job: every entry of the input folder
+// whose name starts with the prefix and ends with the input extension, in
+// any letter case (as the tool's wildcard takes them on Windows).
+class BatchInputs {
+public:
+    BatchInputs(const QString& folder, const QString& prefix, const QString& extension)
+        : folder_(folder), prefix_(prefix), extension_(extension)
+    {
+    }
+
+    const QString& folder() const { return folder_; }
+
+    bool matches(const QString& name) const
+    {
+        return name.size() >= prefix_.size() + extension_.size() && name.startsWith(prefix_, Qt::CaseInsensitive) &&
+               name.endsWith(extension_, Qt::CaseInsensitive);
+    }
+
+    const QStringList& names()
+    {
+        if (!listed_) {
+            listed_ = true;
+            for (const QString& name : folderEntryNames(folder_)) {
+                if (matches(name))
+                    names_ << name;
+            }
+        }
+        return names_;
+    }
+
+    // The input file that `identity` is, if any. The inputs are looked at
+    // one by one only the first time this is asked, which happens only
+    // when the job would write over a link.
+    std::optional<QString> inputWithIdentity(const FileIdentity& identity)
+    {
+        if (!identified_) {
+            identified_ = true;
+            for (const QString& name : names()) {
+                if (const auto found = fileIdentity(path(name)))
+                    identities_.emplace(std::pair(found->device, found->inode), name);
+            }
+        }
+        const auto found = identities_.find(std::pair(identity.device, identity.inode));
+        if (found == identities_.end())
+            return std::nullopt;
+        return path(found->second);
+    }
+
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+private:
+    QString folder_;
+    QString prefix_;
+    QString extension_;
+    bool listed_ = false;
+    QStringList names_;
+    bool identified_ = false;
+    std::map<std::pair<quint64, quint64>, QString> identities_;
+};
+
+// The file already in the output folder, if any, that a multiple-file job
+// would write and that is one of its inputs under another name (a hard
+// link, or a symbolic link to it), with that input. Only an entry that is
+// a link, or a file with more than one name, can be one: that is all the
+// output folder's entries are looked at for.
+std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inputs, const QString& outputFolder,
+                                                              const QString& outputExtension)
+{
+    const QStringList& inputNames = inputs.names();
+    if (inputNames.isEmpty())
+        return std::nullopt;
+    QSet<QString> outputNames;
+    outputNames.reserve(inputNames.size());
+    for (const QString& name : inputNames)
+        outputNames.insert(batchOutputName(name, outputExtension).toCaseFolded());
+    const QDir folder(outputFolder);
+    for (const QString& entry : folderEntryNames(outputFolder)) {
+        // Compared without letter case: the folder or the tool may ignore it.
+        if (!outputNames.contains(entry.toCaseFolded()))
+            continue;
+        const QString path = folder.filePath(entry);
+        const auto status = entryStatus(path);
+        if (!status || (!status->isLink && status->names < 2))
+            continue;
+        if (const auto input = inputs.inputWithIdentity(status->identity))
+            return std::pair(path, *input);
+    }
+    return std::nullopt;
+}
+
+// Whether the tool writing the file `target` would write over one of the
+// inputs of a multiple-file job.
+std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& target, bool toolIgnoresCase,
+                                             PathStyle style)
+{
+    if (const auto identity = fileIdentity(target))
+        return inputs.inputWithIdentity(*identity);
+    const QFileInfo info(target);
+    if (!sameFolder(info.absolutePath(), inputs.folder(), style) || !inputs.matches(info.fileName()))
+        return std::nullopt;
+    // A new file whose name the job's wildcard takes: an input in another
+    // letter case where the folder or the tool ignores case, and a file the
+    // tool may come to read otherwise.
+    for (const QString& name : inputs.names()) {
+        if (name == info.fileName())
+            return inputs.path(name);
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0 &&
+            (toolIgnoresCase || foldsLetterCase(inputs.folder(), name)))
+            return inputs.path(name);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                                     const JobMessages& texts, PathStyle style)
 {
     const ToolJob job = buildJob(state, choices, outputName, style);
+    const bool toolIgnoresCase = toolIgnoresLetterCase(state, style);
+    QStringList writtenSwitchFiles;
+    for (const ToolArgument& argument : job.switches.arguments) {
+        if (argument.writtenByTool && !argument.text.isEmpty())
+            writtenSwitchFiles << job.switchPath(argument);
+    }
     if (state.fileMode == FileMode::Single) {
-        if (samePath(job.inputPath(), job.outputPath(), style))
+        if (writesOver(job.outputPath(), job.inputPath(), toolIgnoresCase, style))
             return JobRefusal{JobConcern::OutputName, texts.outputIsInputFile.arg(job.inputPath())};
+        for (const QString& file : writtenSwitchFiles) {
+            if (writesOver(file, job.inputPath(), toolIgnoresCase, style))
+                return JobRefusal{JobConcern::Switches, texts.palettePictureIsInput.arg(job.inputPath())};
+        }
     } else {
         const QString outputExtension = QString::fromLatin1(outputTypeInfo(choices.outputType).extension);
-        if (samePath(state.loadPath, state.savePath, style) &&
+        if (sameFolder(state.loadPath, state.savePath, style) &&
             outputExtension.compare(state.inputExtension, Qt::CaseInsensitive) == 0)
             return JobRefusal{JobConcern::OutputFolder, texts.outputOverwritesInputs.arg(job.inputPath())};
+        BatchInputs inputs(state.loadPath, choices.namePrefix, state.inputExtension);
+        if (const auto linked = outputLinkedToInput(inputs, state.savePath, outputExtension))
+            return JobRefusal{JobConcern::OutputFolder, texts.outputIsLinkToInput.arg(linked->first, linked->second)};
+        for (const QString& file : writtenSwitchFiles) {
+            if (const auto input = batchInputWrittenOver(inputs, file, toolIgnoresCase, style))
+                return JobRefusal{JobConcern::Switches, texts.palettePictureIsInput.arg(*input)};
+        }
     }
     // The Windows command line is split at blanks and never quoted: a folder
     // goes in by its short form, and so does an input file that has one, but

@@ -116,6 +116,8 @@ private:
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
     void useSourceFile(const QString& fileName, const QString& fileTitle);
+    // Moves the multiple-file drive, folder and file lists to `folder`.
+    void showSourceFolder(const QString& folder);
     bool acceptsDroppedFile() const;
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
@@ -134,6 +136,7 @@ private:
     bool ended_ = false;
     bool startedUp_ = false;  // from the end of startUp() on, changes are the user's
     bool storeFailureSaid_ = false;
+    bool followingSourceFile_ = false;  // the folder list moves to the single source's folder
     // The window's messages in the current language, by entry; the built-in
     // English until a language has the entry.
     std::map<int, QString> messages_;

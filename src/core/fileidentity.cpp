@@ -1,0 +1,204 @@
+#include "core/fileidentity.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace tintwell {
+
+namespace {
+
+QString joined(const QString& folder, const QString& name)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QDir::separator()))
+        path += QLatin1Char('/');
+    return path + name;
+}
+
+// The name with every letter in the other case, or the name itself when no
+// letter has one.
+QString otherLetterCase(const QString& name)
+{
+    const QString upper = name.toUpper();
+    if (upper != name)
+        return upper;
+    return name.toLower();
+}
+
+}  // namespace
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+struct HandleInfo {
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = false;
+};
+
+HandleInfo handleInfo(const QString& path, bool followLinks)
+{
+    HandleInfo result;
+    const QString native = QDir::toNativeSeparators(path);
+    // No access asked: the file's information only, even where it may not
+    // be read. Folders open only with backup semantics.
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    if (!followLinks)
+        flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), 0,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return result;
+    result.ok = GetFileInformationByHandle(handle, &result.info) != 0;
+    CloseHandle(handle);
+    return result;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return {info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const HandleInfo found = handleInfo(path, true);
+    if (!found.ok)
+        return std::nullopt;
+    return identityOf(found.info);
+}
+
+std::optional<EntryStatus> entryStatus(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const HandleInfo target = handleInfo(path, true);
+    if (!target.ok)
+        return std::nullopt;
+    EntryStatus status;
+    status.identity = identityOf(target.info);
+    status.names = target.info.nNumberOfLinks;
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    status.isLink = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return status;
+}
+
+QStringList folderEntryNames(const QString& folder)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        names << entries.fileName();
+    }
+    return names;
+}
+
+#else
+
+namespace {
+
+std::optional<struct stat> statOf(const QString& path, bool followLinks)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return std::nullopt;
+    return info;
+}
+
+FileIdentity identityOf(const struct stat& info) { return {quint64(info.st_dev), quint64(info.st_ino)}; }
+
+}  // namespace
+
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    const auto info = statOf(path, true);
+    if (!info)
+        return std::nullopt;
+    return identityOf(*info);
+}
+
+std::optional<EntryStatus> entryStatus(const QString& path)
+{
+    const auto entry = statOf(path, false);
+    if (!entry)
+        return std::nullopt;
+    EntryStatus status;
+    status.isLink = S_ISLNK(entry->st_mode);
+    if (!status.isLink) {
+        status.identity = identityOf(*entry);
+        status.names = quint64(entry->st_nlink);
+        return status;
+    }
+    const auto target = statOf(path, true);
+    if (!target)
+        return std::nullopt;  // a dangling link: the tool would make a new file where it leads
+    status.identity = identityOf(*target);
+    status.names = quint64(target->st_nlink);
+    return status;
+}
+
+QStringList folderEntryNames(const QString& folder)
+{
+    QStringList names;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        names << QFile::decodeName(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+#endif
+
+bool foldsLetterCase(const QString& folder, const QString& existingName)
+{
+    const QString other = otherLetterCase(existingName);
+    if (other == existingName)
+        return false;
+    const auto original = fileIdentity(joined(folder, existingName));
+    return original && fileIdentity(joined(folder, other)) == original;
+}
+
+}  // namespace tintwell
+
+namespace tintwell {
+
+QString localPathOf(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return text;
+    const QUrl url(text);
+    if (!url.isValid() || !url.isLocalFile())
+        return text;
+    return QDir::toNativeSeparators(url.toLocalFile());
+}
+
+bool lostInEncoding(const QString& path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
+}  // namespace tintwell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tintwell {
+
+// What makes a file the file it is, whatever name, link or mount reaches it:
+// the device and the inode on POSIX, the volume and the file index on
+// Windows. Two names with the same identity are one file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file or folder `path` names, links followed; nullopt
+// when nothing is there (or it cannot be looked at).
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
+// How one entry of a folder stands, for telling whether another name
+// elsewhere could be the same file: only a link, or a file with more than
+// one name, can be.
+struct EntryStatus {
+    FileIdentity identity;  // of what the entry leads to, links followed
+    bool isLink = false;    // the entry itself is a symbolic link (a reparse point on Windows)
+    quint64 names = 1;      // how many directory entries the file has (its hard links)
+};
+std::optional<EntryStatus> entryStatus(const QString& path);
+
+// Whether the folder that holds `existingName` takes names that differ only
+// in letter case for the same file, as FAT, NTFS and case-folding folders
+// do: the name is looked up in the other letter case and compared by
+// identity. False when the name has no letter that has another case.
+bool foldsLetterCase(const QString& folder, const QString& existingName);
+
+// The names of the entries of `folder`, in no particular order, without
+// "." and "..", and without looking at each entry (a folder of 100,000
+// names is read in a few milliseconds). Empty when it cannot be read.
+QStringList folderEntryNames(const QString& folder);
+
+}  // namespace tintwell
+
+namespace tintwell {
+
+// A path as a user or a desktop gives it: a file URL ("file:///home/ana/tree
+// .bmp", what some programs pass on or paste) becomes the local path it
+// names; any other text is returned as it is.
+QString localPathOf(const QString& text);
+
+// Whether `path` names nothing only because a name on the disk is not valid
+// in the system's encoding: such a name reaches the program with U+FFFD in
+// place of each invalid byte, and no file has that name.
+bool lostInEncoding(const QString& path);
+
+}  // namespace tintwell
