@@ -179,7 +179,16 @@ bool foldsLetterCase(const QString& folder, const QString& existingName)
     if (other == existingName)
         return false;
     const auto original = fileIdentity(joined(folder, existingName));
-    return original && fileIdentity(joined(folder, other)) == original;
+    const auto found = fileIdentity(joined(folder, other));
+    if (!original || !found)
+        return false;
+    if (*found == *original)
+        return true;
+    // Another file, or the same one on a file system whose inode numbers
+    // belong to the name looked up (a FUSE file system without its own
+    // numbers): the folder holds an entry of that spelling only in the
+    // first case.
+    return !folderEntryNames(folder).contains(other);
 }
 
 }  // namespace tintwell

@@ -33,7 +33,9 @@ std::optional<EntryStatus> entryStatus(const QString& path);
 // Whether the folder that holds `existingName` takes names that differ only
 // in letter case for the same file, as FAT, NTFS and case-folding folders
 // do: the name is looked up in the other letter case and compared by
-// identity. False when the name has no letter that has another case.
+// identity, or, where the two identities differ, by whether the folder
+// holds an entry of that spelling at all. False when the name has no
+// letter that has another case.
 bool foldsLetterCase(const QString& folder, const QString& existingName);
 
 // The names of the entries of `folder`, in no particular order, without

@@ -163,10 +163,12 @@ bool writesOver(const QString& target, const QString& input, bool toolIgnoresCas
     // the names still must not be the same.
     if (!inputIdentity)
         return samePath(target, input, style);
-    if (const auto targetIdentity = fileIdentity(target))
-        return *targetIdentity == *inputIdentity;
-    // A new file is the input only when it goes into the input's folder
-    // under the input's name as the folder (or the tool) compares names.
+    if (const auto targetIdentity = fileIdentity(target); targetIdentity && *targetIdentity == *inputIdentity)
+        return true;
+    // Otherwise the target is the input only in the input's folder, under
+    // the input's name as the folder (or the tool) compares names. That is
+    // also how a file system whose inode numbers do not last (some FUSE
+    // ones) shows the same file under two names.
     const QFileInfo targetInfo(target);
     const QFileInfo inputInfo(input);
     const auto targetFolder = fileIdentity(targetInfo.absolutePath());
@@ -174,8 +176,9 @@ bool writesOver(const QString& target, const QString& input, bool toolIgnoresCas
         return false;
     if (targetInfo.fileName() == inputInfo.fileName())
         return true;
-    const bool ignoreCase = toolIgnoresCase || foldsLetterCase(inputInfo.absolutePath(), inputInfo.fileName());
-    return ignoreCase && targetInfo.fileName().compare(inputInfo.fileName(), Qt::CaseInsensitive) == 0;
+    if (targetInfo.fileName().compare(inputInfo.fileName(), Qt::CaseInsensitive) != 0)
+        return false;
+    return toolIgnoresCase || foldsLetterCase(inputInfo.absolutePath(), inputInfo.fileName());
 }
 
 // Whether two folders are one, by identity when both exist (a link or a
@@ -292,8 +295,10 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
 std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& target, bool toolIgnoresCase,
                                              PathStyle style)
 {
-    if (const auto identity = fileIdentity(target))
-        return inputs.inputWithIdentity(*identity);
+    if (const auto identity = fileIdentity(target)) {
+        if (const auto input = inputs.inputWithIdentity(*identity))
+            return input;
+    }
     const QFileInfo info(target);
     if (!sameFolder(info.absolutePath(), inputs.folder(), style) || !inputs.matches(info.fileName()))
         return std::nullopt;
