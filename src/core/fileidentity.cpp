@@ -199,9 +199,13 @@ QString localPathOf(const QString& text)
 {
     if (!text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         return text;
-    const QUrl url(text);
-    if (!url.isValid() || !url.isLocalFile())
+    // "file:tree.bmp" may be a file's own name; a URL names a path from
+    // the root, on this machine ("localhost" is this machine too).
+    QUrl url(text);
+    if (!url.isValid() || !url.isLocalFile() || !url.path().startsWith(QLatin1Char('/')) || QFileInfo::exists(text))
         return text;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        url.setHost(QString());
     return QDir::toNativeSeparators(url.toLocalFile());
 }
 
