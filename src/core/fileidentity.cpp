@@ -1,7 +1,6 @@
 #include "core/fileidentity.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -97,15 +96,42 @@ std::optional<EntryStatus> entryStatus(const QString& path)
     return status;
 }
 
-QStringList folderEntryNames(const QString& folder)
+std::vector<FolderEntry> folderEntries(const QString& folder)
 {
-    QStringList names;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        names << entries.fileName();
+    // The folder's own listing carries each entry's file index and
+    // attributes (what readdir's inode number and type are on POSIX), so
+    // no entry is opened.
+    std::vector<FolderEntry> entries;
+    const QString native = QDir::toNativeSeparators(folder);
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return entries;
+    alignas(8) static thread_local char buffer[64 * 1024];
+    bool first = true;
+    for (;;) {
+        const FILE_INFO_BY_HANDLE_CLASS kind = first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+        first = false;
+        if (!GetFileInformationByHandleEx(handle, kind, buffer, sizeof buffer))
+            break;
+        const char* at = buffer;
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            const QString name = QString::fromWCharArray(info->FileName, int(info->FileNameLength / sizeof(WCHAR)));
+            if (name != QLatin1String(".") && name != QLatin1String("..")) {
+                FolderEntry entry{name, quint64(info->FileId.QuadPart)};
+                entry.kind = (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FolderEntry::Kind::Link
+                                                                                  : FolderEntry::Kind::Other;
+                entries.push_back(std::move(entry));
+            }
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
     }
-    return names;
+    CloseHandle(handle);
+    return entries;
 }
 
 #else
@@ -155,23 +181,38 @@ std::optional<EntryStatus> entryStatus(const QString& path)
     return status;
 }
 
-QStringList folderEntryNames(const QString& folder)
+std::vector<FolderEntry> folderEntries(const QString& folder)
 {
-    QStringList names;
+    std::vector<FolderEntry> entries;
     DIR* listing = ::opendir(QFile::encodeName(folder).constData());
     if (!listing)
-        return names;
+        return entries;
     while (const dirent* entry = ::readdir(listing)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        names << QFile::decodeName(name);
+        FolderEntry found{QFile::decodeName(name), quint64(entry->d_ino)};
+#ifdef DT_LNK
+        if (entry->d_type == DT_LNK)
+            found.kind = FolderEntry::Kind::Link;
+        else if (entry->d_type != DT_UNKNOWN)
+            found.kind = FolderEntry::Kind::Other;
+#endif
+        entries.push_back(std::move(found));
     }
     ::closedir(listing);
-    return names;
+    return entries;
 }
 
 #endif
+
+QStringList folderEntryNames(const QString& folder)
+{
+    QStringList names;
+    for (FolderEntry& entry : folderEntries(folder))
+        names << std::move(entry.name);
+    return names;
+}
 
 bool foldsLetterCase(const QString& folder, const QString& existingName)
 {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tintwell {
 
@@ -38,9 +39,19 @@ std::optional<EntryStatus> entryStatus(const QString& path);
 // letter that has another case.
 bool foldsLetterCase(const QString& folder, const QString& existingName);
 
-// The names of the entries of `folder`, in no particular order, without
-// "." and "..", and without looking at each entry (a folder of 100,000
-// names is read in a few milliseconds). Empty when it cannot be read.
+// One entry of a folder as the listing itself gives it, without looking at
+// the file: its name, the inode number the folder records for it (0 where
+// the system gives none) and whether it is a symbolic link.
+struct FolderEntry {
+    enum class Kind { Unknown, Link, Other };
+    QString name;
+    quint64 inode = 0;
+    Kind kind = Kind::Unknown;
+};
+// The entries of `folder`, in no particular order, without "." and "..".
+// A folder of 100,000 names is read in a few tens of milliseconds. Empty
+// when it cannot be read.
+std::vector<FolderEntry> folderEntries(const QString& folder);
 QStringList folderEntryNames(const QString& folder);
 
 }  // namespace tintwell

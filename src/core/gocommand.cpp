@@ -9,12 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <iterator>
 #include <optional>
-#include <map>
 #include <utility>
 
 namespace tintwell {
@@ -218,74 +218,135 @@ public:
                name.endsWith(extension_, Qt::CaseInsensitive);
     }
 
-    const QStringList& names()
+    // The whole listing of the input folder, read once.
+    const std::vector<FolderEntry>& folderListing()
     {
-        if (!listed_) {
-            listed_ = true;
-            for (const QString& name : folderEntryNames(folder_)) {
-                if (matches(name))
-                    names_ << name;
-            }
-        }
-        return names_;
+        list();
+        return listing_;
     }
 
-    // The input file that `identity` is, if any. The inputs are looked at
-    // one by one only the first time this is asked, which happens only
-    // when the job would write over a link.
+    const std::vector<const FolderEntry*>& inputs()
+    {
+        list();
+        return inputs_;
+    }
+
+    // The input file that `identity` is, if any.
     std::optional<QString> inputWithIdentity(const FileIdentity& identity)
     {
-        if (!identified_) {
-            identified_ = true;
-            for (const QString& name : names()) {
-                if (const auto found = fileIdentity(path(name)))
-                    identities_.emplace(std::pair(found->device, found->inode), name);
-            }
-        }
-        const auto found = identities_.find(std::pair(identity.device, identity.inode));
-        if (found == identities_.end())
+        identify();
+        const auto found = identities_.constFind(std::pair(identity.device, identity.inode));
+        if (found == identities_.cend())
             return std::nullopt;
-        return path(found->second);
+        return path((*found)->name);
+    }
+
+    // Whether a plain file on the input folder's device with inode number
+    // `inode` (as a listing gives it) may be one of the inputs: the numbers
+    // the listing gave, and those of what the inputs that are links lead to.
+    bool mayBeInput(quint64 inode)
+    {
+        identify();
+        return inodes_.contains(inode);
+    }
+
+    std::optional<FileIdentity> folderIdentity()
+    {
+        identify();
+        return folderIdentity_;
     }
 
     QString path(const QString& name) const { return QDir(folder_).filePath(name); }
 
 private:
+    void list()
+    {
+        if (listed_)
+            return;
+        listed_ = true;
+        listing_ = folderEntries(folder_);
+        for (const FolderEntry& entry : listing_) {
+            if (matches(entry.name))
+                inputs_.push_back(&entry);
+        }
+    }
+
+    // Every input's identity: from the listing for a plain file (the device
+    // is the folder's), from the file itself for a link, or where the
+    // listing tells nothing.
+    void identify()
+    {
+        if (identified_)
+            return;
+        identified_ = true;
+        folderIdentity_ = fileIdentity(folder_);
+        for (const FolderEntry* entry : inputs()) {
+            std::optional<FileIdentity> identity;
+            if (entry->kind == FolderEntry::Kind::Other && entry->inode != 0 && folderIdentity_)
+                identity = FileIdentity{folderIdentity_->device, entry->inode};
+            else
+                identity = fileIdentity(path(entry->name));
+            if (!identity)
+                continue;
+            identities_.insert(std::pair(identity->device, identity->inode), entry);
+            inodes_.insert(identity->inode);
+        }
+    }
+
     QString folder_;
     QString prefix_;
     QString extension_;
     bool listed_ = false;
-    QStringList names_;
+    std::vector<FolderEntry> listing_;
+    std::vector<const FolderEntry*> inputs_;
     bool identified_ = false;
-    std::map<std::pair<quint64, quint64>, QString> identities_;
+    std::optional<FileIdentity> folderIdentity_;
+    QHash<std::pair<quint64, quint64>, const FolderEntry*> identities_;
+    QSet<quint64> inodes_;
 };
 
 // The file already in the output folder, if any, that a multiple-file job
 // would write and that is one of its inputs under another name (a hard
-// link, or a symbolic link to it), with that input. Only an entry that is
-// a link, or a file with more than one name, can be one: that is all the
-// output folder's entries are looked at for.
+// link, or a symbolic link to it), with that input. Each folder is read
+// once; an entry is looked at only when it is a link, or when the listing
+// gives it the inode number of an input on the same device, so that a job
+// run again into a folder of 100,000 outputs stats none of them.
 std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inputs, const QString& outputFolder,
-                                                              const QString& outputExtension)
+                                                              const QString& outputExtension, PathStyle style)
 {
-    const QStringList& inputNames = inputs.names();
-    if (inputNames.isEmpty())
+    // The output folder first: where it holds nothing of the output type,
+    // as for a new job, the inputs need not be read at all.
+    const bool sameListing = sameFolder(outputFolder, inputs.folder(), style);
+    std::vector<FolderEntry> ownListing;
+    if (!sameListing)
+        ownListing = folderEntries(outputFolder);
+    const std::vector<FolderEntry>& listing = sameListing ? inputs.folderListing() : ownListing;
+    // Compared without letter case: the folder or the tool may ignore it.
+    QHash<QString, const FolderEntry*> existing;
+    for (const FolderEntry& entry : listing) {
+        if (entry.name.endsWith(outputExtension, Qt::CaseInsensitive))
+            existing.insert(entry.name.toCaseFolded(), &entry);
+    }
+    if (existing.isEmpty())
         return std::nullopt;
-    QSet<QString> outputNames;
-    outputNames.reserve(inputNames.size());
-    for (const QString& name : inputNames)
-        outputNames.insert(batchOutputName(name, outputExtension).toCaseFolded());
+    const auto outputIdentity = fileIdentity(outputFolder);
+    const auto inputIdentity = inputs.folderIdentity();
+    const bool sameDevice = outputIdentity && inputIdentity && outputIdentity->device == inputIdentity->device;
     const QDir folder(outputFolder);
-    for (const QString& entry : folderEntryNames(outputFolder)) {
-        // Compared without letter case: the folder or the tool may ignore it.
-        if (!outputNames.contains(entry.toCaseFolded()))
+    for (const FolderEntry* input : inputs.inputs()) {
+        const auto found = existing.constFind(batchOutputName(input->name, outputExtension).toCaseFolded());
+        if (found == existing.cend())
             continue;
-        const QString path = folder.filePath(entry);
+        const FolderEntry& entry = **found;
+        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 &&
+            (!sameDevice || !inputs.mayBeInput(entry.inode)))
+            continue;
+        const QString path = folder.filePath(entry.name);
         const auto status = entryStatus(path);
         if (!status || (!status->isLink && status->names < 2))
             continue;
-        if (const auto input = inputs.inputWithIdentity(status->identity))
-            return std::pair(path, *input);
+        if (const auto linked = inputs.inputWithIdentity(status->identity))
+            return std::pair(path, *linked);
     }
     return std::nullopt;
 }
@@ -303,9 +364,9 @@ std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString&
     if (!sameFolder(info.absolutePath(), inputs.folder(), style) || !inputs.matches(info.fileName()))
         return std::nullopt;
     // A new file whose name the job's wildcard takes: an input in another
-    // letter case where the folder or the tool ignores case, and a file the
-    // tool may come to read otherwise.
-    for (const QString& name : inputs.names()) {
+    // letter case where the folder or the tool ignores case.
+    for (const FolderEntry* input : inputs.inputs()) {
+        const QString& name = input->name;
         if (name == info.fileName())
             return inputs.path(name);
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0 &&
@@ -340,7 +401,7 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
             outputExtension.compare(state.inputExtension, Qt::CaseInsensitive) == 0)
             return JobRefusal{JobConcern::OutputFolder, texts.outputOverwritesInputs.arg(job.inputPath())};
         BatchInputs inputs(state.loadPath, choices.namePrefix, state.inputExtension);
-        if (const auto linked = outputLinkedToInput(inputs, state.savePath, outputExtension))
+        if (const auto linked = outputLinkedToInput(inputs, state.savePath, outputExtension, style))
             return JobRefusal{JobConcern::OutputFolder, texts.outputIsLinkToInput.arg(linked->first, linked->second)};
         for (const QString& file : writtenSwitchFiles) {
             if (const auto input = batchInputWrittenOver(inputs, file, toolIgnoresCase, style))
