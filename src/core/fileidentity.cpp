@@ -96,8 +96,10 @@ std::optional<EntryStatus> entryStatus(const QString& path)
     return status;
 }
 
-std::vector<FolderEntry> folderEntries(const QString& folder)
+std::vector<FolderEntry> folderEntries(const QString& folder, std::size_t limit, bool* complete)
 {
+    if (complete)
+        *complete = true;
     // The folder's own listing carries each entry's file index and
     // attributes (what readdir's inode number and type are on POSIX), so
     // no entry is opened.
@@ -120,6 +122,12 @@ std::vector<FolderEntry> folderEntries(const QString& folder)
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             const QString name = QString::fromWCharArray(info->FileName, int(info->FileNameLength / sizeof(WCHAR)));
             if (name != QLatin1String(".") && name != QLatin1String("..")) {
+                if (entries.size() >= limit) {
+                    if (complete)
+                        *complete = false;
+                    CloseHandle(handle);
+                    return entries;
+                }
                 FolderEntry entry{name, quint64(info->FileId.QuadPart)};
                 entry.kind = (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FolderEntry::Kind::Link
                                                                                   : FolderEntry::Kind::Other;
@@ -181,8 +189,10 @@ std::optional<EntryStatus> entryStatus(const QString& path)
     return status;
 }
 
-std::vector<FolderEntry> folderEntries(const QString& folder)
+std::vector<FolderEntry> folderEntries(const QString& folder, std::size_t limit, bool* complete)
 {
+    if (complete)
+        *complete = true;
     std::vector<FolderEntry> entries;
     DIR* listing = ::opendir(QFile::encodeName(folder).constData());
     if (!listing)
@@ -191,6 +201,11 @@ std::vector<FolderEntry> folderEntries(const QString& folder)
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
+        if (entries.size() >= limit) {
+            if (complete)
+                *complete = false;
+            break;
+        }
         FolderEntry found{QFile::decodeName(name), quint64(entry->d_ino)};
 #ifdef DT_LNK
         if (entry->d_type == DT_LNK)

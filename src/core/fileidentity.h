@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -50,8 +52,10 @@ struct FolderEntry {
 };
 // The entries of `folder`, in no particular order, without "." and "..".
 // A folder of 100,000 names is read in a few tens of milliseconds. Empty
-// when it cannot be read.
-std::vector<FolderEntry> folderEntries(const QString& folder);
+// when it cannot be read. With `limit`, reading stops after that many
+// entries, and `complete` (when given) says whether the folder holds more.
+std::vector<FolderEntry> folderEntries(const QString& folder, std::size_t limit = SIZE_MAX,
+                                       bool* complete = nullptr);
 QStringList folderEntryNames(const QString& folder);
 
 }  // namespace tintwell

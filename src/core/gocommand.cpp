@@ -200,6 +200,13 @@ QString batchOutputName(const QString& inputName, const QString& outputExtension
     return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
 }
 
+// How many entries of each folder the search for outputs that are links to
+// inputs reads at most: 200,000 names take about 0.2 s on a local disk.
+// Beyond it Go! would stall for seconds (a million take 1.8 s), so a
+// bigger folder gets the folder rule only (the output folder is not the
+// input folder when the types are the same).
+constexpr std::size_t linkScanLimit = 200000;
+
 // The input files of a multiple-file job: every entry of the input folder
 // whose name starts with the prefix and ends with the input extension, in
 // any letter case (as the tool's wildcard takes them on Windows).
@@ -223,6 +230,13 @@ public:
     {
         list();
         return listing_;
+    }
+
+    // Whether the listing holds the whole folder (see linkScanLimit).
+    bool complete()
+    {
+        list();
+        return complete_;
     }
 
     const std::vector<const FolderEntry*>& inputs()
@@ -264,7 +278,7 @@ private:
         if (listed_)
             return;
         listed_ = true;
-        listing_ = folderEntries(folder_);
+        listing_ = folderEntries(folder_, linkScanLimit, &complete_);
         for (const FolderEntry& entry : listing_) {
             if (matches(entry.name))
                 inputs_.push_back(&entry);
@@ -297,6 +311,7 @@ private:
     QString prefix_;
     QString extension_;
     bool listed_ = false;
+    bool complete_ = true;
     std::vector<FolderEntry> listing_;
     std::vector<const FolderEntry*> inputs_;
     bool identified_ = false;
@@ -318,8 +333,11 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
     // as for a new job, the inputs need not be read at all.
     const bool sameListing = sameFolder(outputFolder, inputs.folder(), style);
     std::vector<FolderEntry> ownListing;
+    bool ownComplete = true;
     if (!sameListing)
-        ownListing = folderEntries(outputFolder);
+        ownListing = folderEntries(outputFolder, linkScanLimit, &ownComplete);
+    if (!ownComplete)
+        return std::nullopt;
     const std::vector<FolderEntry>& listing = sameListing ? inputs.folderListing() : ownListing;
     // Compared without letter case: the folder or the tool may ignore it.
     QHash<QString, const FolderEntry*> existing;
@@ -327,7 +345,7 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
         if (entry.name.endsWith(outputExtension, Qt::CaseInsensitive))
             existing.insert(entry.name.toCaseFolded(), &entry);
     }
-    if (existing.isEmpty())
+    if (existing.isEmpty() || !inputs.complete())
         return std::nullopt;
     const auto outputIdentity = fileIdentity(outputFolder);
     const auto inputIdentity = inputs.folderIdentity();
@@ -363,15 +381,16 @@ std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString&
     const QFileInfo info(target);
     if (!sameFolder(info.absolutePath(), inputs.folder(), style) || !inputs.matches(info.fileName()))
         return std::nullopt;
-    // A new file whose name the job's wildcard takes: an input in another
-    // letter case where the folder or the tool ignores case.
-    for (const FolderEntry* input : inputs.inputs()) {
-        const QString& name = input->name;
-        if (name == info.fileName())
-            return inputs.path(name);
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0 &&
-            (toolIgnoresCase || foldsLetterCase(inputs.folder(), name)))
-            return inputs.path(name);
+    // A file there that the job's wildcard takes is an input, also when it
+    // was found under another spelling on a folder that ignores case.
+    if (info.exists())
+        return target;
+    // A Windows tool finds an input in another letter case on any folder.
+    if (toolIgnoresCase) {
+        for (const FolderEntry* input : inputs.inputs()) {
+            if (input->name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                return inputs.path(input->name);
+        }
     }
     return std::nullopt;
 }

@@ -20,6 +20,10 @@
 #include <functional>
 #include <ostream>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -61,8 +65,16 @@ public:
     }
     void hardLink(const char* existing, const char* link) const
     {
+#ifdef Q_OS_WIN
+        const QString from = QDir::toNativeSeparators(path(existing));
+        const QString to = QDir::toNativeSeparators(path(link));
+        ASSERT_TRUE(CreateHardLinkW(reinterpret_cast<const wchar_t*>(to.utf16()),
+                                    reinterpret_cast<const wchar_t*>(from.utf16()), nullptr))
+            << link;
+#else
         ASSERT_EQ(::link(QFile::encodeName(path(existing)).constData(), QFile::encodeName(path(link)).constData()), 0)
             << link;
+#endif
     }
     void symlink(const char* target, const char* link) const
     {
@@ -102,7 +114,7 @@ private:
 
 // The switches with " -writepal <name>", its name one whole argument of a
 // file the tool writes, as the switches dialog makes it.
-SwitchString writepal(const QString& name)
+[[maybe_unused]] SwitchString writepal(const QString& name)
 {
     SwitchString switches;
     switches.text = QStringLiteral(" -writepal ") + name;
@@ -123,6 +135,38 @@ std::optional<JobRefusal> refusal(const LauncherState& state, const JobChoices& 
 {
     const QString name = withOutputExtension(choices.newName, choices.outputType);
     return refuseJob(state, choices, name, JobMessages{}, PathStyle::Posix);
+}
+
+// The identity of a file on Windows (the volume and the file index) and
+// in the folder's own listing is one and the same for every name of it;
+// what the listing says of a plain file is what the file says.
+TEST(FileIdentity, IsTheSameForEveryNameOfAFile)
+{
+    const PictureFolders folders;
+    folders.hardLink("pics/Tree.BMP", "out/small.bmp");
+    const auto tree = fileIdentity(folders.path("pics/Tree.BMP"));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(fileIdentity(folders.path("out/small.bmp")), tree);
+    EXPECT_NE(fileIdentity(folders.path("pics/rock.bmp")), tree);
+    EXPECT_FALSE(fileIdentity(folders.path("pics/gone.bmp")));
+    const auto status = entryStatus(folders.path("out/small.bmp"));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->names, 2u);
+    EXPECT_FALSE(status->isLink);
+    bool listed = false;
+    for (const FolderEntry& entry : folderEntries(folders.path("pics"))) {
+        if (entry.name != QLatin1String("Tree.BMP"))
+            continue;
+        listed = true;
+        EXPECT_EQ(entry.kind, FolderEntry::Kind::Other);
+        if (entry.inode != 0)
+            EXPECT_EQ(entry.inode, tree->inode);
+    }
+    EXPECT_TRUE(listed);
+    // Go! then refuses the hard link as the output.
+    const auto refused = refusal(folders.singleJob("out"), choicesFor(OutputType::Bmp));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->concern, JobConcern::OutputName);
 }
 
 #ifdef Q_OS_UNIX
