@@ -159,8 +159,9 @@ TEST(FileIdentity, IsTheSameForEveryNameOfAFile)
             continue;
         listed = true;
         EXPECT_EQ(entry.kind, FolderEntry::Kind::Other);
-        if (entry.inode != 0)
+        if (entry.inode != 0) {
             EXPECT_EQ(entry.inode, tree->inode);
+        }
     }
     EXPECT_TRUE(listed);
     // Go! then refuses the hard link as the output.

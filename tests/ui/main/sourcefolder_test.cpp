@@ -91,7 +91,10 @@ TEST_F(SourceFolderTest, TheMultipleFileListsFollowTheSingleSourcesFolder)
         click("cmdReduce");
         const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
         ASSERT_TRUE(arguments);
-        EXPECT_EQ(arguments->value(0), summer + sep() + QStringLiteral("*.bmp"));
+        // By identity: on Windows the folder goes in by its short name.
+        const QString pattern = arguments->value(0);
+        EXPECT_TRUE(pattern.endsWith(sep() + QStringLiteral("*.bmp"))) << pattern.toStdString();
+        EXPECT_EQ(fileIdentity(pattern.chopped(6)), fileIdentity(summer)) << pattern.toStdString();
         ASSERT_TRUE(QFile::remove(toolFolder + QStringLiteral("/bright.record")));
         // The single source's folder is what was stored, in its own form.
         EXPECT_EQ(stored(settingkeys::loadPath), summer + sep());
@@ -120,16 +123,17 @@ TEST_F(SourceFolderTest, FileUrlsAndTheHomeFolderAreTakenAsPaths)
     EXPECT_TRUE(dropText(url + QLatin1Char('\n')));
     EXPECT_EQ(text("txtSource"), file);
 
-    // A home of the test's own, so that "~" leads into the test's folder.
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(path(QStringLiteral("pics"))));
+    // A folder of the test's own in the home folder, so that "~" leads there.
+    QTemporaryDir inHome(QDir::homePath() + QStringLiteral("/tintwell-test-XXXXXX"));
+    ASSERT_TRUE(inHome.isValid());
+    const QString homeFile = QDir::toNativeSeparators(inHome.filePath(QStringLiteral("rock.bmp")));
+    QFile(homeFile).open(QIODevice::WriteOnly);
     start();
-    typeInto("txtSource", QStringLiteral("~/tree one.bmp"));
+    typeInto("txtSource", QStringLiteral("~/") + QFileInfo(inHome.path()).fileName() + QStringLiteral("/rock.bmp"));
     pressEnterIn("txtSource");
-    qputenv("HOME", oldHome);
     EXPECT_TRUE(env.messages.messages.empty());
-    EXPECT_EQ(text("txtSource"), file);
-    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
+    EXPECT_EQ(text("txtSource"), homeFile);
+    EXPECT_EQ(window->state().loadPath, QDir::toNativeSeparators(inHome.path()) + sep());
 }
 
 #ifdef Q_OS_UNIX
