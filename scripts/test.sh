@@ -7,10 +7,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 # Wine and mingw-w64 run and build the stand-in Windows tools of the tests;
 # lintian checks the package; qt6ct is the desktop theme whose own font the
-# program's must win over.
+# program's must win over; dosfstools and fusefat make and mount the FAT
+# card image on which Go! must compare names without letter case.
 tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils dpkg-dev lintian qt6ct \
   wine wine64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix \
-  appstream desktop-file-utils libglib2.0-bin shared-mime-info python3 librsvg2-bin
+  appstream desktop-file-utils libglib2.0-bin shared-mime-info python3 librsvg2-bin \
+  dosfstools fusefat
 
 export QT_QPA_PLATFORM=offscreen
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the test jobs as it caps the build.

@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "core/fileidentity.h"
 #include "core/product.h"
 #include "core/programinfo.h"
 
@@ -86,8 +87,10 @@ CommandLine readCommandLine(const QStringList& arguments)
         command.text = QStringLiteral("Name one file or folder, not %1.").arg(paths.size());
         return command;
     }
+    // A desktop or another program may pass a file URL instead of a path.
     if (!paths.isEmpty() && !paths.first().isEmpty())
-        command.path = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(paths.first()).absoluteFilePath()));
+        command.path =
+            QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(localPathOf(paths.first())).absoluteFilePath()));
     return command;
 }
 

@@ -1,17 +1,22 @@
 #include "core/gocommand.h"
 
+#include "core/fileidentity.h"
 #include "core/launcherstate.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 #include "core/settingsstore.h"
+#include "core/toolfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace tintwell {
 
@@ -198,18 +203,293 @@ bool samePath(const QString& first, const QString& second, PathStyle style)
     return cleaned(a).compare(cleaned(b), letterCase) == 0;
 }
 
+namespace {
+
+// Whether the tool finds a file whatever the letter case of the name it is
+// given: every Windows program does, and Wine makes it so on any file
+// system, so a Windows tool asked to write tree.bmp writes over Tree.BMP.
+bool toolIgnoresLetterCase(const LauncherState& state, PathStyle style)
+{
+    if (style == PathStyle::Windows)
+        return true;
+    const ToolFile tool = findToolFile(state.brightPath);
+    if (!tool.found)
+        return false;
+    const ProgramKind kind = programKind(tool.path);
+    return kind != ProgramKind::Other;
+}
+
+// Whether writing the file `target` would write over the file `input`.
+bool writesOver(const QString& target, const QString& input, bool toolIgnoresCase, PathStyle style)
+{
+    const auto inputIdentity = fileIdentity(input);
+    // An input that is not there (yet) cannot be destroyed by identity;
+    // the names still must not be the same.
+    if (!inputIdentity)
+        return samePath(target, input, style);
+    if (const auto targetIdentity = fileIdentity(target); targetIdentity && *targetIdentity == *inputIdentity)
+        return true;
+    // Otherwise the target is the input only in the input's folder, under
+    // the input's name as the folder (or the tool) compares names. That is
+    // also how a file system whose inode numbers do not last (some FUSE
+    // ones) shows the same file under two names.
+    const QFileInfo targetInfo(target);
+    const QFileInfo inputInfo(input);
+    const auto targetFolder = fileIdentity(targetInfo.absolutePath());
+    if (!targetFolder || targetFolder != fileIdentity(inputInfo.absolutePath()))
+        return false;
+    if (targetInfo.fileName() == inputInfo.fileName())
+        return true;
+    if (targetInfo.fileName().compare(inputInfo.fileName(), Qt::CaseInsensitive) != 0)
+        return false;
+    return toolIgnoresCase || foldsLetterCase(inputInfo.absolutePath(), inputInfo.fileName());
+}
+
+// Whether two folders are one, by identity when both exist (a link or a
+// bind mount of the other), by their text otherwise.
+bool sameFolder(const QString& first, const QString& second, PathStyle style)
+{
+    const auto a = fileIdentity(first);
+    const auto b = fileIdentity(second);
+    if (a && b)
+        return *a == *b;
+    return samePath(first, second, style);
+}
+
+// The name a multiple-file job gives the output of `inputName`: its name
+// up to the last dot, with the output type's extension.
+QString batchOutputName(const QString& inputName, const QString& outputExtension)
+{
+    const qsizetype dot = inputName.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
+}
+
+// How many entries of each folder the search for outputs that are links to
+// inputs reads at most: 200,000 names take about 0.2 s on a local disk.
+// Beyond it Go! would stall for seconds (a million take 1.8 s), so a
+// bigger folder gets the folder rule only (the output folder is not the
+// input folder when the types are the same).
+constexpr std::size_t linkScanLimit = 200000;
+
+// The input files of a multiple-file job: every entry of the input folder
+// whose name starts with the prefix and ends with the input extension, in
+// any letter case (as the tool's wildcard takes them on Windows).
+class BatchInputs {
+public:
+    BatchInputs(const QString& folder, const QString& prefix, const QString& extension)
+        : folder_(folder), prefix_(prefix), extension_(extension)
+    {
+    }
+
+    const QString& folder() const { return folder_; }
+
+    bool matches(const QString& name) const
+    {
+        return name.size() >= prefix_.size() + extension_.size() && name.startsWith(prefix_, Qt::CaseInsensitive) &&
+               name.endsWith(extension_, Qt::CaseInsensitive);
+    }
+
+    // The whole listing of the input folder, read once.
+    const std::vector<FolderEntry>& folderListing()
+    {
+        list();
+        return listing_;
+    }
+
+    // Whether the listing holds the whole folder (see linkScanLimit).
+    bool complete()
+    {
+        list();
+        return complete_;
+    }
+
+    const std::vector<const FolderEntry*>& inputs()
+    {
+        list();
+        return inputs_;
+    }
+
+    // The input file that `identity` is, if any.
+    std::optional<QString> inputWithIdentity(const FileIdentity& identity)
+    {
+        identify();
+        const auto found = identities_.constFind(std::pair(identity.device, identity.inode));
+        if (found == identities_.cend())
+            return std::nullopt;
+        return path((*found)->name);
+    }
+
+    // Whether a plain file on the input folder's device with inode number
+    // `inode` (as a listing gives it) may be one of the inputs: the numbers
+    // the listing gave, and those of what the inputs that are links lead to.
+    bool mayBeInput(quint64 inode)
+    {
+        identify();
+        return inodes_.contains(inode);
+    }
+
+    std::optional<FileIdentity> folderIdentity()
+    {
+        identify();
+        return folderIdentity_;
+    }
+
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+private:
+    void list()
+    {
+        if (listed_)
+            return;
+        listed_ = true;
+        listing_ = folderEntries(folder_, linkScanLimit, &complete_);
+        for (const FolderEntry& entry : listing_) {
+            if (matches(entry.name))
+                inputs_.push_back(&entry);
+        }
+    }
+
+    // Every input's identity: from the listing for a plain file (the device
+    // is the folder's), from the file itself for a link, or where the
+    // listing tells nothing.
+    void identify()
+    {
+        if (identified_)
+            return;
+        identified_ = true;
+        folderIdentity_ = fileIdentity(folder_);
+        for (const FolderEntry* entry : inputs()) {
+            std::optional<FileIdentity> identity;
+            if (entry->kind == FolderEntry::Kind::Other && entry->inode != 0 && folderIdentity_)
+                identity = FileIdentity{folderIdentity_->device, entry->inode};
+            else
+                identity = fileIdentity(path(entry->name));
+            if (!identity)
+                continue;
+            identities_.insert(std::pair(identity->device, identity->inode), entry);
+            inodes_.insert(identity->inode);
+        }
+    }
+
+    QString folder_;
+    QString prefix_;
+    QString extension_;
+    bool listed_ = false;
+    bool complete_ = true;
+    std::vector<FolderEntry> listing_;
+    std::vector<const FolderEntry*> inputs_;
+    bool identified_ = false;
+    std::optional<FileIdentity> folderIdentity_;
+    QHash<std::pair<quint64, quint64>, const FolderEntry*> identities_;
+    QSet<quint64> inodes_;
+};
+
+// The file already in the output folder, if any, that a multiple-file job
+// would write and that is one of its inputs under another name (a hard
+// link, or a symbolic link to it), with that input. Each folder is read
+// once; an entry is looked at only when it is a link, or when the listing
+// gives it the inode number of an input on the same device, so that a job
+// run again into a folder of 100,000 outputs stats none of them.
+std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inputs, const QString& outputFolder,
+                                                              const QString& outputExtension, PathStyle style)
+{
+    // The output folder first: where it holds nothing of the output type,
+    // as for a new job, the inputs need not be read at all.
+    const bool sameListing = sameFolder(outputFolder, inputs.folder(), style);
+    std::vector<FolderEntry> ownListing;
+    bool ownComplete = true;
+    if (!sameListing)
+        ownListing = folderEntries(outputFolder, linkScanLimit, &ownComplete);
+    if (!ownComplete)
+        return std::nullopt;
+    const std::vector<FolderEntry>& listing = sameListing ? inputs.folderListing() : ownListing;
+    // Compared without letter case: the folder or the tool may ignore it.
+    QHash<QString, const FolderEntry*> existing;
+    for (const FolderEntry& entry : listing) {
+        if (entry.name.endsWith(outputExtension, Qt::CaseInsensitive))
+            existing.insert(entry.name.toCaseFolded(), &entry);
+    }
+    if (existing.isEmpty() || !inputs.complete())
+        return std::nullopt;
+    const auto outputIdentity = fileIdentity(outputFolder);
+    const auto inputIdentity = inputs.folderIdentity();
+    const bool sameDevice = outputIdentity && inputIdentity && outputIdentity->device == inputIdentity->device;
+    const QDir folder(outputFolder);
+    for (const FolderEntry* input : inputs.inputs()) {
+        const auto found = existing.constFind(batchOutputName(input->name, outputExtension).toCaseFolded());
+        if (found == existing.cend())
+            continue;
+        const FolderEntry& entry = **found;
+        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 &&
+            (!sameDevice || !inputs.mayBeInput(entry.inode)))
+            continue;
+        const QString path = folder.filePath(entry.name);
+        const auto status = entryStatus(path);
+        if (!status || (!status->isLink && status->names < 2))
+            continue;
+        if (const auto linked = inputs.inputWithIdentity(status->identity))
+            return std::pair(path, *linked);
+    }
+    return std::nullopt;
+}
+
+// Whether the tool writing the file `target` would write over one of the
+// inputs of a multiple-file job.
+std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& target, bool toolIgnoresCase,
+                                             PathStyle style)
+{
+    if (const auto identity = fileIdentity(target)) {
+        if (const auto input = inputs.inputWithIdentity(*identity))
+            return input;
+    }
+    const QFileInfo info(target);
+    if (!sameFolder(info.absolutePath(), inputs.folder(), style) || !inputs.matches(info.fileName()))
+        return std::nullopt;
+    // A file there that the job's wildcard takes is an input, also when it
+    // was found under another spelling on a folder that ignores case.
+    if (info.exists())
+        return target;
+    // A Windows tool finds an input in another letter case on any folder.
+    if (toolIgnoresCase) {
+        for (const FolderEntry* input : inputs.inputs()) {
+            if (input->name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                return inputs.path(input->name);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                                     const JobMessages& texts, PathStyle style)
 {
     const ToolJob job = buildJob(state, choices, outputName, style);
+    const bool toolIgnoresCase = toolIgnoresLetterCase(state, style);
+    QStringList writtenSwitchFiles;
+    for (const ToolArgument& argument : job.switches.arguments) {
+        if (argument.writtenByTool && !argument.text.isEmpty())
+            writtenSwitchFiles << job.switchPath(argument);
+    }
     if (state.fileMode == FileMode::Single) {
-        if (samePath(job.inputPath(), job.outputPath(), style))
+        if (writesOver(job.outputPath(), job.inputPath(), toolIgnoresCase, style))
             return JobRefusal{JobConcern::OutputName, texts.outputIsInputFile.arg(job.inputPath())};
+        for (const QString& file : writtenSwitchFiles) {
+            if (writesOver(file, job.inputPath(), toolIgnoresCase, style))
+                return JobRefusal{JobConcern::Switches, texts.palettePictureIsInput.arg(job.inputPath())};
+        }
     } else {
         const QString outputExtension = QString::fromLatin1(outputTypeInfo(choices.outputType).extension);
-        if (samePath(state.loadPath, state.savePath, style) &&
+        if (sameFolder(state.loadPath, state.savePath, style) &&
             outputExtension.compare(state.inputExtension, Qt::CaseInsensitive) == 0)
             return JobRefusal{JobConcern::OutputFolder, texts.outputOverwritesInputs.arg(job.inputPath())};
+        BatchInputs inputs(state.loadPath, choices.namePrefix, state.inputExtension);
+        if (const auto linked = outputLinkedToInput(inputs, state.savePath, outputExtension, style))
+            return JobRefusal{JobConcern::OutputFolder, texts.outputIsLinkToInput.arg(linked->first, linked->second)};
+        for (const QString& file : writtenSwitchFiles) {
+            if (const auto input = batchInputWrittenOver(inputs, file, toolIgnoresCase, style))
+                return JobRefusal{JobConcern::Switches, texts.palettePictureIsInput.arg(*input)};
+        }
     }
     // The Windows command line is split at blanks and never quoted: a folder
     // goes in by its short form, and so does an input file that has one, but

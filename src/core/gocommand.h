@@ -124,10 +124,15 @@ struct JobMessages {
     // %1 a name the tool is to write, or a prefix of names; %2 the code page.
     QString newNameOutsideCodePage = QStringLiteral(
         "The name '%1' holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, so the tool would write another name. Type a name using only characters of code page %2.");
+    // %1 the file in the output folder, %2 the input file it is.
+    QString outputIsLinkToInput = QStringLiteral(
+        "%1 in the output folder is another name (a link) for the input file %2, so the job would write over the input. Choose another output folder, or remove that link from it.");
+    QString palettePictureIsInput = QStringLiteral(
+        "The palette picture that -writepal names would be written over the input file %1. Give the palette picture another name or folder under Advanced....");
 };
 
 // Which box a refusal is about, so that the window can put the focus there.
-enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile };
+enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile, Switches };
 
 // How a Go! ended: whether the tool was started, which box a refusal is
 // about, and a stored setting that could not be kept (the caller says so;
@@ -143,8 +148,13 @@ struct JobOutcome {
 // without regard to letter case on Windows.
 bool samePath(const QString& first, const QString& second, PathStyle style = nativePathStyle());
 
-// Why Go! must not start this job, or nullopt: the output would replace the
-// input, or (on Windows) a name holds a blank that would split it.
+// Why Go! must not start this job, or nullopt: a file the tool would write
+// (the output, each output of a multiple-file job, the -writepal picture)
+// is an input file, judged by identity (hard links, symbolic links, bind
+// mounts) and by the letter-case rule of the folder and of the tool; or (on
+// Windows) a name holds a blank that would split it. A multiple-file job
+// reads its two folders once, without looking at each file, and looks
+// closer only at outputs that exist already as links.
 struct JobRefusal {
     JobConcern concern;
     QString text;

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 121;
+inline constexpr int entryCount = 124;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -136,6 +136,12 @@ inline constexpr int spoolWriteFailed = 118;   // %1 folder, %2 size kept, %3 th
 inline constexpr int spoolLimitReached = 119;  // %1 the limit, %2 folder, %3 size kept
 inline constexpr int spoolGaveWay = 120;       // %1 folder, %2 the limit
 inline constexpr int pasteTooLong = 121;       // %1 characters pasted, %2 the most the line takes
+
+// More of Go!'s refusals (JobMessages), and a source file whose name the
+// system's encoding cannot carry.
+inline constexpr int outputIsLinkToInput = 122;
+inline constexpr int palettePictureIsInput = 123;
+inline constexpr int sourceNameNotInEncoding = 124;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

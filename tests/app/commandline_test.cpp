@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PathWithBlanks", {blanks}, Request::Run, absolute(blanks), {}},
         ReadCase{"RelativePath", {QStringLiteral("scans/rock.tga")}, Request::Run,
                  absolute(QStringLiteral("scans/rock.tga")), {}},
+        // A desktop or a program may hand on a file URL: it is the path,
+        // its escapes undone. A file name that merely starts "file" is not.
+        ReadCase{"FileUrl", {QStringLiteral("file:///home/ana/My%20Pictures/tree%20one.bmp")}, Request::Run,
+                 absolute(blanks), {}},
+        ReadCase{"FileUrlWithLocalhost", {QStringLiteral("file://localhost/home/ana/tree.bmp")}, Request::Run,
+                 absolute(QStringLiteral("/home/ana/tree.bmp")), {}},
+        ReadCase{"NameStartingWithFile", {QStringLiteral("file:tree.bmp")}, Request::Run,
+                 absolute(QStringLiteral("file:tree.bmp")), {}},
         ReadCase{"Folder", {QStringLiteral("/home/ana/Pictures/")}, Request::Run,
                  absolute(QStringLiteral("/home/ana/Pictures")), {}},
         // Qt's own options are the application object's; their values are

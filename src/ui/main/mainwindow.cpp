@@ -1,5 +1,6 @@
 #include "ui/main/mainwindow.h"
 
+#include "core/fileidentity.h"
 #include "core/gocommand.h"
 #include "core/messagesink.h"
 #include "core/product.h"
@@ -77,6 +78,9 @@ const MessageRow messageRows[] = {
     {langentry::blankWithoutShortName, nullptr},
     {langentry::outsideCodePageWithoutShortName, nullptr},
     {langentry::newNameOutsideCodePage, nullptr},
+    {langentry::outputIsLinkToInput, nullptr},
+    {langentry::palettePictureIsInput, nullptr},
+    {langentry::sourceNameNotInEncoding, "The name of %1 is not valid in this system's character encoding, so Tintwell cannot hand it to bright.exe as it is on the disk. Rename the file with the system's file manager, or copy it under another name, and choose it again."},
 };
 
 QString builtInJobMessage(int entry)
@@ -91,6 +95,8 @@ QString builtInJobMessage(int entry)
     case langentry::blankWithoutShortName: return builtIn.blankWithoutShortName;
     case langentry::outsideCodePageWithoutShortName: return builtIn.outsideCodePageWithoutShortName;
     case langentry::newNameOutsideCodePage: return builtIn.newNameOutsideCodePage;
+    case langentry::outputIsLinkToInput: return builtIn.outputIsLinkToInput;
+    case langentry::palettePictureIsInput: return builtIn.palettePictureIsInput;
     default: return {};
     }
 }
@@ -300,13 +306,19 @@ bool MainWindow::takeTypedSource()
     // What Browse (or an earlier take) put there is the input already.
     if (!state_.imageBaseName.isEmpty() && typed == state_.loadPath + state_.imageBaseName + state_.imageExtension)
         return true;
-    QFileInfo info(typed);
+    // A file URL pasted from elsewhere, and "~" for the home folder as the
+    // file dialog takes it, name the file they stand for.
+    QString given = localPathOf(typed);
+    if (given == QLatin1String("~") || given.startsWith(QLatin1String("~/")) ||
+        (nativePathStyle() == PathStyle::Windows && given.startsWith(QLatin1String("~\\"))))
+        given = QDir::toNativeSeparators(QDir::homePath()) + given.mid(1);
+    QFileInfo info(given);
     if (info.isRelative())
-        info.setFile(QDir(state_.loadPath).absoluteFilePath(typed));
+        info.setFile(QDir(state_.loadPath).absoluteFilePath(given));
     const QString fileName = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
     int problem = 0;
     if (!info.exists())
-        problem = langentry::sourceNotFound;
+        problem = lostInEncoding(fileName) ? langentry::sourceNameNotInEncoding : langentry::sourceNotFound;
     else if (info.isDir())
         problem = langentry::sourceIsFolder;
     else if (!SourcePage::isConvertibleImage(info))
@@ -353,11 +365,38 @@ void MainWindow::useSourceFile(const QString& fileName, const QString& fileTitle
                                     .arg(fileTitle));
         return;
     }
+    // A name the system's encoding cannot carry comes back from the dialog
+    // or a drop with U+FFFD in it, and no such file exists.
+    if (lostInEncoding(fileName)) {
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                message(langentry::sourceNameNotInEncoding).arg(fileName));
+        return;
+    }
     state_.imageBaseName = fileTitle.left(fileTitle.size() - 4);
     state_.imageExtension = fileTitle.right(4);
     state_.loadPath = fileName.left(fileName.size() - (state_.imageBaseName.size() + 4));
     storeSetting(settingkeys::loadPath, state_.loadPath);
     source_->sourceFileBox->setText(state_.loadPath + state_.imageBaseName + state_.imageExtension);
+    showSourceFolder(state_.loadPath);
+}
+
+void MainWindow::showSourceFolder(const QString& folder)
+{
+    // The multiple-file lists show the folder a job would convert, so they
+    // follow the single source's folder. loadPath keeps the form the file
+    // gave it; the folder list's move must not replace it or store again.
+    followingSourceFile_ = true;
+    DriveList* drives = source_->sourceDrives;
+    FolderList* folders = source_->sourceFolders;
+    drives->setDriveOf(folder);
+    if (!folders->setPath(folder))
+        drives->setDriveOf(folders->path());
+    followingSourceFile_ = false;
+    // A folder the list cannot enter (listed but not readable) still is the
+    // one converted: the file list says so by what it finds there.
+    FileList* files = source_->sourceFiles;
+    if (QDir::cleanPath(QDir::fromNativeSeparators(folder)) != QDir::fromNativeSeparators(files->path()))
+        files->setPath(folder);
 }
 
 void MainWindow::openHandedOverPath(const QString& path)
@@ -407,8 +446,10 @@ void MainWindow::openStartPath(const QString& path)
     }
     if (!info.exists()) {
         services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
-                                state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") +
-                                    nativePath);
+                                lostInEncoding(nativePath)
+                                    ? message(langentry::sourceNameNotInEncoding).arg(nativePath)
+                                    : state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") +
+                                          nativePath);
         return;
     }
     if (!SourcePage::isSourceImage(nativePath)) {
@@ -425,6 +466,8 @@ void MainWindow::openStartPath(const QString& path)
 
 void MainWindow::sourceFolderChanged()
 {
+    if (followingSourceFile_)
+        return;
     state_.loadPath = source_->sourceFolders->path();
     source_->sourceFiles->setPath(state_.loadPath);
     // The list moving to the stored folder while the window starts is not
@@ -576,6 +619,7 @@ void MainWindow::startConversion()
         selectPage(0);
         source_->sourceFileBox->setFocus(Qt::OtherFocusReason);
         break;
+    case JobConcern::Switches: destination_->advancedButton->setFocus(Qt::OtherFocusReason); break;
     }
     if (outcome.storeFailure)
         reportStoreFailure(*outcome.storeFailure, outcome.started);
@@ -764,6 +808,8 @@ JobMessages MainWindow::jobMessages() const
     texts.blankWithoutShortName = message(langentry::blankWithoutShortName);
     texts.outsideCodePageWithoutShortName = message(langentry::outsideCodePageWithoutShortName);
     texts.newNameOutsideCodePage = message(langentry::newNameOutsideCodePage);
+    texts.outputIsLinkToInput = message(langentry::outputIsLinkToInput);
+    texts.palettePictureIsInput = message(langentry::palettePictureIsInput);
     return texts;
 }
 

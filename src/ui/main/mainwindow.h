@@ -123,6 +123,8 @@ private:
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
     void useSourceFile(const QString& fileName, const QString& fileTitle);
+    // Moves the multiple-file drive, folder and file lists to `folder`.
+    void showSourceFolder(const QString& folder);
     bool acceptsDroppedFile() const;
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
@@ -145,6 +147,7 @@ private:
     // whether the dialog has closed.
     QString handedOverPath_;
     QTimer* handOverWait_ = nullptr;
+    bool followingSourceFile_ = false;  // the folder list moves to the single source's folder
     // The window's messages in the current language, by entry; the built-in
     // English until a language has the entry.
     std::map<int, QString> messages_;

@@ -1,11 +1,14 @@
 #include "ui/main/sourcepage.h"
 
+#include "core/fileidentity.h"
+
 #include "ui/common/controltable.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,9 +123,29 @@ InputType SourcePage::inputType() const
 
 QString SourcePage::droppedImageFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+    if (!data)
         return {};
-    const QString fileName = data->urls().first().toLocalFile();
+    QString fileName;
+    if (data->hasUrls()) {
+        if (data->urls().size() != 1 || !data->urls().first().isLocalFile())
+            return {};
+        fileName = data->urls().first().toLocalFile();
+    } else if (data->hasText()) {
+        // Dragged text that is one file URL or one full path, as a
+        // terminal or an editor gives it.
+        const QString text = data->text().trimmed();
+        if (text.contains(QLatin1Char('\n')))
+            return {};
+        fileName = QDir::fromNativeSeparators(localPathOf(text));
+        if (!QDir::isAbsolutePath(fileName))
+            return {};
+    } else {
+        return {};
+    }
+    // A name the system's encoding cannot carry is taken too, so that the
+    // drop gets a box that says so instead of nothing.
+    if (lostInEncoding(fileName))
+        return isConvertibleImage(QFileInfo(fileName)) ? fileName : QString();
     return isSourceImage(fileName) ? fileName : QString();
 }
 

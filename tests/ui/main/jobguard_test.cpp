@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -189,6 +193,46 @@ TEST_F(MainWindowTest, GoRefusesToWriteOverTheInput)
         QFile::remove(toolFolder + QStringLiteral("/bright.record"));
     }
 }
+
+#ifdef Q_OS_UNIX
+// The same through a hard link in another folder: the output, then the
+// -writepal picture, each refused with the focus where the change is made.
+TEST_F(MainWindowTest, GoRefusesAHardLinkToTheInputAsOutputOrPalettePicture)
+{
+    env.writeFile(QStringLiteral("pics/tree.bmp"), "BM");
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("pics/tree.bmp"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("out/tree.bmp"))).constData()),
+              0);
+    store(settingkeys::savePath, path(QStringLiteral("out")));
+    start();
+    activate();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    click("cmdNext");
+    typeInto("txtName", QStringLiteral("tree"));
+    click("cmdReduce");
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_TRUE(env.messages.messages[0].text.startsWith(QLatin1String("The output file would be the input file")));
+    EXPECT_TRUE(hasFocus("txtName"));
+    env.messages.messages.clear();
+
+    // A bare -writepal name goes into the output folder, onto the link.
+    SwitchString palette;
+    palette.text = QStringLiteral(" -writepal tree.bmp");
+    palette.arguments = {ToolArgument{QStringLiteral("-writepal")}, ToolArgument{QStringLiteral("tree.bmp"), true, true}};
+    window->state().switchString = palette;
+    click("optType2");
+    click("cmdReduce");
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_TRUE(env.messages.messages[0].text.startsWith(QLatin1String("The palette picture that -writepal names")))
+        << env.messages.messages[0].text.toStdString();
+    EXPECT_TRUE(hasFocus("cmdSwitches"));
+    EXPECT_FALSE(TestEnvironment::waitForToolArguments(toolFolder, 300).has_value());
+    QFile picture(path(QStringLiteral("pics/tree.bmp")));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), QByteArray("BM"));
+}
+#endif
 
 // A setting that cannot be kept is said at once by the command that tried,
 // with the file and the reason, and only the first time in a run; Go! says

@@ -699,13 +699,14 @@ TEST_F(MainWindowTest, DropsCountOnlyWhereBrowseCanBePressed)
     EXPECT_FALSE(dropAccepted(path(QStringLiteral("out/rock.bmp"))));
     EXPECT_EQ(text("lblInput"), path(QStringLiteral("pics/tree.bmp")));
 
-    // In multiple-file mode the folder list names the input folder.
+    // In multiple-file mode the folder list names the input folder, which
+    // followed the dropped file.
     click("cmdPrev");
     click("optFileM");
-    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    ASSERT_EQ(control<FolderList>("Dir2")->path(), path(QStringLiteral("pics")));
     EXPECT_FALSE(dropAccepted(path(QStringLiteral("out/rock.bmp"))));
-    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")));
-    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")));
+    EXPECT_EQ(window->state().loadPath, path(QStringLiteral("pics")) + sep());
+    EXPECT_EQ(stored(settingkeys::loadPath), path(QStringLiteral("pics")) + sep());
     EXPECT_EQ(window->state().imageBaseName, QStringLiteral("tree"));
 }
 
