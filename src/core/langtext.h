@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 113;
+inline constexpr int entryCount = 115;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -122,6 +122,11 @@ inline constexpr int outputDropped = 110;      // "%1 earlier lines (%2) ..."; %
 inline constexpr int progressOf = 111;         // "%1 of %2" files
 inline constexpr int outputNotSaved = 112;
 inline constexpr int saveOutputTitle = 113;
+// A settings file too big to be read: "%1" is the file, "%2" its size.
+inline constexpr int settingsNotRead = 114;
+// A run whose tool has ended while what it started goes on: "%1" is how
+// the tool ended ("exit code 0").
+inline constexpr int toolEndedOthersRun = 115;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -70,6 +70,7 @@ const MessageRow messageRows[] = {
     {langentry::reasonLockHeld, "another program holds its lock file %1, and Tintwell gave up waiting for it"},
     {langentry::reasonOther, "it could not be written (%1)"},
     {langentry::jobStartedSettingNotKept, "The job was started, but its settings were not kept."},
+    {langentry::settingsNotRead, "Tintwell did not read its settings file %1: at %2 it is far bigger than the few lines Tintwell keeps there. Tintwell starts with its default settings, leaves the file as it is, and remembers nothing until the file is removed or shortened."},
 };
 
 QString builtInJobMessage(int entry)
@@ -200,6 +201,11 @@ void MainWindow::startUp()
 {
     setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
+    // A settings file that was not read is said once, below, in the
+    // language; the writes it refuses meanwhile say nothing more.
+    const std::optional<Failure> unreadStore = services_.store.unread();
+    if (unreadStore)
+        storeFailureSaid_ = true;
     loadState(state_, services_.store, services_.programFolder, services_.startFolder);
 
     destination_->originalNameBox->setChecked(state_.useOriginalName == 1);
@@ -243,6 +249,12 @@ void MainWindow::startUp()
 
     listLanguages();
     loadLanguage(state_.currentLanguage);
+    if (unreadStore) {
+        const QString file = unreadStore->where;
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                message(langentry::settingsNotRead)
+                                    .arg(file, QLocale().formattedDataSize(QFileInfo(file).size())));
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
