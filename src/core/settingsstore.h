@@ -92,7 +92,7 @@ public:
     static constexpr int lockWaitMs = 50;
     // A settings file of Tintwell's holds six short lines; one beyond this
     // is not ours to read (reading it froze the window for seconds).
-    static constexpr qint64 largestFile = 256 * 1024;
+    static constexpr qint64 largestFile = 1024 * 1024;
 
 private:
     QSettings& reader() const;

@@ -888,7 +888,12 @@ TEST(FileProgress, CountsWhatTheJobMadeAsTheFolderTellsNamesApart)
     } cases[] = {
         {"allWrittenAtOnce", {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, {"a", "b", "c", "d", "e"}, {}, 5, 5},
         {"anEarlierJobsOutput", {"a.bmp", "b.bmp", "c.bmp"}, {"a", "b"}, {"c"}, 3, 2},
+#ifdef Q_OS_WIN
+        // One file by three names, and its output by two.
+        {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 1, 1},
+#else
         {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 3, 2},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
