@@ -343,7 +343,9 @@ QString QSettingsStore::read(const QString& section, const QString& key, const Q
 
 bool QSettingsStore::isRegistry() const
 {
-#ifdef Q_OS_WIN
+    // The user's store is no INI file on Windows (the registry) nor on
+    // macOS (a property list): QSettings writes those itself.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
     return iniFilePath_.isEmpty();
 #else
     return false;
@@ -404,7 +406,7 @@ std::optional<Failure> QSettingsStore::writeAll(const std::vector<StoredValue>& 
         return whyNotWritten(filePath(), QSettings::FormatError);
     if (!isRegistry())
         return writeFile(changed);
-    // The registry: a fresh QSettings, since its status() keeps the first
+    // The registry or a property list: a fresh QSettings, since its status() keeps the first
     // error it ever met, so a long-lived object would report one refused
     // write forever.
     auto settings = open();

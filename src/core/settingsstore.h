@@ -97,7 +97,7 @@ public:
 private:
     QSettings& reader() const;
     std::unique_ptr<QSettings> open() const;
-    bool isRegistry() const;
+    bool isRegistry() const;  // or any other store that is no INI file
     QString filePath() const;
     std::optional<Failure> writeFile(const std::vector<StoredValue>& values);
 
