@@ -536,10 +536,11 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
         {settingkeys::origName, checkBoxText(choices.useOriginalName)},
         {settingkeys::overwrite, checkBoxText(choices.overwrite)},
     };
-    for (const auto& row : storedRows) {
-        if (auto failure = writeSetting(store, row.key, row.text))
-            outcome.storeFailure = failure;
-    }
+    // In one write: one look at the file and its lock, not one per value.
+    std::vector<StoredValue> values;
+    for (const auto& row : storedRows)
+        values.push_back({QString::fromLatin1(row.key.section), QString::fromLatin1(row.key.key), row.text});
+    outcome.storeFailure = store.writeAll(values);
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
     if (launched.status == LaunchResult::Status::NotFound) {

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 124;
+inline constexpr int entryCount = 126;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -142,6 +142,11 @@ inline constexpr int pasteTooLong = 121;       // %1 characters pasted, %2 the m
 inline constexpr int outputIsLinkToInput = 122;
 inline constexpr int palettePictureIsInput = 123;
 inline constexpr int sourceNameNotInEncoding = 124;
+// A settings file too big to be read: "%1" is the file, "%2" its size.
+inline constexpr int settingsNotRead = 125;
+// A run whose tool has ended while what it started goes on: "%1" is how
+// the tool ended ("exit code 0").
+inline constexpr int toolEndedOthersRun = 126;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -2,12 +2,17 @@
 
 #include "core/product.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -101,6 +106,204 @@ Failure whyNotWritten(const QString& file, QSettings::Status status)
     return failure(Failure::Cause::Other, QStringLiteral("it could not be written"));
 }
 
+
+// --- The INI file, edited in place ------------------------------------
+
+// A key or section name as QSettings writes it in an INI file.
+QByteArray iniKey(const QString& key)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray result;
+    for (const QChar c : key) {
+        const char16_t ch = c.unicode();
+        if (ch == u'/') {
+            result += '\\';
+        } else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+                   ch == u'_' || ch == u'-' || ch == u'.') {
+            result += char(ch);
+        } else if (ch <= 0xFF) {
+            result += '%';
+            result += hex[ch / 16];
+            result += hex[ch % 16];
+        } else {
+            result += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                result += hex[(ch >> shift) & 0xF];
+        }
+    }
+    return result;
+}
+
+bool isHexDigit(char16_t ch)
+{
+    return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+}
+
+// A text value as QSettings writes it in an INI file, so that QSettings
+// (this program's reads, and another Tintwell's) reads it back as it was.
+QByteArray iniValue(QString text)
+{
+    if (text.contains(QChar(0)))
+        text = QStringLiteral("@String(") + text + QLatin1Char(')');
+    else if (text.startsWith(QLatin1Char('@')))
+        text.prepend(QLatin1Char('@'));
+    QByteArray result;
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    for (const QChar c : text) {
+        const char16_t ch = c.unicode();
+        if (ch == u';' || ch == u',' || ch == u'=')
+            needsQuotes = true;
+        if (escapeNextIfDigit && isHexDigit(ch)) {
+            result += "\\x" + QByteArray::number(uint(ch), 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (ch) {
+        case u'\0': result += "\\0"; escapeNextIfDigit = true; break;
+        case u'\a': result += "\\a"; break;
+        case u'\b': result += "\\b"; break;
+        case u'\f': result += "\\f"; break;
+        case u'\n': result += "\\n"; break;
+        case u'\r': result += "\\r"; break;
+        case u'\t': result += "\\t"; break;
+        case u'\v': result += "\\v"; break;
+        case u'"':
+        case u'\\':
+            result += '\\';
+            result += char(ch);
+            break;
+        default:
+            if (ch <= 0x1F) {
+                result += "\\x" + QByteArray::number(uint(ch), 16);
+                escapeNextIfDigit = true;
+            } else {
+                // The encoder keeps a high surrogate until its low one.
+                result += QByteArray(toUtf8(QStringView(&c, 1)));
+            }
+        }
+    }
+    if (needsQuotes || (!result.isEmpty() && (result.front() == ' ' || result.back() == ' '))) {
+        result.prepend('"');
+        result += '"';
+    }
+    return result;
+}
+
+bool isIniSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; }
+
+// One logical line of an INI file as QSettings reads it: a comment starts
+// with ';', a quoted part and a backslash carry it over line ends.
+struct IniLine {
+    qsizetype start = 0;
+    qsizetype end = 0;     // exclusive
+    qsizetype equals = -1;
+};
+
+bool nextIniLine(const QByteArray& data, qsizetype& position, IniLine& line)
+{
+    const qsizetype size = data.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    line.start = position;
+    while (line.start < size && isIniSpace(data.at(line.start)))
+        ++line.start;
+    qsizetype i = line.start;
+    while (i < size) {
+        const char ch = data.at(i++);
+        if (ch == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == line.start + 1) {
+                ++line.start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char escaped = data.at(i++);
+                if (i < size) {
+                    const char after = data.at(i);
+                    if ((escaped == '\n' && after == '\r') || (escaped == '\r' && after == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (ch == ';') {
+            if (i == line.start + 1) {
+                while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < size && isIniSpace(data.at(i)))
+                    ++i;
+                line.start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    position = i;
+    line.end = i;
+    return line.end > line.start;
+}
+
+// Puts `value` under [section] as `key`: over the value of the key's last
+// line there (the one QSettings takes), else after the section's last
+// line, else in a new section at the end. Every other byte stays.
+void putIniValue(QByteArray& data, const QString& section, const QString& key, const QByteArray& value)
+{
+    const QByteArray sectionName = iniKey(section);
+    const QByteArray keyName = iniKey(key);
+    qsizetype valueStart = -1, valueEnd = -1;  // the key's last value
+    qsizetype sectionEnd = -1;                 // after the section's last line
+    bool inSection = false;
+    qsizetype position = 0;
+    IniLine line;
+    while (nextIniLine(data, position, line)) {
+        if (data.at(line.start) == '[') {
+            qsizetype close = data.indexOf(']', line.start);
+            if (close < 0 || close >= line.end)
+                close = line.end;
+            inSection = data.mid(line.start + 1, close - line.start - 1).trimmed() == sectionName;
+            if (inSection)
+                sectionEnd = line.end;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        sectionEnd = line.end;
+        if (line.equals >= 0 && data.mid(line.start, line.equals - line.start).trimmed() == keyName) {
+            // The blanks around the value are the writer's layout, and stay.
+            valueStart = line.equals + 1;
+            valueEnd = line.end;
+            while (valueStart < valueEnd && (data.at(valueStart) == ' ' || data.at(valueStart) == '\t'))
+                ++valueStart;
+            while (valueEnd > valueStart && (data.at(valueEnd - 1) == ' ' || data.at(valueEnd - 1) == '\t') &&
+                   data.at(valueEnd - 2) != '\\')
+                --valueEnd;
+        }
+    }
+    const QByteArray lineEnd = data.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (valueStart >= 0) {
+        data.replace(valueStart, valueEnd - valueStart, value);
+        return;
+    }
+    const QByteArray entry = keyName + '=' + value;
+    if (sectionEnd >= 0) {
+        data.insert(sectionEnd, lineEnd + entry);
+        return;
+    }
+    if (!data.isEmpty() && !data.endsWith('\n') && !data.endsWith('\r'))
+        data += lineEnd;
+    if (!data.isEmpty())
+        data += lineEnd;
+    data += '[' + sectionName + ']' + lineEnd + entry + lineEnd;
+}
+
 }  // namespace
 
 QSettingsStore::QSettingsStore() = default;
@@ -130,46 +333,144 @@ QSettings& QSettingsStore::reader() const
 
 QString QSettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
+    if (unread())
+        return defaultValue;
     const QVariant value = reader().value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
     return storedText(value);
 }
 
+bool QSettingsStore::isRegistry() const
+{
+    // The user's store is no INI file on Windows (the registry) nor on
+    // macOS (a property list): QSettings writes those itself.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return iniFilePath_.isEmpty();
+#else
+    return false;
+#endif
+}
+
+QString QSettingsStore::filePath() const
+{
+    if (!iniFilePath_.isEmpty())
+        return iniFilePath_;
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, organization_, application_).fileName();
+}
+
+std::optional<Failure> QSettingsStore::unread() const
+{
+    if (!unread_) {
+        unread_.emplace();
+        if (!isRegistry()) {
+            const QString file = filePath();
+            const QFileInfo info(file);
+            if (info.isFile() && info.size() > largestFile)
+                *unread_ = Failure{75, QStringLiteral("its file holds %1 bytes").arg(info.size()), Failure::Cause::Other,
+                                   QDir::toNativeSeparators(file)};
+        }
+    }
+    return *unread_;
+}
+
 std::optional<Failure> QSettingsStore::write(const QString& section, const QString& key, const QString& text)
 {
+    return writeAll({StoredValue{section, key, text}});
+}
+
+std::optional<Failure> QSettingsStore::writeAll(const std::vector<StoredValue>& values)
+{
+    // A file too big to be read is not written either: it is the user's,
+    // not something to be replaced by six lines.
+    if (const auto failure = unread())
+        return failure;
     // Nothing to store: no lock file, no temporary file, no rename, and the
     // file's time stays as it was. The reader looks at the file again first
     // (a sync writes nothing it has not changed), so a value another
     // Tintwell stored meanwhile is not taken for ours.
     reader().sync();
-    if (reader().contains(keyPath(section, key)) && read(section, key, QString()) == text)
+    std::vector<StoredValue> changed;
+    for (const StoredValue& value : values) {
+        if (!reader().contains(keyPath(value.section, value.key)) ||
+            read(value.section, value.key, QString()) != value.text)
+            changed.push_back(value);
+    }
+    if (changed.empty())
         return std::nullopt;
-    // The write takes a fresh QSettings: its status() keeps the first error
-    // it ever met, so a long-lived object would report one refused write
-    // forever. The reader is opened afresh for the next read.
+    // A file QSettings found damaged is left for the user to mend.
+    const bool damaged = reader().status() == QSettings::FormatError;
+    // The reader is opened afresh for the next read.
     reader_.reset();
+    if (damaged)
+        return whyNotWritten(filePath(), QSettings::FormatError);
+    if (!isRegistry())
+        return writeFile(changed);
+    // The registry or a property list: a fresh QSettings, since its status() keeps the first
+    // error it ever met, so a long-lived object would report one refused
+    // write forever.
     auto settings = open();
-    const QString file = settings->fileName();
-    // QSettings waits on the file's lock until it is given up or 30 seconds
-    // old, with the window frozen all the while. The lock is tried here
-    // first, for a moment: one that another program holds is reported and
-    // the value is not written. (Another program that takes the lock
-    // between this try and the write itself would still be waited for.)
-    if (settings->format() != QSettings::NativeFormat || !file.startsWith(QLatin1Char('\\'))) {
-        QLockFile lock(file + QStringLiteral(".lock"));
-        if (!lock.tryLock(lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+    for (const StoredValue& value : changed)
+        settings->setValue(keyPath(value.section, value.key), value.text);
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return std::nullopt;
+    return whyNotWritten(settings->fileName(), settings->status());
+}
+
+std::optional<Failure> QSettingsStore::writeFile(const std::vector<StoredValue>& values)
+{
+    const QString file = filePath();
+    const QFileInfo before(file);
+    if (before.isDir())
+        return whyNotWritten(file, QSettings::AccessError);
+    QDir().mkpath(before.absolutePath());
+    // The lock QSettings takes for the file, so that another Tintwell's
+    // write is never mixed with this one. One that another program holds
+    // is tried for a moment only, and the write is then given up and said:
+    // waiting would freeze the window for as long as it is held.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    QDeadlineTimer deadline(lockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError)
+            break;  // the folder cannot hold it: the write below says why
+        if (deadline.hasExpired())
             return Failure{75,
                            QStringLiteral("another program holds its lock file %1")
                                .arg(QFileInfo(file + QStringLiteral(".lock")).fileName()),
                            Failure::Cause::LockHeld, QDir::toNativeSeparators(file)};
-        }
+        QThread::msleep(5);
     }
-    settings->setValue(keyPath(section, key), text);
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
-        return std::nullopt;
-    return whyNotWritten(file, settings->status());
+    QByteArray data;
+    if (before.exists()) {
+        QFile current(file);
+        if (!current.open(QIODevice::ReadOnly))
+            return whyNotWritten(file, QSettings::AccessError);
+        data = current.readAll();
+    }
+    for (const StoredValue& value : values)
+        putIniValue(data, value.section, value.key, iniValue(value.text));
+    // Written beside it and renamed over it, so that a crash or a full
+    // disk never leaves half a file; where the folder allows no new file,
+    // straight into it, as QSettings does.
+    QSaveFile out(file);
+    out.setDirectWriteFallback(true);
+    // The write is flushed and checked before the rename: commit() alone
+    // was seen to report success after the data failed to go out (a full
+    // disk), and the old file would be replaced by an empty one.
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush() ||
+        out.error() != QFileDevice::NoError || !out.commit())
+        return whyNotWritten(file, QSettings::AccessError);
+    // QSettings takes a file for unchanged while its size and its time in
+    // milliseconds are: a value of the same length written within the same
+    // millisecond as the last would not be read again.
+    const QFileInfo after(file);
+    if (before.exists() && after.size() == before.size() && after.lastModified() == before.lastModified()) {
+        QFile touched(file);
+        if (touched.open(QIODevice::ReadWrite))
+            touched.setFileTime(after.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return std::nullopt;
 }
 
 QString QSettingsStore::location() const { return QDir::toNativeSeparators(reader().fileName()); }

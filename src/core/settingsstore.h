@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSettings;
 
@@ -27,6 +28,13 @@ struct Failure {
     QString where;
 };
 
+// One value to store, for writing several at once.
+struct StoredValue {
+    QString section;
+    QString key;
+    QString text;
+};
+
 // The per-user settings store: text values addressed by section and key.
 class SettingsStore {
 public:
@@ -36,12 +44,31 @@ public:
     // Writes through to the store at once; nullopt on success. Writing the
     // text that is stored already is a success that touches nothing.
     virtual std::optional<Failure> write(const QString& section, const QString& key, const QString& text) = 0;
+    // Several values in one go; the latest failure, if any. A store may
+    // write them together, in one look at its file.
+    virtual std::optional<Failure> writeAll(const std::vector<StoredValue>& values)
+    {
+        std::optional<Failure> latest;
+        for (const StoredValue& value : values) {
+            if (auto failure = write(value.section, value.key, value.text))
+                latest = failure;
+        }
+        return latest;
+    }
+    // Why the store was not read at all (its file is far too big to be
+    // one of ours), so that the program can say so once when it starts.
+    // Its values are then the defaults, and nothing is written to it.
+    virtual std::optional<Failure> unread() const { return std::nullopt; }
 };
 
-// The store on QSettings under the organisation and product names: the registry on Windows, an
-// INI file under the user's configuration folder elsewhere. Every read goes
-// through one QSettings object, which reads the file once; a write that
-// changes something goes through a fresh one and writes the file at once.
+// The store on QSettings under the organisation and product names: the
+// registry on Windows, an INI file under the user's configuration folder
+// elsewhere. Every read goes through one QSettings object, which reads the
+// file once. A write to the registry goes through a fresh one. A write to
+// the INI file changes only the lines of the values it stores and keeps
+// every other byte: QSettings would write the whole file anew from what it
+// understood of it, which turns bytes that are not UTF-8 in other values
+// into U+FFFD and drops comments.
 class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store
@@ -55,20 +82,30 @@ public:
     // A lock file that another program holds is waited for at most
     // lockWaitMs, never for as long as that program keeps it.
     std::optional<Failure> write(const QString& section, const QString& key, const QString& text) override;
+    std::optional<Failure> writeAll(const std::vector<StoredValue>& values) override;
+    std::optional<Failure> unread() const override;
 
     // The settings file (on Windows, the registry key) this store uses.
     QString location() const;
 
-    static constexpr int lockWaitMs = 500;
+    // Short enough that a held lock never freezes the window.
+    static constexpr int lockWaitMs = 50;
+    // A settings file of Tintwell's holds six short lines; one beyond this
+    // is not ours to read (reading it froze the window for seconds).
+    static constexpr qint64 largestFile = 1024 * 1024;
 
 private:
     QSettings& reader() const;
     std::unique_ptr<QSettings> open() const;
+    bool isRegistry() const;  // or any other store that is no INI file
+    QString filePath() const;
+    std::optional<Failure> writeFile(const std::vector<StoredValue>& values);
 
     QString iniFilePath_;  // empty: the native user store
     QString organization_ = organisationName();
     QString application_ = productName();
     mutable std::unique_ptr<QSettings> reader_;
+    mutable std::optional<std::optional<Failure>> unread_;  // looked at once, on the first read
 };
 
 }  // namespace tintwell

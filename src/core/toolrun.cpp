@@ -3,14 +3,18 @@
 #include "core/tooljob.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +35,18 @@ constexpr int killSignal = SIGKILL;
 
 // How often a run being ended is looked at.
 constexpr int endingPollMs = 50;
+// The most read from one pipe in one go, so that a flood leaves the event
+// loop room between its pieces.
+constexpr qint64 readPieceBytes = 1024 * 1024;
+
+// Runs let go of while something they started was still ending.
+std::vector<ToolRun*>& releasedRuns()
+{
+    // Never destroyed: the program's end does not run static destructors,
+    // and endReleasedRuns() empties it before then.
+    static auto* runs = new std::vector<ToolRun*>;
+    return *runs;
+}
 
 // Tells this run's processes from every other's, also from those of
 // another Tintwell of the same user.
@@ -88,6 +104,11 @@ ToolRun::~ToolRun()
     // The process ends here: what it says and its end reach nobody, since
     // whoever listens may be going away with this run.
     disconnect(&process_, nullptr, this, nullptr);
+    closePipes();
+    if (released_) {
+        auto& runs = releasedRuns();
+        runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+    }
     if (!started_)
         return;
     beginEnding();
@@ -95,7 +116,9 @@ ToolRun::~ToolRun()
         endingTimer_->stop();
     // Ending the program waits for its tools as Stop would, at most the
     // grace time from when they were asked; runs that end together were
-    // asked together (see ToolOutputWindow), so they share that time.
+    // asked together (see ToolOutputWindow), so they share that time. A
+    // run the window lets go of while the program goes on is not waited
+    // for here (see release()).
     for (;;) {
         if (process_.state() == QProcess::NotRunning && !processes_.anyAlive())
             return;
@@ -122,6 +145,29 @@ void ToolRun::setTextEncoding(const QByteArray& name)
     textEncoding_ = name;
 }
 
+void ToolRun::release(std::unique_ptr<ToolRun> run)
+{
+    if (!run)
+        return;
+    if (!run->started_ || (run->process_.state() == QProcess::NotRunning && !run->processes_.anyAlive()))
+        return;  // nothing to wait for: deleted here
+    // Nobody listens any more.
+    disconnect(run.get(), nullptr, nullptr, nullptr);
+    ToolRun* raw = run.release();
+    raw->released_ = true;
+    releasedRuns().push_back(raw);
+    raw->beginEnding();
+    raw->watchUntilAllGone();
+}
+
+void ToolRun::endReleasedRuns()
+{
+    // Each destructor takes itself off the list; they were all asked to
+    // end already, so they share what is left of their grace times.
+    while (!releasedRuns().empty())
+        delete releasedRuns().back();
+}
+
 QString ToolRun::displayCommand() const { return shellQuoted(QStringList{program_} + arguments_); }
 
 std::optional<Failure> ToolRun::start()
@@ -132,9 +178,44 @@ std::optional<Failure> ToolRun::start()
     const QByteArray mark = newRunMark();
     environment.insert(QString::fromLatin1(RunProcesses::markVariable), QString::fromLatin1(mark));
     process_.setProcessEnvironment(environment);
+#ifndef Q_OS_WIN
+    // The output and error pipes are made here and handed to the tool in
+    // place of QProcess's own, which it closes when the tool exits: a
+    // child that goes on writing would not be heard.
+    int output[2] = {-1, -1};
+    int errors[2] = {-1, -1};
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
+        const int error = errno;
+        for (const int fd : {output[0], output[1], errors[0], errors[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return Failure{error, QString::fromLocal8Bit(std::strerror(error))};
+    }
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Only async-signal-safe calls may run here, between fork and exec.
+    process_.setChildProcessModifier([out = output[1], err = errors[1]] {
+        ::setsid();
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+    });
+#endif
+    startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     clock_.start();
     process_.start();
-    if (!process_.waitForStarted(-1)) {
+    const bool running = process_.waitForStarted(-1);
+#ifndef Q_OS_WIN
+    ::close(output[1]);
+    ::close(errors[1]);
+    outputPipe_.fd = output[0];
+    errorPipe_.fd = errors[0];
+    for (auto [pipe, channel] : {std::pair{&outputPipe_, Channel::Output}, std::pair{&errorPipe_, Channel::Errors}}) {
+        ::fcntl(pipe->fd, F_SETFL, ::fcntl(pipe->fd, F_GETFL) | O_NONBLOCK);
+        pipe->notifier = new QSocketNotifier(qintptr(pipe->fd), QSocketNotifier::Read, this);
+        connect(pipe->notifier, &QSocketNotifier::activated, this, [this, channel = channel] { read(channel); });
+    }
+#endif
+    if (!running) {
+        closePipes();
         const QString description = process_.errorString();
         const int error = errorNumberFromDescription(description);
         return Failure{error, error ? QString::fromLocal8Bit(std::strerror(error)) : description};
@@ -164,23 +245,31 @@ void ToolRun::beginEnding()
     processes_.signal(terminateSignal);
     // Looked at until all is gone, whether the tool itself ends first (a
     // wrapper script's child, a Windows program's children go on) or last.
-    endingTimer_ = new QTimer(this);
-    connect(endingTimer_, &QTimer::timeout, this, &ToolRun::checkEnding);
-    endingTimer_->start(endingPollMs * 2);
+    watchUntilAllGone();
+}
+
+void ToolRun::watchUntilAllGone()
+{
+    if (!endingTimer_) {
+        endingTimer_ = new QTimer(this);
+        connect(endingTimer_, &QTimer::timeout, this, &ToolRun::checkEnding);
+    }
+    if (!endingTimer_->isActive())
+        endingTimer_->start(endingPollMs * 2);
 }
 
 void ToolRun::checkEnding()
 {
     const bool toolGone = process_.state() == QProcess::NotRunning;
-    if (toolGone && !processes_.anyAlive()) {
-        endingTimer_->stop();
-        return;
-    }
-    if (killDeadline_.hasExpired()) {
+    if (endingBegun_ && killDeadline_.hasExpired())
         processes_.signal(killSignal);
-        if (toolGone)
-            endingTimer_->stop();
-    }
+    if (!toolGone || processes_.anyAlive())
+        return;
+    endingTimer_->stop();
+    if (toolEnd_ && !end_)
+        complete();
+    if (released_)
+        deleteLater();
 }
 
 bool ToolRun::sendInput(const QString& line)
@@ -217,9 +306,8 @@ void ToolRun::addNote(const QString& text)
 
 void ToolRun::read(Channel channel)
 {
-    process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
     Decoder& decoder = channel == Channel::Output ? outputDecoder_ : errorDecoder_;
-    const QByteArray bytes = process_.readAll();
+    const QByteArray bytes = takeBytes(channel);
     spool_.append(bytes);
     const QString text = normalisedLineEnds(decoder.text.decode(bytes), decoder.pendingReturn);
     if (text.isEmpty())
@@ -233,9 +321,54 @@ void ToolRun::keep(const QString& text, Channel channel)
     emit textArrived(text, channel);
 }
 
+QByteArray ToolRun::takeBytes(Channel channel)
+{
+#ifdef Q_OS_WIN
+    process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
+    return process_.readAll();
+#else
+    Pipe& pipe = channel == Channel::Output ? outputPipe_ : errorPipe_;
+    QByteArray bytes;
+    while (pipe.fd >= 0 && bytes.size() < readPieceBytes) {
+        char block[65536];
+        const ssize_t got = ::read(pipe.fd, block, sizeof block);
+        if (got > 0) {
+            bytes.append(block, qsizetype(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // Every writer has closed it. The notifier may be the one
+            // whose signal runs this.
+            pipe.notifier->setEnabled(false);
+            pipe.notifier->deleteLater();
+            pipe.notifier = nullptr;
+            ::close(pipe.fd);
+            pipe.fd = -1;
+        }
+        break;
+    }
+    return bytes;
+#endif
+}
+
+void ToolRun::closePipes()
+{
+    for (Pipe* pipe : {&outputPipe_, &errorPipe_}) {
+        delete pipe->notifier;
+        pipe->notifier = nullptr;
+#ifndef Q_OS_WIN
+        if (pipe->fd >= 0)
+            ::close(pipe->fd);
+#endif
+        pipe->fd = -1;
+    }
+}
+
 void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
 {
-    // Whatever the pipes still hold at the exit is shown before the end.
+    // Whatever the pipes hold at the exit is shown before the end.
     read(Channel::Output);
     read(Channel::Errors);
     // A finished run keeps no descriptor: a long session has many runs.
@@ -243,6 +376,27 @@ void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
     ToolRunEnd end;
     end.signalled = status == QProcess::CrashExit;
     end.exitCode = exitCode;
+    end.elapsedMs = clock_.elapsed();
+    toolEnd_ = end;
+    if (!processes_.anyAlive()) {
+        complete();
+        return;
+    }
+    // A child goes on, and may go on writing: the run goes on with it.
+    if (inputOpen_)
+        emit inputClosed();
+    emit toolExited();
+    watchUntilAllGone();
+}
+
+void ToolRun::complete()
+{
+    // What the last of them wrote before it went.
+    read(Channel::Output);
+    read(Channel::Errors);
+    // Whatever else holds the pipes (Wine's shared programs) is not waited for.
+    closePipes();
+    ToolRunEnd end = *toolEnd_;
     end.stoppedByUser = stopRequested_;
     end.elapsedMs = clock_.elapsed();
     end_ = end;

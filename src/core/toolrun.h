@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace tintwell {
@@ -31,10 +33,12 @@ struct ToolRunEnd {
 
 // One start of the tool on POSIX: the process in a session of its own, its
 // input a pipe from here that the user may answer it through, its output and
-// errors as they come, and how it ended. The run has ended when the process
-// exits, whoever still holds its pipes: Wine's helper processes inherit them
-// and keep them open after the tool is gone. Stopping it, or letting it go,
-// ends everything it started (see RunProcesses).
+// errors as they come, and how it ended. The run has ended when the tool has
+// exited and nothing it started is left (see RunProcesses), whoever still
+// holds its pipes: Wine's helper processes inherit them and keep them open
+// after the tool is gone. Until then the pipes are read, so that a child
+// that goes on writing is heard. Stopping it, or letting it go, ends
+// everything it started.
 class ToolRun final : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +69,7 @@ public:
     bool sendInput(const QString& line);
     // Closes the tool's input: it reads the end of its input next.
     void closeInput();
-    bool inputOpen() const { return inputOpen_ && isRunning(); }
+    bool inputOpen() const { return inputOpen_ && isRunning() && !toolEnd_; }
     // Adds a line of the program's own to what the run shows.
     void addNote(const QString& text);
     // Asks everything the run started to end, without waiting, when it has
@@ -74,6 +78,13 @@ public:
     void beginEnding();
     // What the run started, to be looked at or ended.
     const RunProcesses& processes() const { return processes_; }
+    // Lets a run go that nobody shows any more, without waiting for it:
+    // what it started is asked to end and killed at the grace time's end
+    // while the event loop goes on, and the run is deleted once all is
+    // gone. Runs let go of this way and still ending are ended, waited for
+    // as the destructor would, by endReleasedRuns().
+    static void release(std::unique_ptr<ToolRun> run);
+    static void endReleasedRuns();
 
     QString program() const { return program_; }
     QStringList arguments() const { return arguments_; }
@@ -82,6 +93,11 @@ public:
     QString outputFolder() const { return outputFolder_; }
     bool isRunning() const { return !end_ && started_; }
     const std::optional<ToolRunEnd>& end() const { return end_; }
+    // How the tool itself ended, once it has: while processes it started
+    // go on, the run goes on too.
+    const std::optional<ToolRunEnd>& toolEnd() const { return toolEnd_; }
+    // When it started, in milliseconds since the epoch, as file times are.
+    qint64 startedAtMs() const { return startedAtMs_; }
     // What the tool wrote, as it is shown: the newest lines in memory, all
     // of it on disk.
     RunOutput& output() { return output_; }
@@ -101,6 +117,8 @@ signals:
     void ended();
     void inputClosed();
     void spoolChanged();
+    // The tool has exited and processes it started have not.
+    void toolExited();
 
 private:
     struct Decoder {
@@ -108,10 +126,17 @@ private:
         bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
+    // What the tool's output or error pipe holds now.
+    QByteArray takeBytes(Channel channel);
+    void closePipes();
+    // The tool and everything it started are gone: the run has ended.
+    void complete();
     void keep(const QString& text, Channel channel);
     void finish(int exitCode, QProcess::ExitStatus status);
-    // Kills what is still alive at the deadline.
+    // Kills what is still alive at the deadline, and ends the run once the
+    // tool and all it started are gone.
     void checkEnding();
+    void watchUntilAllGone();
 
     QString program_;
     QStringList arguments_;
@@ -132,7 +157,18 @@ private:
     bool endingBegun_ = false;
     QDeadlineTimer killDeadline_;
     QTimer* endingTimer_ = nullptr;
+    std::optional<ToolRunEnd> toolEnd_;
     std::optional<ToolRunEnd> end_;
+    qint64 startedAtMs_ = 0;
+    bool released_ = false;
+    // Tintwell's ends of the output and error pipes, read here rather than
+    // by QProcess, which closes them when the tool exits.
+    struct Pipe {
+        int fd = -1;
+        QSocketNotifier* notifier = nullptr;
+    };
+    Pipe outputPipe_;
+    Pipe errorPipe_;
 };
 
 // The error number behind a failure text that ends with the system's

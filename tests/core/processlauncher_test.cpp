@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -461,12 +462,13 @@ TEST(ToolRun, OutputArrivesWhileTheToolStillRuns)
     EXPECT_EQ(run.text(ToolRun::Channel::Output), QStringLiteral("first\nsecond\n"));
 }
 
-// A tool that leaves a helper behind holding its pipes, as Wine does: the
-// run ends when the tool exits, not when the pipes close.
+// A tool that leaves a program behind holding its pipes that is not one of
+// the run's, as Wine's server is (it left the tool's session and carries no
+// mark): the run ends when the tool exits, not when the pipes close.
 TEST(ToolRun, EndsAtTheExitWhileAHelperStillHoldsThePipes)
 {
     FixtureJob job;
-    job.useScript("echo started\nsleep 20 &\necho $! > \"$0.helper\"\nexit 0\n");
+    job.useScript("echo started\nenv -u TINTWELL_RUN setsid sleep 20 &\necho $! > \"$0.helper\"\nexit 0\n");
     QElapsedTimer clock;
     clock.start();
     ToolRun* run = job.goAndWait();
@@ -638,6 +640,105 @@ TEST(ToolRun, ARunThatGoesEndsAllItsToolStarted)
         const QList<long> left = survivors(pids);
         EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
         killAll(left);
+    }
+}
+
+// Runs the event loop until `done` holds, at most `ms`.
+bool eventually(const std::function<bool()>& done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A tool that exits while a child it started goes on writing, and ignores
+// SIGTERM: the run goes on, with the tool's end known, the child's later
+// lines are read, and Stop ends the child (killed after the grace time).
+TEST(ToolRun, AChildThatOutlivesTheToolKeepsTheRunGoing)
+{
+    FixtureJob job;
+    const QString tool = job.useScript(
+        "( trap '' TERM; sleep 0.3; echo child after the tool; echo child error >&2;"
+        " while :; do echo child still; sleep 0.2; done ) &\n"
+        "echo \"$$ $!\" > \"$0.pids\"\necho tool done\nexit 3\n");
+    job.go();
+    ASSERT_EQ(job.env.runs.runs.size(), 1u);
+    ToolRun& run = *job.env.runs.runs.front();
+    int exits = 0;
+    QObject::connect(&run, &ToolRun::toolExited, [&] { ++exits; });
+    const QList<long> pids = recordedProcesses(tool);
+    ASSERT_EQ(pids.size(), 2);
+
+    ASSERT_TRUE(eventually([&] { return run.toolEnd().has_value(); }));
+    EXPECT_EQ(run.toolEnd()->exitCode, 3);
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_FALSE(run.end());
+    EXPECT_FALSE(run.inputOpen());
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(eventually([&] { return run.text(ToolRun::Channel::Output).contains(QStringLiteral("child still")); }));
+    EXPECT_TRUE(run.text(ToolRun::Channel::Output).startsWith(QStringLiteral("tool done\nchild after the tool\n")))
+        << run.text(ToolRun::Channel::Output).toStdString();
+    EXPECT_EQ(run.text(ToolRun::Channel::Errors), QStringLiteral("child error\n"));
+
+    run.stop();
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run, 10000));
+    EXPECT_EQ(run.end()->exitCode, 3);
+    EXPECT_FALSE(run.end()->signalled);
+    EXPECT_TRUE(run.end()->stoppedByUser);
+    const QList<long> left = survivors(pids);
+    EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
+    killAll(left);
+}
+
+// The same child, ending on its own a moment after the tool: the run ends
+// then, as the tool ended, and has everything the child wrote.
+TEST(ToolRun, ARunEndsWhenTheLastChildDoes)
+{
+    FixtureJob job;
+    job.useScript("( sleep 0.5; echo late line ) &\necho early line\nexit 0\n");
+    ToolRun* run = job.goAndWait();
+    ASSERT_TRUE(run && run->end());
+    EXPECT_TRUE(run->end()->succeeded());
+    EXPECT_FALSE(run->end()->stoppedByUser);
+    EXPECT_EQ(run->text(ToolRun::Channel::Output), QStringLiteral("early line\nlate line\n"));
+    EXPECT_TRUE(run->processes().alive().empty());
+}
+
+// A run let go of while a child that ignores SIGTERM still lives is not
+// waited for: the child is still there when release() returns, and is
+// killed at the grace time's end while the event loop runs. At the
+// program's end, endReleasedRuns() leaves nothing running.
+TEST(ToolRun, AReleasedRunEndsItsChildrenWithoutWaiting)
+{
+    for (const bool programEnds : {false, true}) {
+        SCOPED_TRACE(programEnds ? "programEnds" : "eventLoopGoesOn");
+        FixtureJob job;
+        const QString tool =
+            job.useScript("( trap '' TERM; while :; do sleep 0.05; done ) &\necho \"$$ $!\" > \"$0.pids\"\n");
+        job.go();
+        ASSERT_EQ(job.env.runs.runs.size(), 1u);
+        std::unique_ptr<ToolRun> run = std::move(job.env.runs.runs.front());
+        job.env.runs.runs.clear();
+        const QList<long> pids = recordedProcesses(tool);
+        ASSERT_EQ(pids.size(), 2);
+        const QPointer<ToolRun> watched(run.get());
+        int reports = 0;
+        QObject::connect(run.get(), &ToolRun::ended, [&] { ++reports; });
+
+        ToolRun::release(std::move(run));
+        EXPECT_TRUE(test::processAlive(pids[1])) << "release() waited for the child";
+        if (programEnds) {
+            // Deleted before it returns: no timer of the run is left to end
+            // the child later, so a child gone below was ended here.
+            ToolRun::endReleasedRuns();
+            EXPECT_TRUE(watched.isNull());
+        }
+        EXPECT_TRUE(eventually([&] { return watched.isNull(); })) << "the released run was never deleted";
+        const QList<long> left = survivors(pids);
+        EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
+        killAll(left);
+        EXPECT_EQ(reports, 0);
     }
 }
 

@@ -187,6 +187,111 @@ TEST_F(QSettingsStoreTest, RefusedWriteIsReportedAndALaterGoodWriteIsNot)
               QStringLiteral("D:\\Out"));
 }
 
+// A settings file as a person or another program left it: a byte that is
+// not UTF-8, comments, a value carried over two lines, other sections.
+// Storing values changes the bytes of those values only, and every other
+// value still reads as it did.
+TEST_F(QSettingsStoreTest, AWriteKeepsEveryOtherByteOfTheFile)
+{
+    const QByteArray original = "; kept by hand\n"
+                                "[Paths]\n"
+                                "brightPath=caf\xe9/bright.exe\n"
+                                "loadPath = \"/pics/a;b\" ; where the pictures are\n"
+                                "savePath=/old\\\n"
+                                "er\n"
+                                "\n"
+                                "[Other]\n"
+                                "note=\xff\xfe raw\n"
+                                "OrigName=7\n";
+    const struct {
+        const char* name;
+        std::vector<StoredValue> values;
+        QByteArray expected;
+    } cases[] = {
+        {"replacesAValueCarriedOverTwoLines",
+         {{QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("/new")}},
+         QByteArray(original).replace("savePath=/old\\\ner\n", "savePath=/new\n")},
+        {"replacesAValueBeforeItsComment",
+         {{QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/x y")}},
+         QByteArray(original).replace("loadPath = \"/pics/a;b\" ;", "loadPath = /x y ;")},
+        {"addsAKeyAtTheEndOfItsSection",
+         {{QStringLiteral("Paths"), QStringLiteral("OrigName"), QStringLiteral("1")}},
+         QByteArray(original).replace("er\n\n[Other]", "er\nOrigName=1\n\n[Other]")},
+        {"addsASection",
+         {{QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("Deutsch")}},
+         original + "\n[Lang]\nLanguage=Deutsch\n"},
+        {"storesSeveralAtOnce",
+         {{QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("/new")},
+          {QStringLiteral("Paths"), QStringLiteral("OrigName"), QStringLiteral("1")},
+          {QStringLiteral("Lang"), QStringLiteral("Language"), QStringLiteral("Deutsch")}},
+         QByteArray(original).replace("savePath=/old\\\ner\n", "savePath=/new\nOrigName=1\n") +
+             "\n[Lang]\nLanguage=Deutsch\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(iniFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(original);
+        }
+        QSettingsStore store(iniFile());
+        const QString strange = store.read(QStringLiteral("Paths"), QStringLiteral("brightPath"), {});
+        const QString other = store.read(QStringLiteral("Other"), QStringLiteral("note"), {});
+        EXPECT_FALSE(store.writeAll(c.values));
+
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.expected);
+        const QSettingsStore reader(iniFile());
+        for (const StoredValue& value : c.values)
+            EXPECT_EQ(reader.read(value.section, value.key, QStringLiteral("absent")), value.text);
+        EXPECT_EQ(reader.read(QStringLiteral("Paths"), QStringLiteral("brightPath"), {}), strange);
+        EXPECT_EQ(reader.read(QStringLiteral("Other"), QStringLiteral("note"), {}), other);
+        EXPECT_EQ(reader.read(QStringLiteral("Other"), QStringLiteral("OrigName"), {}), QStringLiteral("7"));
+    }
+}
+
+// Values of one length stored one after another, faster than the clock
+// moves: each is what a fresh store reads next, though Qt takes a file of
+// the same size and time for one it has read already.
+TEST_F(QSettingsStoreTest, QuickWritesOfOneLengthAreEachReadBack)
+{
+    QSettingsStore store(iniFile());
+    for (int round = 0; round < 20; ++round) {
+        const QString text = QString::number(round % 2);
+        ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("Overwrite"), text));
+        EXPECT_EQ(QSettingsStore(iniFile()).read(QStringLiteral("Paths"), QStringLiteral("Overwrite"), {}), text)
+            << "round " << round;
+        EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("Overwrite"), {}), text) << "round " << round;
+    }
+}
+
+// A settings file far bigger than any of Tintwell's is not read (that froze
+// the window for seconds) and never written over: the values are the
+// defaults, and the store says which file it left alone.
+TEST_F(QSettingsStoreTest, AHugeFileIsNeitherReadNorWritten)
+{
+    {
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Paths]\nsavePath=/kept\n");
+        file.write(QByteArray(QSettingsStore::largestFile, ';'));
+    }
+    const test::FileSnapshot before = test::FileSnapshot::agedAndTaken(iniFile());
+    QSettingsStore store(iniFile());
+    const std::optional<Failure> unread = store.unread();
+    ASSERT_TRUE(unread.has_value());
+    EXPECT_EQ(unread->where, QDir::toNativeSeparators(iniFile()));
+    EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("default")),
+              QStringLiteral("default"));
+    EXPECT_TRUE(store.write(QStringLiteral("Paths"), QStringLiteral("savePath"), QStringLiteral("/new")).has_value());
+    EXPECT_EQ(test::FileSnapshot::taken(iniFile()), before);
+
+    // One byte less is a file that may be read.
+    QFile::resize(iniFile(), QFileInfo(iniFile()).size() - 24);
+    EXPECT_FALSE(QSettingsStore(iniFile()).unread().has_value());
+}
+
 #ifdef Q_OS_UNIX
 
 // A value that cannot be kept says why, in words the user can act on, and

@@ -195,6 +195,7 @@ public:
         writes << section + QLatin1Char('/') + key + QLatin1Char('=') + text;
         return inner_.write(section, key, text);
     }
+    std::optional<Failure> unread() const override { return inner_.unread(); }
     QStringList writes;
 
 private:

@@ -81,6 +81,7 @@ const MessageRow messageRows[] = {
     {langentry::outputIsLinkToInput, nullptr},
     {langentry::palettePictureIsInput, nullptr},
     {langentry::sourceNameNotInEncoding, "The name of %1 is not valid in this system's character encoding, so Tintwell cannot hand it to bright.exe as it is on the disk. Rename the file with the system's file manager, or copy it under another name, and choose it again."},
+    {langentry::settingsNotRead, "Tintwell did not read its settings file %1: at %2 it is far bigger than the few lines Tintwell keeps there. Tintwell starts with its default settings, leaves the file as it is, and remembers nothing until the file is removed or shortened."},
 };
 
 QString builtInJobMessage(int entry)
@@ -216,6 +217,11 @@ void MainWindow::startUp()
 {
     setWindowTitle(productName() + QLatin1Char(' ') + versionMajorMinor());
 
+    // A settings file that was not read is said once, below, in the
+    // language; the writes it refuses meanwhile say nothing more.
+    const std::optional<Failure> unreadStore = services_.store.unread();
+    if (unreadStore)
+        storeFailureSaid_ = true;
     loadState(state_, services_.store, services_.programFolder, services_.startFolder);
 
     destination_->originalNameBox->setChecked(state_.useOriginalName == 1);
@@ -259,6 +265,12 @@ void MainWindow::startUp()
 
     listLanguages();
     loadLanguage(state_.currentLanguage);
+    if (unreadStore) {
+        const QString file = unreadStore->where;
+        services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                message(langentry::settingsNotRead)
+                                    .arg(file, QLocale().formattedDataSize(QFileInfo(file).size())));
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

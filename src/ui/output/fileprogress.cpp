@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -12,18 +13,22 @@
 #include <QSet>
 
 #include <atomic>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace tintwell {
 
 namespace {
 
-// The name without its extension, in the case-folded form that names are
-// compared in: the tool keeps the input's name and gives it the output's
-// extension, and file names are matched as on Windows.
+// The name without its extension: the tool keeps the input's name and
+// gives it the output's extension.
 QString stemOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
-    return (dot > 0 ? name.left(dot) : name).toCaseFolded();
+    return dot > 0 ? name.left(dot) : name;
 }
 
 struct Stamp {
@@ -38,6 +43,33 @@ Stamp stampOf(const QString& path)
     return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
+// Whether the folder's file system takes names that differ in letter case
+// only for one: the name in the other case is the same file. Looked at
+// with the first name that has a case to change; nullopt when none has.
+std::optional<bool> namesIgnoreCase(const QString& folder, const QStringList& names)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    Q_UNUSED(names);
+    return true;
+#else
+    for (const QString& name : names) {
+        QString other = name.toUpper();
+        if (other == name)
+            other = name.toLower();
+        if (other == name || QString::fromUtf8(name.toUtf8()) != name)
+            continue;
+        struct stat one {}, two {};
+        if (::stat(QFile::encodeName(folder + name).constData(), &one) != 0)
+            continue;
+        if (::stat(QFile::encodeName(folder + other).constData(), &two) != 0)
+            return false;
+        return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+    }
+    return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 // What the worker and the window share. The window only reads it under the
@@ -45,6 +77,7 @@ Stamp stampOf(const QString& path)
 // that goes while a look runs has nothing to wait for.
 struct FileProgress::State {
     FileBatch batch;
+    qint64 startedAtMs = 0;
     std::atomic<bool> cancelled{false};
     QMutex lock;
     bool busy = false;
@@ -53,48 +86,70 @@ struct FileProgress::State {
     int done = 0;
     int looks = 0;  // finished looks at the output folder
     // Worker only:
-    QSet<QString> inputs;          // stems of the input files
-    QHash<QString, Stamp> before;  // output files there at the start, by stem
+    QStringList inputs;               // stems of the input files
+    std::optional<bool> outputFolds;  // the output folder ignores letter case
+    QHash<QString, Stamp> before;     // output files there at the start, by key
 
-    // Reads the output folder: its files of the output type by stem.
-    QHash<QString, QString> outputs() const
+    QString folderPath(const QString& folder) const
+    {
+        return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
+    }
+
+    // How the output folder tells names apart.
+    QString keyOf(const QString& stem) const { return outputFolds.value_or(false) ? stem.toCaseFolded() : stem; }
+
+    // Reads the output folder: its files of the output type by key.
+    QHash<QString, QString> outputs()
     {
         const NameBlock names = scanFolder(
             {batch.outputFolder, EntryKind::Files, QLatin1Char('*') + batch.outputExtension}, cancelled);
-        QHash<QString, QString> byStem;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString name = names.decoded(i);
-            byStem.insert(stemOf(name), name);
+        QStringList decoded;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            decoded << names.decoded(i);
+        if (!outputFolds)
+            outputFolds = namesIgnoreCase(folderPath(batch.outputFolder), decoded);
+        if (!outputFolds) {
+            // No output name has a case yet: an input's name tells as well
+            // when the folders are one.
+            if (QFileInfo(batch.outputFolder) == QFileInfo(batch.inputFolder))
+                outputFolds = namesIgnoreCase(folderPath(batch.inputFolder), inputs);
         }
-        return byStem;
+        QHash<QString, QString> byKey;
+        for (const QString& name : decoded)
+            byKey.insert(keyOf(stemOf(name)), name);
+        return byKey;
     }
 
     void look()
     {
-        const QString folder = batch.outputFolder.endsWith(u'/') || batch.outputFolder.endsWith(u'\\')
-                                   ? batch.outputFolder
-                                   : batch.outputFolder + u'/';
+        const QString folder = folderPath(batch.outputFolder);
         if (!counted) {
             const NameBlock names = scanFolder({batch.inputFolder, EntryKind::Files, batch.inputPattern}, cancelled);
             for (qsizetype i = 0; i < names.size(); ++i)
-                inputs.insert(stemOf(names.decoded(i)));
+                inputs << stemOf(names.decoded(i));
             const QHash<QString, QString> outputs = this->outputs();
-            for (auto it = outputs.cbegin(); it != outputs.cend(); ++it)
-                if (inputs.contains(it.key()))
-                    before.insert(it.key(), stampOf(folder + it.value()));
+            for (const QString& input : std::as_const(inputs)) {
+                const auto output = outputs.constFind(keyOf(input));
+                if (output != outputs.cend())
+                    before.insert(output.key(), stampOf(folder + output.value()));
+            }
             QMutexLocker locked(&lock);
             total = int(inputs.size());
             counted = true;
             busy = false;
             return;
         }
+        // Each input whose output is there, new since the start.
         int made = 0;
         const QHash<QString, QString> outputs = this->outputs();
-        for (auto it = outputs.cbegin(); it != outputs.cend(); ++it) {
-            if (!inputs.contains(it.key()))
+        for (const QString& input : std::as_const(inputs)) {
+            const QString key = keyOf(input);
+            const auto output = outputs.constFind(key);
+            if (output == outputs.cend())
                 continue;
-            const auto earlier = before.constFind(it.key());
-            if (earlier == before.cend() || !(*earlier == stampOf(folder + it.value())))
+            const Stamp now = stampOf(folder + output.value());
+            const auto earlier = before.constFind(key);
+            if (earlier == before.cend() || !(*earlier == now) || now.modified >= startedAtMs)
                 ++made;
         }
         QMutexLocker locked(&lock);
@@ -104,9 +159,11 @@ struct FileProgress::State {
     }
 };
 
-FileProgress::FileProgress(const FileBatch& batch, QObject* parent) : QObject(parent), state_(std::make_shared<State>())
+FileProgress::FileProgress(const FileBatch& batch, qint64 startedAtMs, QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>())
 {
     state_->batch = batch;
+    state_->startedAtMs = startedAtMs;
     state_->busy = true;
     std::shared_ptr<State> state = state_;
     listingThreads().start([state] { state->look(); });

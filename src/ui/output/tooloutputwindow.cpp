@@ -190,6 +190,7 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     addWord(pasteTooLongText_,
             "The pasted text is %1 characters long on one line; the answer line takes at most %2. Nothing was pasted.",
             langentry::pasteTooLong);
+    addWord(toolEndedWord_, "tool ended (%1), processes it started still running", langentry::toolEndedOthersRun);
 
     // The command is for reading and copying; what the tool says is text,
     // never markup. The command goes one word to a line and never wraps,
@@ -257,6 +258,8 @@ ToolOutputWindow::~ToolOutputWindow()
     // one grace time after another.
     for (const Run& run : runs_)
         run.run->beginEnding();
+    // Cleared runs whose processes were still ending end with the others.
+    ToolRun::endReleasedRuns();
 }
 
 void ToolOutputWindow::fitCommandBox()
@@ -385,9 +388,22 @@ int ToolOutputWindow::indexOf(const ToolRun* run) const
 
 QString ToolOutputWindow::statusText(const ToolRun& run) const
 {
+    if (!run.end() && run.toolEnd()) {
+        // A translation without a place for it leaves the tool's end out.
+        QString text = toolEndedWord_;
+        return text.replace(QStringLiteral("%1"), endText(*run.toolEnd()));
+    }
     if (!run.end())
         return runningWord_;
     const ToolRunEnd& end = *run.end();
+    QString status = endText(end);
+    if (end.stoppedByUser)
+        status = stoppedWord_ + QStringLiteral(", ") + status;
+    return status + QStringLiteral(", ") + seconds(end.elapsedMs);
+}
+
+QString ToolOutputWindow::endText(const ToolRunEnd& end) const
+{
     QString status;
     if (end.signalled) {
         status = signalWord_ + QLatin1Char(' ') + QString::number(end.exitCode);
@@ -397,9 +413,7 @@ QString ToolOutputWindow::statusText(const ToolRun& run) const
     } else {
         status = exitCodeWord_ + QLatin1Char(' ') + QString::number(end.exitCode);
     }
-    if (end.stoppedByUser)
-        status = stoppedWord_ + QStringLiteral(", ") + status;
-    return status + QStringLiteral(", ") + seconds(end.elapsedMs);
+    return status;
 }
 
 QString ToolOutputWindow::shortStatusText(const ToolRun& run) const
@@ -429,7 +443,7 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
     entry.run.reset(run);
     entry.number = ++runsStarted_;
     if (run->fileBatch()) {
-        entry.progress = std::make_unique<FileProgress>(*run->fileBatch());
+        entry.progress = std::make_unique<FileProgress>(*run->fileBatch(), run->startedAtMs());
         connect(entry.progress.get(), &FileProgress::changed, this, [this] { refreshProgress(); });
         if (run->end())
             entry.progress->finish();
@@ -455,6 +469,7 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
     // starts, not first when Save fails.
     if (run->spool().problem().kind != SpoolProblem::Kind::None)
         noteSpoolProblem(run);
+    connect(run, &ToolRun::toolExited, this, [this, run] { refreshRun(run); });
     refreshRun(run);
     runList->setCurrentRow(runCount() - 1);
     if (!placed_ && parentWidget()) {
@@ -556,6 +571,9 @@ void ToolOutputWindow::clearClicked()
     feed_->show(nullptr);
     Run cleared = std::move(runs_[size_t(index)]);
     runs_.erase(runs_.begin() + index);
+    // Anything of it still ending is left to end on its own, never waited
+    // for here.
+    ToolRun::release(std::move(cleared.run));
     delete runList->takeItem(index);
     if (runCount() > 0)
         runList->setCurrentRow(std::min(index, runCount() - 1));

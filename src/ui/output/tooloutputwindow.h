@@ -89,6 +89,8 @@ public:
     // How a run stands, in full as the end line shows it: how it ended, the
     // signal's name and the time it took.
     QString statusText(const ToolRun& run) const;
+    // How the tool itself ended: "exit code 0", "ended by signal 9 (SIGKILL)".
+    QString endText(const ToolRunEnd& end) const;
     // The same in short, as its row in the list of runs shows it: running,
     // stopped, or the exit code or signal number, a failure marked as one.
     QString shortStatusText(const ToolRun& run) const;
@@ -169,6 +171,7 @@ private:
     WindowTexts texts_;
     QString runWord_;
     QString runningWord_;
+    QString toolEndedWord_;
     QString exitCodeWord_;
     QString signalWord_;
     QString stoppedWord_;

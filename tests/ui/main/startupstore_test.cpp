@@ -71,5 +71,36 @@ TEST_F(StartUpStoreTest, AChangeIsStoredAtOnceAndChoosingTheSameAgainWritesNothi
     EXPECT_EQ(FileSnapshot::taken(env.iniFile()), before);
 }
 
+// A settings file far too big to be Tintwell's: the window starts at once
+// with the defaults, says which file it did not read, and never writes it,
+// with no further box for the writes it refuses.
+TEST_F(MainWindowTest, AHugeSettingsFileIsSaidAndLeftAlone)
+{
+    {
+        QFile file(env.iniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Paths]\nsavePath=" + QFile::encodeName(path(QStringLiteral("out"))) + "\n[Lang]\nLanguage=German\n");
+        file.write(QByteArray(QSettingsStore::largestFile, '\n'));
+    }
+    const FileSnapshot before = FileSnapshot::agedAndTaken(env.iniFile());
+    QSettingsStore huge(env.iniFile());
+    services = std::make_unique<Services>(env.services(huge));
+    window = std::make_unique<MainWindow>(*services);
+    window->show();
+
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    const QString text = env.messages.messages[0].text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(env.iniFile()))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Tintwell did not read its settings file"))) << text.toStdString();
+    EXPECT_EQ(window->state().currentLanguage, QStringLiteral("English"));
+    EXPECT_NE(window->state().savePath, path(QStringLiteral("out")));
+
+    menuItem("mnuLang_2")->trigger();
+    EXPECT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    EXPECT_EQ(env.messages.messages.size(), 1u);
+    window.reset();
+    EXPECT_EQ(FileSnapshot::taken(env.iniFile()), before);
+}
+
 }  // namespace
 }  // namespace tintwell::test

@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 #include <QtMath>
@@ -1011,7 +1013,97 @@ TEST_F(ToolOutputTest, PastesIntoTheAnswerLineAreSentLineByLineAndNeverCut)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
 }
 
+// A tool that ends while a child it started goes on writing (and ignores
+// SIGTERM): the line below the output says so, Stop stays, and the child's
+// lines show; Stop then ends the child, and the run ends as the tool did.
+TEST_F(ToolOutputTest, AToolThatEndsBeforeItsChildSaysSoAndKeepsStop)
+{
+    start();
+    pickScriptTool("( trap '' TERM; while :; do echo child still writing; sleep 0.1; done ) &\n"
+                   "echo tool done\nexit 0\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runCount(), 1);
+    ToolRun* run = output()->run(0);
+    ASSERT_TRUE(waitUntil([&] { return run->toolEnd().has_value(); }));
+    EXPECT_EQ(output()->endLabel->text(),
+              QStringLiteral("tool ended (exit code 0), processes it started still running"));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: running"));
+    EXPECT_TRUE(output()->stopButton->isEnabled());
+    EXPECT_FALSE(output()->clearButton->isEnabled());
+    EXPECT_FALSE(output()->inputLine->isEnabled());
+    const int linesAtTheToolsEnd = int(run->text(ToolRun::Channel::Output).count(QLatin1Char('\n')));
+    EXPECT_TRUE(waitUntil([&] {
+        return shownOutput().count(QStringLiteral("child still writing")) >= linesAtTheToolsEnd + 2;
+    })) << shownOutput().toStdString();
+
+    clickButton(output()->stopButton);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run, 10000));
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("stopped, exit code 0, ")))
+        << output()->endLabel->text().toStdString();
+    EXPECT_FALSE(output()->stopButton->isEnabled());
+    EXPECT_TRUE(output()->clearButton->isEnabled());
+    EXPECT_TRUE(run->processes().alive().empty());
+}
+
 #endif
+
+// k of N for the files of a multiple-file job, counted on the folders as
+// the job leaves them: outputs the tool wrote before the first look count
+// (the first look comes after the start), an output of an earlier job does
+// not, and on a file system that tells letter case apart, names that
+// differ only in case are files of their own.
+TEST(FileProgress, CountsWhatTheJobMadeAsTheFolderTellsNamesApart)
+{
+    const struct {
+        const char* name;
+        QStringList inputs;
+        QStringList madeBeforeTheFirstLook;
+        QStringList fromAnEarlierJob;
+        int total;
+        int done;
+    } cases[] = {
+        {"allWrittenAtOnce", {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, {"a", "b", "c", "d", "e"}, {}, 5, 5},
+        {"anEarlierJobsOutput", {"a.bmp", "b.bmp", "c.bmp"}, {"a", "b"}, {"c"}, 3, 2},
+#ifdef Q_OS_WIN
+        // One file by three names, and its output by two.
+        {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 1, 1},
+#else
+        {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 3, 2},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in")), out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(in) && QDir().mkpath(out));
+        for (const QString& name : c.inputs) {
+            QFile file(in + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const auto writeOutput = [&](const QString& stem) {
+            QFile file(out + u'/' + stem + QStringLiteral(".pcx"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("made");
+            return file.fileName();
+        };
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        for (const QString& stem : c.fromAnEarlierJob) {
+            QFile file(writeOutput(stem));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(started - 3600 * 1000), QFileDevice::FileModificationTime);
+        }
+        for (const QString& stem : c.madeBeforeTheFirstLook)
+            writeOutput(stem);
+
+        FileProgress progress(FileBatch{in, QStringLiteral("*.bmp"), out, QStringLiteral(".pcx")}, started);
+        progress.setInterval(10);
+        progress.finish();
+        EXPECT_TRUE(waitUntil([&] { return progress.total() == c.total && progress.done() == c.done; }))
+            << progress.done() << " of " << progress.total();
+    }
+}
+
 
 }  // namespace
 }  // namespace tintwell::test
