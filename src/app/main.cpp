@@ -6,6 +6,7 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
+#include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "commandline.h"
 #include "programexit.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
         services.startFolder = tintwell::startFolderFor(services.programFolder);
+        services.userDataFolder = tintwell::userDataFolder();
 
         tintwell::MainWindow window(services);
         // Ending the program closes every window and stops at once; nothing

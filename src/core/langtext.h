@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 113;
+inline constexpr int entryCount = 114;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -122,6 +122,10 @@ inline constexpr int outputDropped = 110;      // "%1 earlier lines (%2) ..."; %
 inline constexpr int progressOf = 111;         // "%1 of %2" files
 inline constexpr int outputNotSaved = 112;
 inline constexpr int saveOutputTitle = 113;
+
+// The help window's note while the tool's documentation is missing: "%1" the
+// file, "%2" the user's folder, "%3" the program's.
+inline constexpr int helpToolDocumentMissing = 114;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

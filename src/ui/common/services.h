@@ -32,6 +32,9 @@ struct Services {
     // Where the folder lists and dialogs start while nothing is stored
     // (startFolderFor()); empty: the program folder.
     QString startFolder = {};
+    // The user's own data folder, read besides the program folder (the help
+    // window's tool documentation); empty: none.
+    QString userDataFolder = {};
 };
 
 }  // namespace tintwell

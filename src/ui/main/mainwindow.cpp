@@ -577,8 +577,8 @@ void MainWindow::setToolPath()
 
 void MainWindow::openHelp()
 {
-    auto* help =
-        new HelpWindow(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
+    const HelpFolders folders{dataFolderFor(services_.programFolder), services_.userDataFolder, state_.currentLanguage};
+    auto* help = new HelpWindow(folders, state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
