@@ -164,8 +164,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows are laid out for this font; without it a desktop falls back to
 # a wider one and captions are cut off.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TINTWELL_FONT_PACKAGE}")
-# The tool is a Windows program as a rule, and Wine runs it on Linux.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
+# The tool is a Windows program as a rule, and Wine runs it on Linux;
+# "Open output folder" starts the desktop's file manager through xdg-open;
+# Qt's own texts (message box buttons, a text box's menu) follow the chosen
+# language only with Qt's translations. Tintwell works without each, so they
+# are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils, qt6-translations-l10n")
 # CPack's Installed-Size is about twice what the files take; this sets the
 # figure dpkg-gencontrol would.
 if(CPACK_GENERATOR STREQUAL "DEB")

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 
 #ifdef Q_OS_WIN
 #include "core/toolconsole.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
         services.startFolder = tintwell::startFolderFor(services.programFolder);
         services.userDataFolder = tintwell::userDataFolder();
+        services.desktopLanguages = QLocale::system().uiLanguages();
 
         tintwell::MainWindow window(services);
         // Ending the program closes every window and stops at once; nothing

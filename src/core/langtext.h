@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 114;
+inline constexpr int entryCount = 122;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -126,6 +126,16 @@ inline constexpr int saveOutputTitle = 113;
 // The help window's note while the tool's documentation is missing: "%1" the
 // file, "%2" the user's folder, "%3" the program's.
 inline constexpr int helpToolDocumentMissing = 114;
+// The About window: "%1" is the version, the translations' own names, the
+// licence file (one of the two wordings after it) and the file's name.
+inline constexpr int aboutVersion = 115;
+inline constexpr int aboutRelease = 116;
+inline constexpr int aboutLauncher = 117;
+inline constexpr int aboutCredit = 118;
+inline constexpr int aboutCopyright = 119;
+inline constexpr int aboutLicenceBeside = 120;
+inline constexpr int aboutLicenceWithIt = 121;
+inline constexpr int aboutSeparateTool = 122;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

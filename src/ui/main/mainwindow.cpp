@@ -588,6 +588,12 @@ void MainWindow::openHelp()
 void MainWindow::openAbout()
 {
     auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
+    QStringList translations;
+    for (const InstalledLanguage& language : languages_.mid(0, maxLanguages)) {
+        if (language.name != defaultLanguage())
+            translations << language.ownName;
+    }
+    about->setTranslations(translations);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -624,19 +630,34 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::listLanguages()
 {
-    const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
+    languages_ = installedLanguages(dataFolderFor(services_.programFolder));
+    QStringList names;
+    QStringList captions;
+    for (const InstalledLanguage& language : languages_) {
+        names << language.name;
+        captions << language.ownName;
+    }
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
         state_.installedLanguages[index] = names[index];
-    menu_->showLanguages(names, state_.currentLanguage);
+    // Until a language is chosen, the desktop's is taken where one of the
+    // files is in it. Nothing is stored, so a later change of the desktop's
+    // language is followed too.
+    if (readSetting(services_.store, settingkeys::language, QString()).isEmpty()) {
+        const QString desktop = languageForDesktop(languages_.mid(0, maxLanguages), services_.desktopLanguages);
+        if (!desktop.isEmpty())
+            state_.currentLanguage = desktop;
+    }
+    menu_->showLanguages(names, captions, state_.currentLanguage);
 }
 
 void MainWindow::loadLanguage(const QString& name)
 {
     const LanguageLoad load =
         tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
-    if (load.apply)
+    if (load.apply) {
         applyLanguage(state_.languageTexts);
-    else
+        qtTranslation_.use(languageOf({name, state_.languageTexts.entry(langentry::languageName)}));
+    } else
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
 
