@@ -9,6 +9,7 @@
 #include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "programexit.h"
 #include "startupprobe.h"
 #include "terminationsignals.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "core/toolconsole.h"
@@ -52,8 +55,14 @@ int main(int argc, char* argv[])
         }
     }
 
+    if (!tintwell::windowSystemNamed(argc, argv)) {
+        tintwell::printForUser(tintwell::noDisplayMessage(), true);
+        return 1;
+    }
     tintwell::chooseFontEngineForWine();
+    std::optional<tintwell::DisplayOpenGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(tintwell::productName());
     QApplication::setApplicationVersion(tintwell::versionFull());
 
