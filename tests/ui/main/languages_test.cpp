@@ -5,6 +5,7 @@
 
 #include "lang/languagelist.h"
 #include "lang/languagelocale.h"
+#include "ui/help/helpfiles.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace tintwell::test {
 
@@ -217,30 +219,64 @@ TEST_F(MainWindowTest, MarkupInALanguageFileShowsLiterally)
     EXPECT_EQ(control<QGroupBox>("frameDestination")->title(), QStringLiteral("<img src=x>"));
 }
 
-TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
+// Help and About follow the current language: titles, the language's own
+// help notes, the note on the missing tool text, About's texts, and a credit
+// made from the shipped language files.
+TEST_F(MainWindowTest, HelpAndAboutFollowTheCurrentLanguage)
 {
-    env.writeFile(QStringLiteral("Bright183Public.txt"), "tool text");
-    store(settingkeys::language, QStringLiteral("German"));
-    start();
-    const LangText& texts = window->state().languageTexts;
+    const QString data = QStringLiteral(TINTWELL_DATA_DIR);
+    for (const QString& language : listLanguages(data)) {
+        SCOPED_TRACE(language.toStdString());
+        store(settingkeys::language, language);
+        start();
+        const LangText& texts = window->state().languageTexts;
 
+        menuItem("mnuHow")->trigger();
+        auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
+        EXPECT_TRUE(help->isModal());
+        QFile notes(data + QLatin1Char('/') +
+                    (QFile::exists(path(helpFileName(language))) ? helpFileName(language) : QStringLiteral("help.txt")));
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        const QString firstLine = QString::fromUtf8(notes.readLine()).trimmed();
+        EXPECT_TRUE(help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText().startsWith(firstLine));
+        // Bright183Public.txt is not there: a note in the window, in the
+        // language, naming the user's folder; no box.
+        auto* note = help->findChild<QLabel*>(QStringLiteral("lblHelpNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith(texts.entry(langentry::helpToolDocumentMissing).section(u'%', 0, 0)));
+        EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(services->userDataFolder)));
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        menuItem("mnuAbout")->trigger();
+        auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
+        EXPECT_TRUE(about->isModal());
+        const auto label = [about](const char* name) { return about->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        EXPECT_EQ(label("lblVersion"), texts.entry(langentry::aboutVersion).arg(QStringLiteral(TINTWELL_VERSION)));
+        EXPECT_EQ(label("Label6"), texts.entry(langentry::aboutRelease));
+        EXPECT_EQ(label("Label3"), texts.entry(langentry::aboutSeparateTool));
+        for (const QString& other : listLanguages(data)) {
+            const QString ownName = languageOwnName(data, other);
+            if (other != QLatin1String("English"))
+                EXPECT_TRUE(label("Label5").contains(ownName)) << ownName.toStdString() << " not in " << label("Label5").toStdString();
+        }
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(env.messages.messages.empty());
+    }
+    // With the tool's text in the user's folder, the help shows it and no note.
+    env.writeFile(QStringLiteral("user-data/Bright183Public.txt"), "BRIGHT TOOL TEXT");
     menuItem("mnuHow")->trigger();
     auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
-    EXPECT_TRUE(help->isModal());
+    EXPECT_TRUE(help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText().endsWith(QStringLiteral("BRIGHT TOOL TEXT")));
+    EXPECT_TRUE(help->findChild<QLabel*>(QStringLiteral("lblHelpNote"))->isHidden());
     help->close();
-
-    menuItem("mnuAbout")->trigger();
-    auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
-    EXPECT_TRUE(about->isModal());
-    auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
-    ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), QStringLiteral("Version " TINTWELL_VERSION));
-    about->close();
-    EXPECT_TRUE(env.messages.messages.empty());
 }
 
 // With no language stored, the first start takes the desktop's where a
