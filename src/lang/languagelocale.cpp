@@ -91,7 +91,20 @@ bool QtTranslation::use(QLocale::Language language)
     if (language == QLocale::English || language == QLocale::AnyLanguage || language == QLocale::C)
         return false;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), folder_))
+    // Qt's own folder first (on Debian /usr/share/qt6/translations); a copy
+    // that carries its Qt beside the executable (the Windows zip) keeps them
+    // in a "translations" folder there.
+    QStringList folders{folder_};
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    bool loaded = false;
+    for (const QString& folder : folders) {
+        if (translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            loaded = true;
+            break;
+        }
+    }
+    if (!loaded)
         return false;
     QCoreApplication::installTranslator(translator.get());
     translator_ = std::move(translator);

@@ -41,7 +41,8 @@ QString languageForDesktop(const QList<InstalledLanguage>& installed, const QStr
 
 // Qt's own texts (the buttons of message boxes, a text box's menu) in the
 // language chosen, where Qt ships a translation for it (qtbase_de.qm in Qt's
-// translations folder). English, or a language Qt has no file for, leaves
+// translations folder, or a "translations" folder beside the executable).
+// English, or a language Qt has no file for, leaves
 // Qt's English texts.
 class QtTranslation {
 public:

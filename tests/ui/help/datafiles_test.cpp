@@ -70,8 +70,9 @@ TEST_P(HelpText, IsPlainTextWithCarriageReturnLineFeedLineEnds)
         }
         const auto value = static_cast<unsigned char>(bytes[i]);
         ASSERT_TRUE(value == '\r' || value == '\n' || value >= 0x20) << "control byte " << int(value) << " at " << i;
-        if (ascii)
+        if (ascii) {
             ASSERT_LT(value, 0x7F) << "byte " << int(value) << " at " << i << " is not plain ASCII";
+        }
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(bytes);

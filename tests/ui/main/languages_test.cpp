@@ -262,8 +262,10 @@ TEST_F(MainWindowTest, HelpAndAboutFollowTheCurrentLanguage)
         EXPECT_EQ(label("Label3"), texts.entry(langentry::aboutSeparateTool));
         for (const QString& other : listLanguages(data)) {
             const QString ownName = languageOwnName(data, other);
-            if (other != QLatin1String("English"))
-                EXPECT_TRUE(label("Label5").contains(ownName)) << ownName.toStdString() << " not in " << label("Label5").toStdString();
+            if (other != QLatin1String("English")) {
+                EXPECT_TRUE(label("Label5").contains(ownName))
+                    << ownName.toStdString() << " not in " << label("Label5").toStdString();
+            }
         }
         about->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
