@@ -308,6 +308,9 @@ TEST_F(MainWindowTest, FirstStartTakesTheDesktopsLanguageWhereAFileMatches)
         {{QStringLiteral("de-DE")}, "English", english, QStringLiteral("English [x]")},
         {{QStringLiteral("de-DE")}, "Finnish", finnish, QStringLiteral("Suomi [x]")},
     };
+    // These three, whatever else ships: a language added later must not
+    // change which of them a desktop gets.
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nFinnish\r\nGerman\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.desktop.join(u' ').toStdString() + (c.stored ? std::string(" stored ") + c.stored : ""));
         // An empty value is no choice, as an absent one.
