@@ -64,6 +64,11 @@ TEST(LanguageLocale, QtTranslationComesAndGoes)
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     {
         QtTranslation translation;
+#ifdef Q_OS_WIN
+        // The Qt built for the Windows zip carries no translations.
+        if (!translation.use(QLocale::German))
+            GTEST_SKIP() << "no Qt translations beside this Qt";
+#endif
         ASSERT_TRUE(translation.use(QLocale::German)) << "is qt6-translations-l10n installed?";
         EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
         EXPECT_FALSE(translation.use(QLocale::English));

@@ -157,7 +157,12 @@ TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
         // Not in the list: nothing checked, but it is still loaded by name.
         {"English\r\n", "German", {QStringLiteral("English")}, QStringLiteral("E&inzelne Datei bearbeiten")},
         // A line that differs only in letter case is not the same language.
-        {"english\r\nFINNISH\r\n", "Finnish", {QStringLiteral("english"), QStringLiteral("FINNISH")},
+        // (A file system that ignores letter case finds their files, and the
+        // items show the files' own names.)
+        {"english\r\nFINNISH\r\n", "Finnish",
+         QFile::exists(path(QStringLiteral("english.txt")))
+             ? QStringList{QStringLiteral("English"), QStringLiteral("Suomi")}
+             : QStringList{QStringLiteral("english"), QStringLiteral("FINNISH")},
          QStringLiteral("&Käsittele yhtä tiedostoa")},
         // An empty line gives an item with an empty caption.
         {"English\r\n\r\nFinnish", "English",
@@ -344,6 +349,11 @@ TEST_F(MainWindowTest, DesktopLanguageMatchesAFileByItsOwnName)
 TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguage)
 {
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+#ifdef Q_OS_WIN
+    // The Qt built for the Windows zip carries no translations.
+    if (!QtTranslation().use(QLocale::German))
+        GTEST_SKIP() << "no Qt translations beside this Qt";
+#endif
     start();
     ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
     languageItem(*window, QStringLiteral("Deutsch"))->trigger();
