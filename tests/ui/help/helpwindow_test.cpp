@@ -114,7 +114,8 @@ TEST(HelpWindow, NoteSaysWhereTheToolTextGoesInTheCurrentLanguage)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
-    const QString user = env.folder() + QStringLiteral("/home/<b>share</b>/tintwell");
+    // Markup and a placeholder in a folder's name stay as they are.
+    const QString user = env.folder() + QStringLiteral("/home/<b>%2</b>/tintwell");
     const HelpFolders folders{env.folder(), user};
 
     HelpWindow english(folders, LangText(), env.messages, QIcon());
@@ -125,7 +126,7 @@ TEST(HelpWindow, NoteSaysWhereTheToolTextGoesInTheCurrentLanguage)
     EXPECT_EQ(shownNote->textFormat(), Qt::PlainText);
     for (const QString& part : {toolName, QDir::toNativeSeparators(user), QDir::toNativeSeparators(env.folder())})
         EXPECT_TRUE(shownNote->text().contains(part)) << shownNote->text().toStdString();
-    EXPECT_FALSE(shownNote->text().contains(u'%'));
+    EXPECT_FALSE(QString(shownNote->text()).remove(QDir::toNativeSeparators(user)).contains(u'%'));
     EXPECT_EQ(textBox(english)->geometry().top(), shownNote->geometry().bottom() + 1);
     EXPECT_EQ(textBox(english)->geometry().bottom(), english.rect().bottom());
     EXPECT_GE(shownNote->height(), shownNote->heightForWidth(shownNote->width()));
