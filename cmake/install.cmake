@@ -29,6 +29,15 @@ install(FILES ${TINTWELL_DATA_FILES} DESTINATION "${TINTWELL_INSTALL_DATA_DIR}")
 # drawn by scripts/make-icon.py.
 set(TINTWELL_ICON_SIZES 16 24 32 48 64 128 256 512)
 
+include("${CMAKE_CURRENT_LIST_DIR}/languages.cmake")
+# The Windows zip's read-me, made in every build so that the tests of a
+# native build read the same text the zip gets.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in")
+file(READ "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in" readme_text)
+string(CONFIGURE "${readme_text}" readme_text @ONLY)
+set(TINTWELL_WINDOWS_README "${CMAKE_BINARY_DIR}/windows-readme.txt")
+file(WRITE "${TINTWELL_WINDOWS_README}" "${readme_text}")
+
 if(UNIX AND NOT APPLE)
   # The link is made once in the build tree and installed as a link, so it
   # lands in install manifests and packages like any other file.
@@ -88,6 +97,7 @@ if(UNIX AND NOT APPLE)
   endif()
   string(REGEX REPLACE "\n$" "" TINTWELL_LICENSE_TEXT "${TINTWELL_LICENSE_TEXT}")
   set(doc_dir "${CMAKE_BINARY_DIR}/install-doc")
+  set(TINTWELL_MAN_PAGE "${doc_dir}/tintwell.1")
   configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${doc_dir}/copyright" @ONLY)
   install(FILES "${doc_dir}/copyright" DESTINATION share/doc/tintwell)
 
@@ -111,9 +121,6 @@ elseif(WIN32)
   # The zip's licence and read-me, with Windows line ends so that every
   # editor there shows their lines.
   set(windows_doc_dir "${CMAKE_BINARY_DIR}/install-doc")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in")
-  file(READ "${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in" readme_text)
-  string(CONFIGURE "${readme_text}" readme_text @ONLY)
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence_text)
   foreach(name README LICENSE)
     if(name STREQUAL "LICENSE")
@@ -164,8 +171,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows are laid out for this font; without it a desktop falls back to
 # a wider one and captions are cut off.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TINTWELL_FONT_PACKAGE}")
-# The tool is a Windows program as a rule, and Wine runs it on Linux.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
+# The tool is a Windows program as a rule, and Wine runs it on Linux;
+# "Open output folder" starts the desktop's file manager through xdg-open;
+# Qt's own texts (message box buttons, a text box's menu) follow the chosen
+# language only with Qt's translations. Tintwell works without each, so they
+# are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils, qt6-translations-l10n")
 # CPack's Installed-Size is about twice what the files take; this sets the
 # figure dpkg-gencontrol would.
 if(CPACK_GENERATOR STREQUAL "DEB")

@@ -7,9 +7,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 # Wine and mingw-w64 run and build the stand-in Windows tools of the tests;
 # lintian checks the package; qt6ct is the desktop theme whose own font the
-# program's must win over; dosfstools and fusefat make and mount the FAT
-# card image on which Go! must compare names without letter case.
-tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils dpkg-dev lintian qt6ct \
+# program's must win over; qt6-translations-l10n has Qt's own texts in the
+# shipped languages, which the language tests look for; dosfstools and
+# fusefat make and mount the FAT card image on which Go! must compare names
+# without letter case.
+tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils dpkg-dev lintian qt6ct qt6-translations-l10n \
   wine wine64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix \
   appstream desktop-file-utils libglib2.0-bin shared-mime-info python3 librsvg2-bin \
   dosfstools fusefat

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     tintwell::LangText texts;
     NoBoxes boxes;
     clock.restart();
-    auto* window = new tintwell::HelpWindow(folder.path(), texts, boxes, QIcon());
+    auto* window = new tintwell::HelpWindow(tintwell::HelpFolders{folder.path()}, texts, boxes, QIcon());
     const qint64 made = clock.elapsed();
     window->show();
     if (!QTest::qWaitForWindowExposed(window))

@@ -6,8 +6,10 @@
 #include "ui/common/messagebox.h"
 #include "ui/common/services.h"
 #include "ui/common/classicfont.h"
+#include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "programexit.h"
 #include "spoolcleanup.h"
 #include "startupprobe.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 
 #include <optional>
 
@@ -66,8 +69,14 @@ int main(int argc, char* argv[])
 #endif
     }
 
+    if (!tintwell::windowSystemNamed(argc, argv)) {
+        tintwell::printForUser(tintwell::noDisplayMessage(), true);
+        return 1;
+    }
     tintwell::chooseFontEngineForWine();
+    std::optional<tintwell::DisplayOpenGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(tintwell::productName());
     QApplication::setApplicationVersion(tintwell::versionFull());
 
@@ -82,6 +91,8 @@ int main(int argc, char* argv[])
         tintwell::DesktopFilePicker filePicker;
         tintwell::Services services{tintwell::programFolder(), store, launcher, messages, filePicker};
         services.startFolder = tintwell::startFolderFor(services.programFolder);
+        services.userDataFolder = tintwell::userDataFolder();
+        services.desktopLanguages = QLocale::system().uiLanguages();
 
         tintwell::MainWindow window(services);
         // Ending the program closes every window and stops at once; nothing

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 126;
+inline constexpr int entryCount = 135;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -147,6 +147,20 @@ inline constexpr int settingsNotRead = 125;
 // A run whose tool has ended while what it started goes on: "%1" is how
 // the tool ended ("exit code 0").
 inline constexpr int toolEndedOthersRun = 126;
+
+// The help window's note while the tool's documentation is missing: "%1" the
+// file, "%2" the user's folder, "%3" the program's.
+inline constexpr int helpToolDocumentMissing = 127;
+// The About window: "%1" is the version, the translations' own names, the
+// licence file (one of the two wordings after it) and the file's name.
+inline constexpr int aboutVersion = 128;
+inline constexpr int aboutRelease = 129;
+inline constexpr int aboutLauncher = 130;
+inline constexpr int aboutCredit = 131;
+inline constexpr int aboutCopyright = 132;
+inline constexpr int aboutLicenceBeside = 133;
+inline constexpr int aboutLicenceWithIt = 134;
+inline constexpr int aboutSeparateTool = 135;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -117,5 +117,47 @@ TEST(ProgramCommandLine, AnswersWithoutADisplay)
     }
 }
 
+// Without a display, a start that would open the window says so in one line
+// on standard error and ends with status 1 (Qt alone would abort with advice
+// to reinstall); a display that is named but cannot be opened is told the
+// same way. Unix desktops only: Windows always has its window system.
+TEST(ProgramCommandLine, SaysSoWithoutADisplay)
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    GTEST_SKIP() << "a Unix desktop's matter";
+#endif
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* display;  // nullptr: not set
+        QByteArray errorHolds;
+    };
+    const Case cases[] = {
+        {"a picture, no display", {QStringLiteral("picture.bmp")}, nullptr, "no display found"},
+        {"no arguments, no display", {}, nullptr, "no display found"},
+        {"a display that is not there", {QStringLiteral("picture.bmp")}, ":4321", "DISPLAY=:4321"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEQT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment withDisplay = environment;
+        if (c.display)
+            withDisplay.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        QProcess program;
+        program.setProcessEnvironment(withDisplay);
+        program.start(QStringLiteral(TINTWELL_PROGRAM_DIR "/tintwell"), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000)) << program.errorString().toStdString();
+        const QByteArray error = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << error.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.errorHolds)) << error.toStdString();
+        EXPECT_TRUE(error.contains("xvfb-run")) << "says how to get one: " << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << "one line: " << error.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace tintwell

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,93 @@ TEST(ShippedLanguages, ListNamesEveryLanguageFileOnce)
     QStringList files = QDir(dataFolder).entryList({QStringLiteral("*.txt")}, QDir::Files);
     for (const char* other : {"CMakeLists.txt", "help.txt", "languages.txt"})
         files.removeAll(QString::fromLatin1(other));
+    // A language's own help notes (help-German.txt) belong to a listed
+    // language.
+    for (const QString& file : QStringList(files)) {
+        if (file.startsWith(QStringLiteral("help-"))) {
+            EXPECT_TRUE(lines.contains(file.mid(5).chopped(4))) << file.toStdString() << " has no language";
+            files.removeAll(file);
+        }
+    }
     QStringList listedFiles;
     for (const QString& name : lines)
         listedFiles << name + QStringLiteral(".txt");
     files.sort();
     listedFiles.sort();
     EXPECT_EQ(listedFiles, files);
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The documents that name the shipped languages are made from languages.txt,
+// so a language added there appears in each.
+TEST(ShippedLanguages, DocumentsNameEveryOne)
+{
+    const QStringList languages = shippedLanguages();
+    ASSERT_FALSE(languages.isEmpty());
+    struct Document {
+        const char* path;
+        QString (*named)(const QString& language);
+    };
+    const Document documents[] = {
+        {TINTWELL_WINDOWS_README, [](const QString& language) { return language + QStringLiteral(".txt"); }},
+        {TINTWELL_MAN_PAGE, [](const QString& language) { return language + QStringLiteral(".txt"); }},
+        {TINTWELL_METAINFO, [](const QString& language) { return language; }},
+    };
+    for (const Document& document : documents) {
+        const QString path = QString::fromUtf8(document.path);
+        if (!QFile::exists(path) && QString::fromUtf8(document.path) != QLatin1String(TINTWELL_WINDOWS_README))
+            continue;  // not made on this platform
+        SCOPED_TRACE(document.path);
+        const QString text = readAll(path);
+        EXPECT_FALSE(text.contains(QStringLiteral("@TINTWELL_"))) << "a placeholder was left";
+        for (const QString& language : languages)
+            EXPECT_TRUE(text.contains(document.named(language))) << language.toStdString();
+    }
+}
+
+// docs/translating.md lists the optional entries by number with the label of
+// each group's first and last line in English.txt; the rows must cover
+// every entry after the required ones, in order, and the entry count it
+// states must be the program's.
+TEST(ShippedLanguages, TranslatorsGuideNamesTheEntriesAsTheyAre)
+{
+    const QString guide = readAll(QStringLiteral(TINTWELL_TRANSLATING_GUIDE));
+    QFile english(languageFilePath(dataFolder, defaultLanguage()));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QStringList labels;  // labels[k - 1] is the label of entry k
+    for (const QByteArray& line : english.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            labels << QString::fromUtf8(line.left(line.indexOf(',')));
+    }
+    ASSERT_EQ(labels.size(), entryCount);
+
+    const QRegularExpression row(
+        QStringLiteral("^\\| (\\d+)(?: to (\\d+))? \\| `([^`]+)`(?: to `([^`]+)`)? \\|"),
+        QRegularExpression::MultilineOption);
+    int next = requiredEntries + 1;
+    for (auto match = row.globalMatch(guide); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        SCOPED_TRACE(m.captured(0).toStdString());
+        EXPECT_EQ(first, next) << "the rows leave out or repeat entries";
+        ASSERT_TRUE(first <= last && last <= entryCount) << "entry " << last << " does not exist";
+        EXPECT_EQ(m.captured(3), labels[first - 1]);
+        EXPECT_EQ(m.captured(4).isEmpty() ? m.captured(3) : m.captured(4), labels[last - 1]);
+        next = last + 1;
+    }
+    EXPECT_EQ(next, entryCount + 1) << "the guide's table stops at entry " << next - 1;
+
+    const QRegularExpression count(QStringLiteral("\\((\\d+) in this version\\)"));
+    const QRegularExpressionMatch stated = count.match(guide);
+    ASSERT_TRUE(stated.hasMatch());
+    EXPECT_EQ(stated.captured(1).toInt(), entryCount);
 }
 
 class ShippedLanguage : public ::testing::TestWithParam<QString> {};

@@ -107,7 +107,8 @@ done
 repeated="$(sed 's/, /\n/g' <<<"$depends" | awk '{ print $1 }' | sort | uniq -d)"
 [ -z "$repeated" ] || fail "Depends names $(echo $repeated) more than once: $depends"
 
-[ "$(field Recommends)" = wine ] || fail "Recommends is '$(field Recommends)', not wine"
+recommends="wine, xdg-utils, qt6-translations-l10n"
+[ "$(field Recommends)" = "$recommends" ] || fail "Recommends is '$(field Recommends)', not $recommends"
 [ -z "$(field Suggests)" ] || fail "Suggests is '$(field Suggests)': the tool needs no terminal"
 
 # Debian's own checks: no error and no warning. Its notes and pedantic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -32,6 +33,12 @@ struct Services {
     // Where the folder lists and dialogs start while nothing is stored
     // (startFolderFor()); empty: the program folder.
     QString startFolder = {};
+    // The user's own data folder, read besides the program folder (the help
+    // window's tool documentation); empty: none.
+    QString userDataFolder = {};
+    // The desktop's languages, most wanted first (QLocale::uiLanguages()),
+    // for a first start; empty: English.
+    QStringList desktopLanguages = {};
 };
 
 }  // namespace tintwell

@@ -1,8 +1,26 @@
 #include "ui/help/helpfiles.h"
 
+#include "core/product.h"
 #include "core/textfile.h"
 
+#include <QStandardPaths>
+
 namespace tintwell {
+
+QString helpFileName(const QString& language) { return QStringLiteral("help-") + language + QStringLiteral(".txt"); }
+
+QString userDataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    return base + QLatin1Char('/') + productName();
+#else
+    // Named as the program's data folder in share/.
+    return base + QStringLiteral("/tintwell");
+#endif
+}
 
 HelpFileRead readHelpFile(const QString& path, qint64 limit)
 {

@@ -25,6 +25,20 @@ inline constexpr qint64 helpFileReadLimit = qint64(4) * 1024 * 1024;
 inline constexpr qsizetype maxShownHelpLines = 50000;
 inline constexpr qsizetype maxShownHelpLineLength = 1000;
 
+// The tool's own documentation, a separate download the help window shows
+// after the program's notes.
+inline constexpr char toolDocumentName[] = "Bright183Public.txt";
+
+// The usage notes of `language`: "help-" + its name + ".txt" beside its
+// language file, so that the notes of "German" are help-German.txt. help.txt
+// holds the English notes and serves every language without its own.
+QString helpFileName(const QString& language);
+
+// The user's own data folder that Tintwell reads besides its program folder
+// (on Linux ~/.local/share/tintwell, or below $XDG_DATA_HOME): a package
+// user cannot write the program folder.
+QString userDataFolder();
+
 // Opens, reads and closes one file, at most `limit` bytes of it. An empty
 // file is read as empty text.
 HelpFileRead readHelpFile(const QString& path, qint64 limit = helpFileReadLimit);

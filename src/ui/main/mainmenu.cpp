@@ -102,18 +102,27 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     howToUseItem->setShortcutContext(Qt::WindowShortcut);
 }
 
-void MainMenu::showLanguages(const QStringList& names, const QString& current)
+void MainMenu::showLanguages(const QStringList& names, const QStringList& captions, const QString& current)
 {
     for (int index = 0; index < names.size() && index < int(languageItems.size()); ++index) {
         QAction* item = languageItems[index];
-        item->setText(names[index]);
+        languageNames_[index] = names[index];
+        // A name is shown as written: an "&" in it is no access key.
+        QString caption = index < captions.size() ? captions[index] : names[index];
+        item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setVisible(true);
         if (names[index] == current)
             item->setChecked(true);
     }
 }
 
-QString MainMenu::languageName(int index) const { return languageItems[index]->text(); }
+QString MainMenu::languageName(int index) const
+{
+    // Item 0 is English until languages.txt says otherwise.
+    if (index == 0 && languageNames_[0].isNull())
+        return QStringLiteral("English");
+    return languageNames_[index];
+}
 
 void MainMenu::checkLanguage(int index)
 {

@@ -24,10 +24,12 @@ public:
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
-    // Shows `names` as the language items, in order, at most maxLanguages of
-    // them, and checks the one named `current`.
-    void showLanguages(const QStringList& names, const QString& current);
-    // The caption of language item `index`.
+    // Shows the languages as the language items, in order, at most
+    // maxLanguages of them, each by its own name ("Deutsch"), and checks the
+    // one named `current` (exactly, by its languages.txt line).
+    void showLanguages(const QStringList& names, const QStringList& captions, const QString& current);
+    // The languages.txt line of language item `index`: its file's name and
+    // what is stored, whatever the item shows.
     QString languageName(int index) const;
     // Checks item `index` and no other.
     void checkLanguage(int index);
@@ -46,6 +48,7 @@ signals:
 
 private:
     WindowTexts texts_;
+    std::array<QString, maxLanguages> languageNames_{};
 };
 
 }  // namespace tintwell

@@ -679,8 +679,8 @@ void MainWindow::setToolPath()
 
 void MainWindow::openHelp()
 {
-    auto* help =
-        new HelpWindow(dataFolderFor(services_.programFolder), state_.languageTexts, services_.messages, icon_, this);
+    const HelpFolders folders{dataFolderFor(services_.programFolder), services_.userDataFolder, state_.currentLanguage};
+    auto* help = new HelpWindow(folders, state_.languageTexts, services_.messages, icon_, this);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         help->applyLanguage(*appliedTexts_);
@@ -690,6 +690,12 @@ void MainWindow::openHelp()
 void MainWindow::openAbout()
 {
     auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
+    QStringList translations;
+    for (const InstalledLanguage& language : languages_.mid(0, maxLanguages)) {
+        if (language.name != defaultLanguage())
+            translations << language.ownName;
+    }
+    about->setTranslations(translations);
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -726,19 +732,34 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::listLanguages()
 {
-    const QStringList names = tintwell::listLanguages(dataFolderFor(services_.programFolder));
+    languages_ = installedLanguages(dataFolderFor(services_.programFolder));
+    QStringList names;
+    QStringList captions;
+    for (const InstalledLanguage& language : languages_) {
+        names << language.name;
+        captions << language.ownName;
+    }
     for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
         state_.installedLanguages[index] = names[index];
-    menu_->showLanguages(names, state_.currentLanguage);
+    // Until a language is chosen, the desktop's is taken where one of the
+    // files is in it. Nothing is stored, so a later change of the desktop's
+    // language is followed too.
+    if (readSetting(services_.store, settingkeys::language, QString()).isEmpty()) {
+        const QString desktop = languageForDesktop(languages_.mid(0, maxLanguages), services_.desktopLanguages);
+        if (!desktop.isEmpty())
+            state_.currentLanguage = desktop;
+    }
+    menu_->showLanguages(names, captions, state_.currentLanguage);
 }
 
 void MainWindow::loadLanguage(const QString& name)
 {
     const LanguageLoad load =
         tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
-    if (load.apply)
+    if (load.apply) {
         applyLanguage(state_.languageTexts);
-    else
+        qtTranslation_.use(languageOf({name, state_.languageTexts.entry(langentry::languageName)}));
+    } else
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
 }
 

@@ -1,4 +1,5 @@
 #include "lang/languagelist.h"
+#include "lang/loadlanguage.h"
 #include "ui/help/aboutdialog.h"
 
 #include "ui/common/twips.h"
@@ -41,18 +42,14 @@ TEST(AboutDialog, ShowsNameVersionAndNoticesAsPlainText)
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(), QStringLiteral("Tintwell"));
     EXPECT_EQ(control<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version " TINTWELL_VERSION));
     EXPECT_EQ(control<QLabel>(window, "Label6")->text(), QStringLiteral("Multilingual release"));
-    // The tool's author is not named (nobody made one up), the credit names
-    // the translations that ship, and the notice says who wrote Tintwell and
-    // under which licence.
+    // The tool's author is not named (nobody made one up), and the notice
+    // says who wrote Tintwell and under which licence. The credit names the
+    // translations it is given, and none when there are none.
     EXPECT_EQ(control<QLabel>(window, "Label2")->text(), QStringLiteral("Launcher for the Bright palette conversion tool"));
-    const QString credit = control<QLabel>(window, "Label5")->text();
-    const QStringList shipped = listLanguages(QStringLiteral(TINTWELL_DATA_DIR));
-    EXPECT_GT(shipped.size(), 1);
-    for (const QString& language : shipped) {
-        if (language != QLatin1String("English")) {
-            EXPECT_TRUE(credit.contains(language)) << language.toStdString() << " missing from: " << credit.toStdString();
-        }
-    }
+    EXPECT_EQ(control<QLabel>(window, "Label5")->text(), QString());
+    window.setTranslations({QStringLiteral("Deutsch"), QStringLiteral("Suomi")});
+    EXPECT_EQ(control<QLabel>(window, "Label5")->text(),
+              QStringLiteral("Translations by the Tintwell contributors: Deutsch, Suomi"));
     const QString notice = control<QLabel>(window, "Label4")->text();
     EXPECT_TRUE(notice.contains(QStringLiteral("the Tintwell contributors"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("MIT licence"))) << notice.toStdString();
@@ -109,6 +106,7 @@ TEST(AboutDialog, NoticeNamesTheLicenceThatCameWithTheProgram)
 TEST(AboutDialog, ControlsSitAtTheirPlaces)
 {
     AboutDialog window(redIcon());
+    window.setTranslations({QStringLiteral("Deutsch"), QStringLiteral("Suomi")});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -118,7 +116,7 @@ TEST(AboutDialog, ControlsSitAtTheirPlaces)
     };
     const Place places[] = {
         {"Image1", 120, 360, 480, 480},  {"Label1", 840, 240, 0, 0},         {"lblVersion", 840, 600, 0, 0},
-        {"Label6", 840, 840, 0, 0},      {"Label2", 480, 1200, 0, 0},        {"Label5", 480, 1560, 0, 0},
+        {"Label6", 840, 840, 0, 0},      {"Label2", 480, 1200, 5520, 360},   {"Label5", 480, 1560, 5520, 360},
         {"cmdOk", 480, 1920, 2055, 375}, {"Label4", 120, 2520, 5895, 735}, {"Label3", 120, 3240, 5775, 735},
     };
     for (const Place& p : places) {
@@ -129,7 +127,7 @@ TEST(AboutDialog, ControlsSitAtTheirPlaces)
             EXPECT_EQ(widget->pos(), QPoint(twips(p.left), twips(p.top))) << p.name;
     }
     // Labels sized to their text show it whole.
-    for (const char* name : {"Label1", "lblVersion", "Label6", "Label2", "Label5"}) {
+    for (const char* name : {"Label1", "lblVersion", "Label6"}) {
         QLabel* label = control<QLabel>(window, name);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
         EXPECT_LE(label->geometry().right(), window.width()) << name << " fits the window";
@@ -187,6 +185,60 @@ TEST(AboutDialog, OkAndTheTitleBarCloseButtonCloseIt)
         // What the window manager sends when the close button is pressed.
         EXPECT_TRUE(window.close());
         EXPECT_FALSE(window.isVisible());
+    }
+}
+
+// Each shipped language's texts, and a credit for every language the menu
+// can hold, fit: a text longer than its box wraps, the box grows, and what
+// lies below it moves down with the window's bottom, so nothing overlaps
+// or is cut.
+TEST(AboutDialog, TranslatedTextsAndALongCreditFitTheWindow)
+{
+    QStringList many;
+    for (const char* name : {"Deutsch", "Suomi", "Svenska", "Français", "Español", "Italiano", "Nederlands",
+                             "Português do Brasil", "Polski"})
+        many << QString::fromUtf8(name);
+    const QString data = QStringLiteral(TINTWELL_DATA_DIR);
+    QStringList languages = listLanguages(data);
+    ASSERT_FALSE(languages.isEmpty());
+    for (const QString& language : languages) {
+        for (const QStringList& translations : {QStringList{QStringLiteral("Deutsch")}, many}) {
+            SCOPED_TRACE(language.toStdString() + ", " + std::to_string(translations.size()) + " translations");
+            LangText texts;
+            ASSERT_TRUE(loadLanguage(data, language, texts).apply);
+            AboutDialog window(redIcon(), QStringLiteral("/usr/share/doc/tintwell/copyright"));
+            window.applyLanguage(texts);
+            window.setTranslations(translations);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+            EXPECT_TRUE(control<QLabel>(window, "Label5")->text().contains(translations.last()));
+            EXPECT_TRUE(control<QLabel>(window, "lblVersion")->text().endsWith(QStringLiteral(TINTWELL_VERSION)));
+            EXPECT_TRUE(control<QLabel>(window, "Label4")->text().contains(QStringLiteral("/usr/share/doc/tintwell/copyright")));
+            for (const char* name : {"lblVersion", "Label6", "Label2", "Label5", "Label4", "Label3"})
+                EXPECT_FALSE(control<QLabel>(window, name)->text().contains(u'%')) << name;
+            // Top to bottom in the window's order, each below the one before
+            // (the classic notice box reaches one pixel into the next).
+            const char* column[] = {"Label2", "Label5", "cmdOk", "Line1", "Line2", "Label4", "Label3"};
+            for (size_t at = 0; at < std::size(column); ++at) {
+                QWidget* widget = control<QWidget>(window, column[at]);
+                EXPECT_LE(widget->geometry().right(), window.width()) << column[at];
+                EXPECT_LE(widget->geometry().bottom(), window.height()) << column[at];
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << column[at];
+                if (at > 0) {
+                    EXPECT_GE(widget->geometry().top(), control<QWidget>(window, column[at - 1])->geometry().bottom())
+                        << column[at];
+                }
+            }
+            for (const char* name : {"Label1", "lblVersion", "Label6"}) {
+                const QLabel* label = control<QLabel>(window, name);
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+                EXPECT_LE(label->geometry().right(), window.width()) << name;
+            }
+            if (translations.size() > 1)
+                EXPECT_GT(window.frameGeometry().height(), twipsSize(6075, 4065).height()) << "the window grew";
+        }
     }
 }
 

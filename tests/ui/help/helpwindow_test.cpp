@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tintwell {
 namespace {
@@ -52,41 +55,33 @@ QPlainTextEdit* textBox(HelpWindow& window) { return window.findChild<QPlainText
 // shows them.
 QString shown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
-struct ExpectedBox {
-    MessageLevel level;
-    QString textOrPart;  // the whole text for a warning; a part of the description for an error
-};
+QLabel* note(HelpWindow& window) { return window.findChild<QLabel*>(QStringLiteral("lblHelpNote")); }
 
 struct OpeningCase {
     const char* what;
     FileState help;
     FileState tool;
     QString text;
-    std::optional<ExpectedBox> box;
+    bool noteShown;             // the tool's documentation was not found
+    QString boxPart;            // a part of the error box's text; empty: no box
 };
 
-TEST(HelpWindow, JoinsBothFilesAndReportsTheLatestFailure)
+TEST(HelpWindow, JoinsBothFilesNotesAMissingToolTextAndReportsOtherFailures)
 {
     const OpeningCase cases[] = {
         {"both present", content("Usage\r\nline two\r\n"), content("Tool docs\r\n"),
-         QStringLiteral("Usage\r\nline two\r\nTool docs\r\n"), std::nullopt},
+         QStringLiteral("Usage\r\nline two\r\nTool docs\r\n"), false, {}},
         {"help.txt without a final line break runs on", content("Usage ends here"), content(" and the tool starts"),
-         QStringLiteral("Usage ends here and the tool starts"), std::nullopt},
-        {"both empty", content(""), content(""), QString(), std::nullopt},
-        {"only help.txt", content("Usage\r\n"), missing(), QStringLiteral("Usage\r\n"),
-         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
-        {"only the tool's text", missing(), content("Tool docs"), QStringLiteral("Tool docs"),
-         ExpectedBox{MessageLevel::Error, helpName}},
-        {"both missing: the tool's file is told", missing(), missing(), QString(),
-         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
-        {"help.txt unreadable", folder(), content("Tool docs"), QStringLiteral("Tool docs"),
-         ExpectedBox{MessageLevel::Error, helpName}},
-        {"tool's text unreadable", content("Usage"), folder(), QStringLiteral("Usage"),
-         ExpectedBox{MessageLevel::Error, toolName}},
-        {"help.txt unreadable, tool's text missing", folder(), missing(), QString(),
-         ExpectedBox{MessageLevel::Warning, QStringLiteral("File not found: Bright183Public.txt")}},
-        {"help.txt missing, tool's text unreadable", missing(), folder(), QString(),
-         ExpectedBox{MessageLevel::Error, toolName}},
+         QStringLiteral("Usage ends here and the tool starts"), false, {}},
+        {"both empty", content(""), content(""), QString(), false, {}},
+        {"only help.txt: a note, no box", content("Usage\r\n"), missing(), QStringLiteral("Usage\r\n"), true, {}},
+        {"only the tool's text", missing(), content("Tool docs"), QStringLiteral("Tool docs"), false, helpName},
+        {"both missing", missing(), missing(), QString(), true, helpName},
+        {"help.txt unreadable", folder(), content("Tool docs"), QStringLiteral("Tool docs"), false, helpName},
+        {"tool's text unreadable", content("Usage"), folder(), QStringLiteral("Usage"), false, toolName},
+        {"help.txt unreadable, tool's text missing", folder(), missing(), QString(), true, helpName},
+        {"help.txt missing, tool's text unreadable: the later failure is told", missing(), folder(), QString(),
+         false, toolName},
     };
     for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,42 +89,97 @@ TEST(HelpWindow, JoinsBothFilesAndReportsTheLatestFailure)
         place(env, helpName, c.help);
         place(env, toolName, c.tool);
 
-        HelpWindow window(env.folder(), languageWithNotFoundText(), env.messages, QIcon());
+        HelpWindow window(HelpFolders{env.folder(), env.folder() + QStringLiteral("/user")},
+                          languageWithNotFoundText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         EXPECT_EQ(textBox(window)->toPlainText(), shown(c.text));
-        if (!c.box) {
+        EXPECT_EQ(note(window)->isVisible(), c.noteShown);
+        if (c.boxPart.isEmpty()) {
             EXPECT_TRUE(env.messages.messages.empty());
             continue;
         }
         ASSERT_EQ(env.messages.messages.size(), 1u);
         const auto& box = env.messages.messages.front();
-        EXPECT_EQ(box.level, c.box->level);
+        EXPECT_EQ(box.level, MessageLevel::Error);
         EXPECT_EQ(box.title, productName());
-        if (c.box->level == MessageLevel::Warning)
-            EXPECT_EQ(box.text, c.box->textOrPart);
-        else
-            EXPECT_TRUE(box.text.contains(c.box->textOrPart)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.boxPart)) << box.text.toStdString();
     }
 }
 
-TEST(HelpWindow, NotFoundTextFollowsTheCurrentLanguage)
+// The note names the file and both folders it may go into, in the current
+// language, as plain text above the notes; the text box takes the rest.
+TEST(HelpWindow, NoteSaysWhereTheToolTextGoesInTheCurrentLanguage)
 {
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
-    LangText texts;
-    texts.setEntry(langentry::fileNotFound, QStringLiteral("Datei nicht gefunden"));
+    // Markup and a placeholder in a folder's name stay as they are.
+    const QString user = env.folder() + QStringLiteral("/home/<b>%2</b>/tintwell");
+    const HelpFolders folders{env.folder(), user};
 
-    HelpWindow window(env.folder(), texts, env.messages, QIcon());
-    ASSERT_EQ(env.messages.messages.size(), 1u);
-    EXPECT_EQ(env.messages.messages.front().text, QStringLiteral("Datei nicht gefunden: Bright183Public.txt"));
+    HelpWindow english(folders, LangText(), env.messages, QIcon());
+    english.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&english));
+    const QLabel* shownNote = note(english);
+    ASSERT_TRUE(shownNote->isVisible());
+    EXPECT_EQ(shownNote->textFormat(), Qt::PlainText);
+    for (const QString& part : {toolName, QDir::toNativeSeparators(user), QDir::toNativeSeparators(env.folder())})
+        EXPECT_TRUE(shownNote->text().contains(part)) << shownNote->text().toStdString();
+    EXPECT_FALSE(QString(shownNote->text()).remove(QDir::toNativeSeparators(user)).contains(u'%'));
+    EXPECT_EQ(textBox(english)->geometry().top(), shownNote->geometry().bottom() + 1);
+    EXPECT_EQ(textBox(english)->geometry().bottom(), english.rect().bottom());
+    EXPECT_GE(shownNote->height(), shownNote->heightForWidth(shownNote->width()));
 
-    // Before any language is read the entry is empty, and only the file name is left.
-    test::RecordingMessageSink untranslated;
-    HelpWindow plain(env.folder(), LangText(), untranslated, QIcon());
-    ASSERT_EQ(untranslated.messages.size(), 1u);
-    EXPECT_EQ(untranslated.messages.front().text, QStringLiteral(": Bright183Public.txt"));
+    LangText german;
+    german.setEntry(langentry::helpToolDocumentMissing, QStringLiteral("%1 fehlt: %2 oder %3."));
+    HelpWindow translated(folders, german, env.messages, QIcon());
+    EXPECT_EQ(note(translated)->text(), QStringLiteral("%1 fehlt: %2 oder %3.")
+                                            .arg(toolName, QDir::toNativeSeparators(user),
+                                                 QDir::toNativeSeparators(env.folder())));
+    EXPECT_TRUE(env.messages.messages.empty());
+}
+
+// The tool's text is read from the user's own folder too, since a package
+// user cannot write the program folder; a copy in the program folder comes
+// first. The language's own notes replace help.txt where they exist.
+TEST(HelpWindow, FindsTheToolTextInTheUsersFolderAndTheLanguagesOwnNotes)
+{
+    struct Case {
+        const char* what;
+        const char* language;
+        std::vector<std::pair<QString, QByteArray>> files;
+        QString text;
+    };
+    const QString user = QStringLiteral("user/tintwell/");
+    const Case cases[] = {
+        {"tool text in the user's folder", "German", {{helpName, "Usage\n"}, {user + toolName, "Mine"}},
+         QStringLiteral("Usage\nMine")},
+        {"the program folder's copy first", "", {{helpName, "Usage\n"}, {toolName, "Shipped"}, {user + toolName, "Mine"}},
+         QStringLiteral("Usage\nShipped")},
+        {"the language's notes", "German",
+         {{helpName, "Usage\n"}, {QStringLiteral("help-German.txt"), "Hinweise\n"}, {toolName, "Tool"}},
+         QStringLiteral("Hinweise\nTool")},
+        {"another language's notes are not taken", "Finnish",
+         {{helpName, "Usage\n"}, {QStringLiteral("help-German.txt"), "Hinweise\n"}, {toolName, "Tool"}},
+         QStringLiteral("Usage\nTool")},
+        {"a language name with a folder reads no notes from it", "../German",
+         {{helpName, "Usage\n"}, {QStringLiteral("help-German.txt"), "Hinweise\n"},
+          {QStringLiteral("sub/help-../German.txt"), "x"}, {toolName, "Tool"}},
+         QStringLiteral("Usage\nTool")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestEnvironment env;
+        for (const auto& [name, bytes] : c.files)
+            env.writeFile(name, bytes);
+        HelpWindow window(HelpFolders{env.folder(), env.folder() + QStringLiteral("/user/tintwell"),
+                                      QString::fromUtf8(c.language)},
+                          LangText(), env.messages, QIcon());
+        EXPECT_EQ(textBox(window)->toPlainText(), c.text);
+        EXPECT_TRUE(note(window)->isHidden());
+        EXPECT_TRUE(env.messages.messages.empty());
+    }
 }
 
 TEST(HelpWindow, DecodesEachFileOnItsOwn)
@@ -138,7 +188,7 @@ TEST(HelpWindow, DecodesEachFileOnItsOwn)
     // Our notes in UTF-8, the tool's text in the old single-byte code page.
     env.writeFile(helpName, "Caf\xC3\xA9 \xE2\x80\x93 ");
     env.writeFile(toolName, "\x93quoted\x94 na\xEFve \x80");
-    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     EXPECT_EQ(textBox(window)->toPlainText(), QStringLiteral(u"Café – “quoted” naïve €"));
 }
 
@@ -148,11 +198,11 @@ TEST(HelpWindow, ReadsTheFilesAgainAtEveryOpening)
     env.writeFile(helpName, "old notes");
     env.writeFile(toolName, "");
     {
-        HelpWindow first(env.folder(), LangText(), env.messages, QIcon());
+        HelpWindow first(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
         EXPECT_EQ(textBox(first)->toPlainText(), QStringLiteral("old notes"));
     }
     env.writeFile(helpName, "new notes");
-    HelpWindow second(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow second(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     EXPECT_EQ(textBox(second)->toPlainText(), QStringLiteral("new notes"));
 }
 
@@ -197,7 +247,7 @@ TEST(HelpWindow, FilesAtTheirCapsAreShownWholeAndLongerOnesSaySo)
         env.writeFile(helpName, c.help);
         env.writeFile(toolName, c.tool);
         const test::Watchdog watchdog(300, std::string("opening the help window: ") + c.what);
-        HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+        HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* box = textBox(window);
@@ -230,7 +280,7 @@ TEST(HelpWindow, TextsAreShownAsPlainTextAndCannotBeEdited)
     test::TestEnvironment env;
     env.writeFile(helpName, "<b>not bold</b> &amp;");
     env.writeFile(toolName, "");
-    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);
@@ -258,7 +308,7 @@ TEST(HelpWindow, EscapeClosesItAndTheKeysStillMoveThroughTheText)
     env.writeFile(helpName, lines);
     env.writeFile(toolName, "tool");
     for (const bool byEscape : {true, false}) {
-        HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+        HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* box = textBox(window);
@@ -282,7 +332,7 @@ TEST(HelpWindow, WindowAndTextBoxAsLaidOut)
     picture.fill(Qt::red);
     const QIcon icon(picture);
 
-    HelpWindow window(env.folder(), LangText(), env.messages, icon);
+    HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, icon);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -308,7 +358,7 @@ TEST(HelpWindow, TextBoxFollowsTheWindowSize)
     test::TestEnvironment env;
     env.writeFile(helpName, "Usage");
     env.writeFile(toolName, "Tool");
-    HelpWindow window(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow window(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPlainTextEdit* box = textBox(window);

@@ -100,7 +100,7 @@ void expectCaptions(QWidget* window, std::span<const Expected> expected)
 std::vector<int> entriesOfEveryWindow(MainWindow& main, TestEnvironment& env)
 {
     SwitchesDialog switches(env.picker, env.messages);
-    HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     std::vector<int> entries = main.languageEntries();
     for (const WindowTexts* texts : {&switches.texts(), &help.texts(), &about.texts()}) {
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
 
-    HelpWindow help(env.folder(), texts, env.messages, QIcon());
+    HelpWindow help(HelpFolders{env.folder()}, texts, env.messages, QIcon());
     help.applyLanguage(texts);
     EXPECT_EQ(help.windowTitle(), "E5");
 
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, TitlesFromTheShippedEntriesDropAcceleratorsAndEllipsis)
     EXPECT_EQ(shown(window.get(), QStringLiteral("mnuHow")), "How to &use?...");
     EXPECT_EQ(shown(window.get(), QStringLiteral("mnuAbout")), "&About Tintwell...");
 
-    HelpWindow help(env.folder(), english, env.messages, QIcon());
+    HelpWindow help(HelpFolders{env.folder()}, english, env.messages, QIcon());
     help.applyLanguage(english);
     EXPECT_EQ(help.windowTitle(), "How to use?");
     AboutDialog about{QIcon()};
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, EnglishFileMatchesTheBuiltInTextsEntryForEntry)
     constexpr int rangeWrittenDifferently = 50;
     start();
     SwitchesDialog switches(env.picker, env.messages);
-    HelpWindow help(env.folder(), LangText(), env.messages, QIcon());
+    HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     std::vector<const WindowTexts*> parts = window->languageTexts();
     parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts()});

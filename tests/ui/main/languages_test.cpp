@@ -4,6 +4,8 @@
 #include "mainwindowtest.h"
 
 #include "lang/languagelist.h"
+#include "lang/languagelocale.h"
+#include "ui/help/helpfiles.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace tintwell::test {
 
@@ -43,10 +46,14 @@ QStringList visibleLanguages(MainWindow& window)
 TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
 {
     start();
+    // Each item is the language's own name, entry 70 of its file.
     const QStringList shipped = listLanguages(QStringLiteral(TINTWELL_DATA_DIR));
     QStringList expected;
-    for (const QString& name : shipped)
-        expected << name + (name == QLatin1String("English") ? QStringLiteral(" [x]") : QString());
+    for (const QString& name : shipped) {
+        const QString ownName = languageOwnName(QStringLiteral(TINTWELL_DATA_DIR), name);
+        EXPECT_FALSE(ownName.isEmpty()) << name.toStdString();
+        expected << ownName + (name == QLatin1String("English") ? QStringLiteral(" [x]") : QString());
+    }
     EXPECT_EQ(visibleLanguages(*window), expected);
     EXPECT_EQ(text("cmdNext"), QStringLiteral("&Next >"));
     EXPECT_EQ(text("cmdPrev"), QStringLiteral("< &Previous"));
@@ -59,7 +66,7 @@ TEST_F(MainWindowTest, ShippedLanguagesAreListedAndEnglishIsAppliedAtStartUp)
 TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart)
 {
     start();
-    QAction* finnish = languageItem(*window, QStringLiteral("Finnish"));
+    QAction* finnish = languageItem(*window, QStringLiteral("Suomi"));
     ASSERT_NE(finnish, nullptr);
     finnish->trigger();
 
@@ -69,8 +76,11 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     EXPECT_EQ(text("cmdNext"), texts.entry(9) + QStringLiteral(" >"));
     EXPECT_EQ(control<QMenu>("mnuFile")->title(), texts.entry(1));
     EXPECT_EQ(control<TabControl>("SSTab1")->tabText(1), texts.entry(19));
-    EXPECT_EQ(visibleLanguages(*window),
-              (QStringList{QStringLiteral("English"), QStringLiteral("Finnish [x]"), QStringLiteral("German")}));
+    // The item shows the language's own name; what is stored is still the
+    // languages.txt line, which older versions read.
+    EXPECT_TRUE(finnish->isChecked());
+    for (QAction* other : control<QMenu>("mnuLangSel")->actions())
+        EXPECT_TRUE(other == finnish || !other->isChecked()) << other->text().toStdString();
     EXPECT_EQ(window->state().currentLanguage, QStringLiteral("Finnish"));
     EXPECT_EQ(stored(settingkeys::language), QStringLiteral("Finnish"));
 
@@ -88,7 +98,7 @@ TEST_F(MainWindowTest, PickingATranslationAppliesItEverywhereAndSurvivesARestart
     // The next start applies the stored language before the user does anything.
     start();
     EXPECT_EQ(text("optFileS"), QStringLiteral("&Käsittele yhtä tiedostoa"));
-    EXPECT_TRUE(languageItem(*window, QStringLiteral("Finnish"))->isChecked());
+    EXPECT_TRUE(languageItem(*window, QStringLiteral("Suomi"))->isChecked());
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
@@ -142,17 +152,29 @@ TEST_F(MainWindowTest, StoredLanguageIsCheckedOnlyWhenALineMatchesExactly)
     };
     const Case cases[] = {
         // The second of two lines is the stored language: checked and applied.
-        {"English\r\nFinnish\r\n", "Finnish", {QStringLiteral("English"), QStringLiteral("Finnish [x]")},
+        {"English\r\nFinnish\r\n", "Finnish", {QStringLiteral("English"), QStringLiteral("Suomi [x]")},
          QStringLiteral("&Käsittele yhtä tiedostoa")},
         // Not in the list: nothing checked, but it is still loaded by name.
         {"English\r\n", "German", {QStringLiteral("English")}, QStringLiteral("E&inzelne Datei bearbeiten")},
         // A line that differs only in letter case is not the same language.
-        {"english\r\nFINNISH\r\n", "Finnish", {QStringLiteral("english"), QStringLiteral("FINNISH")},
+        // (A file system that ignores letter case finds their files, and the
+        // items show the files' own names.)
+        {"english\r\nFINNISH\r\n", "Finnish",
+         QFile::exists(path(QStringLiteral("english.txt")))
+             ? QStringList{QStringLiteral("English"), QStringLiteral("Suomi")}
+             : QStringList{QStringLiteral("english"), QStringLiteral("FINNISH")},
          QStringLiteral("&Käsittele yhtä tiedostoa")},
         // An empty line gives an item with an empty caption.
         {"English\r\n\r\nFinnish", "English",
-         {QStringLiteral("English [x]"), QString(), QStringLiteral("Finnish")}, QStringLiteral("Work with &single file")},
+         {QStringLiteral("English [x]"), QString(), QStringLiteral("Suomi")}, QStringLiteral("Work with &single file")},
+        // A language whose file has no entry 70 shows its languages.txt line.
+        {"English\r\nNoName\r\n", "NoName", {QStringLiteral("English"), QStringLiteral("NoName [x]")},
+         QStringLiteral("Work with &single file")},
     };
+    QFile english(path(QStringLiteral("English.txt")));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = english.readAll().split('\n');
+    env.writeFile(QStringLiteral("NoName.txt"), lines.mid(0, requiredEntries - 1).join('\n') + "\nLanguage,\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         env.writeFile(QStringLiteral("languages.txt"), c.list);
@@ -202,30 +224,147 @@ TEST_F(MainWindowTest, MarkupInALanguageFileShowsLiterally)
     EXPECT_EQ(control<QGroupBox>("frameDestination")->title(), QStringLiteral("<img src=x>"));
 }
 
-TEST_F(MainWindowTest, HelpAndAboutTakeTheirTitlesFromTheCurrentLanguage)
+// Help and About follow the current language: titles, the language's own
+// help notes, the note on the missing tool text, About's texts, and a credit
+// made from the shipped language files.
+TEST_F(MainWindowTest, HelpAndAboutFollowTheCurrentLanguage)
 {
-    env.writeFile(QStringLiteral("Bright183Public.txt"), "tool text");
-    store(settingkeys::language, QStringLiteral("German"));
-    start();
-    const LangText& texts = window->state().languageTexts;
+    const QString data = QStringLiteral(TINTWELL_DATA_DIR);
+    for (const QString& language : listLanguages(data)) {
+        SCOPED_TRACE(language.toStdString());
+        store(settingkeys::language, language);
+        start();
+        const LangText& texts = window->state().languageTexts;
 
+        menuItem("mnuHow")->trigger();
+        auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
+        EXPECT_TRUE(help->isModal());
+        QFile notes(data + QLatin1Char('/') +
+                    (QFile::exists(path(helpFileName(language))) ? helpFileName(language) : QStringLiteral("help.txt")));
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        const QString firstLine = QString::fromUtf8(notes.readLine()).trimmed();
+        EXPECT_TRUE(help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText().startsWith(firstLine));
+        // Bright183Public.txt is not there: a note in the window, in the
+        // language, naming the user's folder; no box.
+        auto* note = help->findChild<QLabel*>(QStringLiteral("lblHelpNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith(texts.entry(langentry::helpToolDocumentMissing).section(u'%', 0, 0)));
+        EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(services->userDataFolder)));
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        menuItem("mnuAbout")->trigger();
+        auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
+        EXPECT_TRUE(about->isModal());
+        const auto label = [about](const char* name) { return about->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        EXPECT_EQ(label("lblVersion"), texts.entry(langentry::aboutVersion).arg(QStringLiteral(TINTWELL_VERSION)));
+        EXPECT_EQ(label("Label6"), texts.entry(langentry::aboutRelease));
+        EXPECT_EQ(label("Label3"), texts.entry(langentry::aboutSeparateTool));
+        for (const QString& other : listLanguages(data)) {
+            const QString ownName = languageOwnName(data, other);
+            if (other != QLatin1String("English")) {
+                EXPECT_TRUE(label("Label5").contains(ownName))
+                    << ownName.toStdString() << " not in " << label("Label5").toStdString();
+            }
+        }
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(env.messages.messages.empty());
+    }
+    // With the tool's text in the user's folder, the help shows it and no note.
+    env.writeFile(QStringLiteral("user-data/Bright183Public.txt"), "BRIGHT TOOL TEXT");
     menuItem("mnuHow")->trigger();
     auto* help = window->findChild<QDialog*>(QStringLiteral("frmHelp"));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->windowTitle(), titleFromCaption(texts.entry(5)));
-    EXPECT_TRUE(help->isModal());
+    EXPECT_TRUE(help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText().endsWith(QStringLiteral("BRIGHT TOOL TEXT")));
+    EXPECT_TRUE(help->findChild<QLabel*>(QStringLiteral("lblHelpNote"))->isHidden());
     help->close();
+}
 
-    menuItem("mnuAbout")->trigger();
-    auto* about = window->findChild<QDialog*>(QStringLiteral("frmAbout"));
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle(), titleFromCaption(texts.entry(6)));
-    EXPECT_TRUE(about->isModal());
-    auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
-    ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), QStringLiteral("Version " TINTWELL_VERSION));
-    about->close();
-    EXPECT_TRUE(env.messages.messages.empty());
+// With no language stored, the first start takes the desktop's where a
+// language file is in it, and stores nothing, so that the desktop's language
+// is followed until the user picks one.
+TEST_F(MainWindowTest, FirstStartTakesTheDesktopsLanguageWhereAFileMatches)
+{
+    struct Case {
+        QStringList desktop;
+        const char* stored;  // nullptr: nothing stored
+        QString optFileS;
+        QString checked;
+    };
+    const QString english = QStringLiteral("Work with &single file");
+    const QString german = QStringLiteral("E&inzelne Datei bearbeiten");
+    const QString finnish = QStringLiteral("&Käsittele yhtä tiedostoa");
+    const Case cases[] = {
+        {{QStringLiteral("de-DE")}, nullptr, german, QStringLiteral("Deutsch [x]")},
+        {{QStringLiteral("fi")}, nullptr, finnish, QStringLiteral("Suomi [x]")},
+        // The first of the desktop's languages that a file is in.
+        {{QStringLiteral("sv-SE"), QStringLiteral("fi-FI"), QStringLiteral("de-DE")}, nullptr, finnish,
+         QStringLiteral("Suomi [x]")},
+        {{QStringLiteral("sv-SE")}, nullptr, english, QStringLiteral("English [x]")},
+        {{QStringLiteral("C")}, nullptr, english, QStringLiteral("English [x]")},
+        {{}, nullptr, english, QStringLiteral("English [x]")},
+        // A stored choice wins over the desktop.
+        {{QStringLiteral("de-DE")}, "English", english, QStringLiteral("English [x]")},
+        {{QStringLiteral("de-DE")}, "Finnish", finnish, QStringLiteral("Suomi [x]")},
+    };
+    // These three, whatever else ships: a language added later must not
+    // change which of them a desktop gets.
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nFinnish\r\nGerman\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop.join(u' ').toStdString() + (c.stored ? std::string(" stored ") + c.stored : ""));
+        // An empty value is no choice, as an absent one.
+        store(settingkeys::language, c.stored ? QString::fromUtf8(c.stored) : QString());
+        desktopLanguages = c.desktop;
+        start();
+        EXPECT_EQ(text("optFileS"), c.optFileS);
+        EXPECT_TRUE(visibleLanguages(*window).contains(c.checked)) << visibleLanguages(*window).join(u',').toStdString();
+        EXPECT_EQ(stored(settingkeys::language), c.stored ? QString::fromUtf8(c.stored) : QString());
+        EXPECT_TRUE(env.messages.messages.empty());
+    }
+}
+
+// A language named in its own tongue in languages.txt ("Svenska", not
+// "Swedish") is found by its file's own name too.
+TEST_F(MainWindowTest, DesktopLanguageMatchesAFileByItsOwnName)
+{
+    QFile german(path(QStringLiteral("German.txt")));
+    ASSERT_TRUE(german.open(QIODevice::ReadOnly));
+    env.writeFile(QStringLiteral("Hochdeutsch.txt"), german.readAll());
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nHochdeutsch\r\n");
+    desktopLanguages = {QStringLiteral("de-AT")};
+    start();
+    EXPECT_EQ(text("optFileS"), QStringLiteral("E&inzelne Datei bearbeiten"));
+    EXPECT_EQ(visibleLanguages(*window), (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch [x]")}));
+    EXPECT_EQ(window->state().currentLanguage, QStringLiteral("Hochdeutsch"));
+}
+
+// Qt's own texts (message box buttons, a text box's menu) follow the language
+// chosen, from Qt's translations.
+TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguage)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+#ifdef Q_OS_WIN
+    // The Qt built for the Windows zip carries no translations.
+    if (!QtTranslation().use(QLocale::German))
+        GTEST_SKIP() << "no Qt translations beside this Qt";
+#endif
+    start();
+    ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
+    languageItem(*window, QStringLiteral("Deutsch"))->trigger();
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen")) << "is qt6-translations-l10n installed?";
+    languageItem(*window, QStringLiteral("Suomi"))->trigger();
+    EXPECT_EQ(cancel(), QStringLiteral("Peru"));
+    languageItem(*window, QStringLiteral("English"))->trigger();
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    languageItem(*window, QStringLiteral("Suomi"))->trigger();
+    window.reset();
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "a closed window leaves no translation behind";
 }
 
 TEST_F(MainWindowTest, AdvancedSwitchesReachTheToolInOrderWithOverwriteLast)

@@ -62,6 +62,8 @@ public:  // the helpers of a test file use them too
         window.reset();
         services = std::make_unique<Services>(env.services(recordingStore));
         services->startFolder = startFolder;
+        services->desktopLanguages = desktopLanguages;
+        services->userDataFolder = env.path(QStringLiteral("user-data"));
         window = std::make_unique<MainWindow>(*services);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -111,6 +113,7 @@ public:  // the helpers of a test file use them too
     RecordingStore recordingStore;
     QString toolFolder;
     QString startFolder;  // Services::startFolder for the next start()
+    QStringList desktopLanguages;  // Services::desktopLanguages for the next start()
     std::unique_ptr<Services> services;
     std::unique_ptr<MainWindow> window;
 };
