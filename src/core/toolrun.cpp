@@ -41,18 +41,6 @@ QByteArray newRunMark()
            QByteArray::number(QRandomGenerator::global()->generate(), 16);
 }
 
-// Line ends as the text view shows them: CR LF (a Windows tool's) and a
-// lone CR both become LF.
-QString normalisedLineEnds(QString text, bool& pendingReturn)
-{
-    if (pendingReturn && text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
-    pendingReturn = text.endsWith(QLatin1Char('\r'));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 }  // namespace
 
 int errorNumberFromDescription(const QString& description)
@@ -200,7 +188,9 @@ void ToolRun::read(Channel channel)
 {
     process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
     Decoder& decoder = channel == Channel::Output ? outputDecoder_ : errorDecoder_;
-    const QString text = normalisedLineEnds(decoder.utf8.decode(process_.readAll()), decoder.pendingReturn);
+    // Carriage returns go as they came: the run's output makes CR LF a line
+    // end and a lone CR a return to the line's start, as a terminal does.
+    const QString text = decoder.utf8.decode(process_.readAll());
     if (text.isEmpty())
         return;
     keep(text, channel);

@@ -93,7 +93,6 @@ signals:
 private:
     struct Decoder {
         QStringDecoder utf8{QStringDecoder::Utf8};
-        bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
     void keep(const QString& text, Channel channel);
