@@ -231,6 +231,7 @@ void RunOutput::setLimits(const OutputLimits& limits)
     limits_ = limits;
     limits_.keptLines = std::max(1, limits_.keptLines);
     limits_.lineChars = std::max(2, limits_.lineChars);
+    limits_.lineSpans = std::max(1, limits_.lineSpans);
     applyLimits();
 }
 
@@ -401,7 +402,7 @@ void RunOutput::addText(QStringView text, OutputChannel channel, int colour)
                 if (!line.spans.isEmpty() && line.spans.last().colour == colour &&
                     line.spans.last().start + line.spans.last().length == line.text.size()) {
                     line.spans.last().length += int(take);
-                } else {
+                } else if (line.spans.size() < limits_.lineSpans) {
                     line.spans.append(Span{int(line.text.size()), int(take), colour});
                     keptBytes_ += spanCost;
                 }
@@ -440,6 +441,8 @@ void RunOutput::replaceInLine(Line& line, qsizetype from, qsizetype to, QStringV
         if (!line.spans.isEmpty() && line.spans.last().start + line.spans.last().length > keep)
             line.spans.last().length = int(keep - line.spans.last().start);
     }
+    if (line.spans.size() > limits_.lineSpans)
+        line.spans.resize(limits_.lineSpans);
     ++line.rewrites;
     keptBytes_ += costOf(line) - before;
 }

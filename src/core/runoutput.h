@@ -24,6 +24,11 @@ struct OutputLimits {
     // A longer line goes on in the next one: a text box lays a line out as
     // a whole, in time that grows faster than its length.
     int lineChars = 2000;
+    // A line shows this many colour spans at most; its text after them has
+    // no colour of its own. The box lays each span out as a piece of its
+    // own: a colour change on every character of a long line took it tens
+    // of milliseconds for each line on screen.
+    int lineSpans = 256;
     // The copy on disk stops here, so that a tool that never stops writing
     // cannot fill the disk.
     qint64 savedBytes = qint64(1) << 30;
@@ -56,7 +61,7 @@ public:
     };
     struct Line {
         QString text;
-        QList<Span> spans;  // in order; the text outside them has no colour of its own
+        QList<Span> spans;  // in order, OutputLimits::lineSpans at most; the text outside them has no colour of its own
         OutputChannel channel = OutputChannel::Output;
         bool ended = false;  // the tool ended the line, rather than a break of ours
         // Counts the changes to text the line already had (overwritten or

@@ -204,6 +204,25 @@ TEST(RunOutput, OverwrittenTextTakesItsOwnColour)
     }
 }
 
+// A line holds so many colour spans at most, however they come: the text
+// after them shows without a colour of its own.
+TEST(RunOutput, ALineHoldsItsMostSpans)
+{
+    OutputLimits limits;
+    limits.lineSpans = 4;
+    RunOutput output(limits);
+    output.append(u"\x1b[31ma\x1b[32mb\x1b[31mc\x1b[32md\x1b[31me\x1b[32mf\n", out);
+    // Overwrites that split a span, each inside the one before.
+    output.append(u"\x1b[31mrrrrrrrr\x1b[2G\x1b[32mg\x1b[4G\x1b[32mg\x1b[6G\x1b[32mg\x1b[0m\n", out);
+    ASSERT_EQ(output.endLine(), 2);
+    EXPECT_EQ(output.line(0).text, QStringLiteral("abcdef"));
+    EXPECT_EQ(spansOf(output.line(0)), QStringLiteral("1:0+1 2:1+1 1:2+1 2:3+1"));
+    EXPECT_EQ(output.line(1).text, QStringLiteral("rgrgrgrr"));
+    EXPECT_EQ(spansOf(output.line(1)), QStringLiteral("1:0+1 2:1+1 1:2+1 2:3+1"));
+    output.dropTo(0);
+    EXPECT_EQ(output.keptBytes(), 0);
+}
+
 // A view knows from the count of rewrites that a line it showed changed;
 // text only added at the end leaves it.
 TEST(RunOutput, ALineCountsItsRewritesNotItsGrowth)

@@ -93,6 +93,7 @@ void OutputFeed::reset()
     viewFirst_ = viewEnd_ = 0;
     lastLength_ = 0;
     lastRewrites_ = 0;
+    shownSpans_.clear();
     hasNote_ = false;
     notedLines_ = -1;
 }
@@ -118,8 +119,16 @@ void OutputFeed::step()
         lastLength_ = 0;
         lastRewrites_ = 0;
     } else if (viewFirst_ < first) {
-        removeTopLines(first - viewFirst_);
-        viewFirst_ = first;
+        // The lines the run dropped leave the top, a piece's worth at a
+        // time: taking out a line costs about a third of what putting it in
+        // did, most of it for its spans, so dropped lines of many colours
+        // could hold the window up for as long as a piece without bounds.
+        qint64 count = 0;
+        qsizetype cost = 0;
+        while (viewFirst_ + count < first && cost < 3 * stepSpans_)
+            cost += shownSpans_[size_t(count++)] + 1;
+        removeTopLines(count);
+        viewFirst_ += count;
     }
     updateNote();
 
@@ -181,6 +190,7 @@ void OutputFeed::updateLastLine(qsizetype& chars, qsizetype& spans)
     cursor.endEditBlock();
     chars -= last.text.size() - lastLength_;
     spans -= last.spans.size();
+    shownSpans_.back() = last.spans.size();
     lastLength_ = last.text.size();
     lastRewrites_ = last.rewrites;
 }
@@ -216,6 +226,7 @@ void OutputFeed::removeTopLines(qint64 count)
     cursor.setPosition(document->findBlockByNumber(noteBlocks()).position());
     cursor.setPosition(document->findBlockByNumber(noteBlocks() + int(count)).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    shownSpans_.erase(shownSpans_.begin(), shownSpans_.begin() + qsizetype(count));
 }
 
 void OutputFeed::insertLines(qint64 first, qint64 count, bool atTop)
@@ -223,6 +234,12 @@ void OutputFeed::insertLines(qint64 first, qint64 count, bool atTop)
     QTextDocument* document = view_->document();
     const bool empty = viewEnd_ == viewFirst_;
     atTop = atTop && !empty;
+    for (qint64 i = 0; i < count; ++i) {
+        if (atTop)
+            shownSpans_.push_front(output_->line(first + count - 1 - i).spans.size());
+        else
+            shownSpans_.push_back(output_->line(first + i).spans.size());
+    }
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (atTop)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 
 class QPlainTextEdit;
@@ -80,6 +81,9 @@ private:
     qint64 viewEnd_ = 0;
     qsizetype lastLength_ = 0;
     int lastRewrites_ = 0;
+    // The colour spans of each line the box shows, from viewFirst_ on:
+    // what taking a line out costs, once the run no longer has it.
+    std::deque<qsizetype> shownSpans_;
     bool hasNote_ = false;
     qint64 notedLines_ = -1;
     int stepLines_ = 2000;

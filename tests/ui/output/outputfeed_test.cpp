@@ -45,6 +45,34 @@ int fragmentCount(const QTextDocument& document)
     return count;
 }
 
+// A line as stretches of one colour each, "text@colour" ("none" for
+// text without a colour of its own), as the run keeps it and as the box
+// shows it.
+QStringList piecesKept(const RunOutput::Line& line)
+{
+    QStringList pieces;
+    int at = 0;
+    for (const RunOutput::Span& span : line.spans) {
+        if (span.start > at)
+            pieces << line.text.mid(at, span.start - at) + QStringLiteral("@none");
+        pieces << line.text.mid(span.start, span.length) + u'@' + OutputFeed::terminalColour(span.colour).name();
+        at = span.start + span.length;
+    }
+    if (at < line.text.size())
+        pieces << line.text.mid(at) + QStringLiteral("@none");
+    return pieces;
+}
+
+QStringList piecesShown(const QTextBlock& block)
+{
+    QStringList pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QBrush brush = it.fragment().charFormat().foreground();
+        pieces << it.fragment().text() + u'@' + (brush.style() == Qt::NoBrush ? QStringLiteral("none") : brush.color().name());
+    }
+    return pieces;
+}
+
 // Steps the feed until the box shows every kept line (at most `steps`).
 bool catchUp(OutputFeed& feed, int steps = 10000)
 {
@@ -116,39 +144,37 @@ TEST(OutputFeed, APieceIsBoundedByCharactersAndColourSpans)
         RunOutput output;
         output.append(c.text, out);
         feed.show(&output);
-        int steps = 1;
-        int fragments = fragmentCount(*view.document());
-        qsizetype characters = view.document()->characterCount();
-        EXPECT_LE(fragments, c.stepSpans + c.longestLine + 2);
-        EXPECT_LE(characters, c.stepChars + c.longestLine + 16);
-        while (!feed.isCaughtUp() && steps < 10000) {
-            feed.takeUpNow();
-            ++steps;
-            const int nowFragments = fragmentCount(*view.document());
-            const qsizetype nowCharacters = view.document()->characterCount();
-            ASSERT_LE(nowFragments - fragments, c.stepSpans + c.longestLine + 2) << "step " << steps;
-            ASSERT_LE(nowCharacters - characters, c.stepChars + c.longestLine + 1) << "step " << steps;
-            fragments = nowFragments;
-            characters = nowCharacters;
-        }
-        ASSERT_TRUE(feed.isCaughtUp());
+        EXPECT_LE(fragmentCount(*view.document()), c.stepSpans + c.longestLine + 2);
+        EXPECT_LE(view.document()->characterCount(), c.stepChars + c.longestLine + 16);
+        // Steps until the box shows every kept line: each step adds and
+        // takes out a bounded number of fragments and characters.
+        const auto stepUntilShown = [&](int mostAdded, int mostRemoved) {
+            int steps = 0;
+            int fragments = fragmentCount(*view.document());
+            qsizetype characters = view.document()->characterCount();
+            while (!feed.isCaughtUp() && steps < 10000) {
+                feed.takeUpNow();
+                ++steps;
+                const int nowFragments = fragmentCount(*view.document());
+                const qsizetype nowCharacters = view.document()->characterCount();
+                EXPECT_LE(nowFragments - fragments, mostAdded) << "step " << steps;
+                EXPECT_LE(fragments - nowFragments, mostRemoved) << "step " << steps;
+                EXPECT_LE(nowCharacters - characters, c.stepChars + c.longestLine + 1) << "step " << steps;
+                fragments = nowFragments;
+                characters = nowCharacters;
+            }
+            EXPECT_TRUE(feed.isCaughtUp());
+            const bool noted = output.droppedLines() > 0;
+            EXPECT_EQ(shownLines(view, noted), keptLines(output));
+            EXPECT_EQ(piecesShown(view.document()->lastBlock()), piecesKept(output.line(output.endLine() - 1)));
+            return steps;
+        };
         // The bound made it take more than one piece, and yet it all came.
-        EXPECT_GT(steps, 2);
-        const bool noted = output.droppedLines() > 0;
-        EXPECT_EQ(shownLines(view, noted), keptLines(output));
-        const RunOutput::Line& last = output.line(output.endLine() - 1);
-        const QTextBlock block = view.document()->lastBlock();
-        int at = 0;
-        for (auto it = block.begin(); !it.atEnd(); ++it, ++at) {
-            if (last.spans.isEmpty())
-                break;
-            ASSERT_LT(at, last.spans.size());
-            EXPECT_EQ(it.fragment().charFormat().foreground().color(),
-                      OutputFeed::terminalColour(last.spans[at].colour));
-        }
-        if (!last.spans.isEmpty()) {
-            EXPECT_EQ(at, last.spans.size());
-        }
+        EXPECT_GT(stepUntilShown(c.stepSpans + c.longestLine + 2, 0), 1);
+        // Most lines dropped at once (as when the runs together are over
+        // their total): they leave the box a bounded piece at a time.
+        output.dropTo(output.keptBytes() / 10);
+        stepUntilShown(0, 3 * c.stepSpans + c.longestLine + 2);
     }
 }
 
@@ -183,16 +209,8 @@ TEST(OutputFeed, AnOverwrittenLastLineIsShownAnewInPlace)
     // In colour: the overwritten part takes its colour, the rest keeps its own.
     output.append(u"\r\x1b[32mNEXT\x1b[0m", out);
     ASSERT_TRUE(catchUp(feed));
-    const QTextBlock last = view.document()->lastBlock();
-    EXPECT_EQ(last.text(), QStringLiteral("NEXT step"));
-    auto it = last.begin();
-    ASSERT_FALSE(it.atEnd());
-    EXPECT_EQ(it.fragment().text(), QStringLiteral("NEXT"));
-    EXPECT_EQ(it.fragment().charFormat().foreground().color(), OutputFeed::terminalColour(2));
-    ++it;
-    ASSERT_FALSE(it.atEnd());
-    EXPECT_EQ(it.fragment().text(), QStringLiteral(" step"));
-    EXPECT_EQ(it.fragment().charFormat().foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(piecesShown(view.document()->lastBlock()),
+              QStringList({QStringLiteral("NEXT@") + OutputFeed::terminalColour(2).name(), QStringLiteral(" step@none")}));
 }
 
 }  // namespace
