@@ -40,13 +40,14 @@ struct OutputLimits {
 // its own), long lines broken into pieces, terminal colour sequences turned
 // into colours and other control characters dropped. As on a terminal, a
 // carriage return goes back to the start of the open line and what follows
-// overwrites it, a backspace goes back one character, and "ESC [ K" erases
-// (a progress bar stays one line; CR LF ends a line as LF does). Characters
-// that a text box would take as a line break of its own (U+2028, U+2029,
-// U+FDD0, U+FDD1) are kept as visible marks instead, so that a box showing
-// the kept lines has exactly these lines. Only the newest lines are kept
-// (OutputLimits); the dropped ones are counted. Everything is also written,
-// as text, to a temporary file that goes with the run, for saving.
+// overwrites it, a backspace goes back one character, "ESC [ K" erases and
+// "ESC [ D" and "ESC [ G" move back (a progress bar stays one line; CR LF
+// ends a line as LF does). Characters that a text box would take as a line
+// break of its own (U+2028, U+2029, U+FDD0, U+FDD1) are kept as visible
+// marks instead, so that a box showing the kept lines has exactly these
+// lines. Only the newest lines are kept (OutputLimits); the dropped ones are
+// counted. Everything is also written, as text, to a temporary file that
+// goes with the run, for saving.
 //
 // Lines are numbered from 0 at the run's first line; a dropped line keeps
 // its number, so that a view can tell what it has already shown.
