@@ -1,13 +1,15 @@
 // The tool's output window in a shown window, fed by real processes through
 // ToolRun: a flood (`yes` for 15 s, then Stop), one 2 MiB line, 10^5 and
-// 10^6 short lines, and going back in the run list to a run of 10^6 lines.
-// For each: the longest gap between the ticks of a 5 ms timer (the window's
-// longest stall), how long after the tool's own end the run ended and the
-// last line was on screen, and the memory. Prints its figures; asserts
-// nothing. Each case runs in a process of its own, so that its memory
-// figures are its own.
+// 10^6 short lines, going back in the run list to a run of 10^6 lines, a
+// colour change on every character, lines full of the characters a text box
+// takes as line breaks, and a carriage-return progress bar. For each: the
+// longest gap between the ticks of a 5 ms timer (the window's longest
+// stall), how long after the tool's own end the run ended and the last line
+// was on screen, and the memory. Prints its figures; asserts nothing. Each
+// case runs in a process of its own, so that its memory figures are its own.
 //
-//   bench_output --case flood|longline|lines|switch [--lines N] [--seconds S]
+//   bench_output --case flood|longline|lines|switch|colour|separators|progress
+//                [--lines N] [--seconds S] [--megabytes M] [--width W] [--updates U]
 
 #include "benchsupport.h"
 #include "core/messagesink.h"
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -115,6 +118,20 @@ public:
     }
 
     QString marker() const { return temp_.filePath(QStringLiteral("tool-ended")); }
+
+    // Starts a Perl stand-in tool: the script is written to a file first,
+    // so that it needs no quoting for the shell.
+    ToolRun* startPerl(const QByteArray& script)
+    {
+        const QString path = temp_.filePath(QStringLiteral("tool.pl"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size()) {
+            std::printf("the stand-in tool could not be written\n");
+            std::exit(1);
+        }
+        file.close();
+        return start(QStringLiteral("perl '") + path + QLatin1Char('\''));
+    }
 
     NoBoxes sink_;
     ToolOutputWindow window_;
@@ -215,6 +232,100 @@ int switchBack(int count)
     return 0;
 }
 
+// The view's lines and the run's: the same but for the dropped-output line
+// and the empty block after a last line end.
+void printShownLines(const ToolOutputWindow& window, const tintwell::RunOutput& output)
+{
+    std::printf("  view: %d blocks; run: %lld lines kept, %lld dropped\n", window.outputView->document()->blockCount(),
+                (long long)(output.endLine() - output.firstLine()), (long long)output.droppedLines());
+}
+
+// A colour change before every character: `megabytes` MiB of lines of
+// `width` coloured characters (0: no line ends at all).
+int colour(int megabytes, int width)
+{
+    Bench bench;
+    printMemory("before");
+    bench.probe_.reset();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    const QByteArray script = QByteArrayLiteral("my $w = ") + QByteArray::number(width) +
+                              QByteArrayLiteral("; my $n = ") + QByteArray::number(megabytes) +
+                              QByteArrayLiteral(" * 1048576;\n"
+                                                "my $piece = '';\n"
+                                                "for my $i (0 .. 999) { $piece .= \"\\e[\" . (31 + $i % 7) . 'm' . chr(97 + $i % 26);"
+                                                " $piece .= \"\\e[0m\\n\" if $w && ($i + 1) % $w == 0; }\n"
+                                                "for (my $done = 0; $done < $n; $done += length $piece) { print $piece; }\n"
+                                                "print \"\\e[0m\\nend\\n\";\n");
+    ToolRun* run = bench.startPerl(script);
+    const auto [endedAt, shownAt] = bench.waitForEnd(run, QStringLiteral("end"), 600000);
+    runEventLoopFor(500);
+    const qint64 toolEnd = bench.toolEnd();
+    const double seconds = double(toolEnd - started) / 1000.0;
+    std::printf("colour change on every character, %d MiB in %s: longest stall %.1f ms; tool's own run %.2f s"
+                " (%.1f MiB/s); after the tool's end the run ended in %lld ms, the last line was shown in %lld ms\n",
+                megabytes, width ? qPrintable(QStringLiteral("lines of %1").arg(width)) : "one line", bench.probe_.longestMs(),
+                seconds, megabytes / seconds, (long long)(endedAt - toolEnd), (long long)(shownAt - toolEnd));
+    printShownLines(bench.window_, run->output());
+    printMemory("after");
+    return 0;
+}
+
+// Lines with U+2029, U+2028, U+FDD0 and U+FDD1 in them, for `seconds`,
+// then Stop: a hundred lines, one write each, then a pause of 5 ms, so that
+// the view keeps up and trims what the run drops rather than starting anew.
+int separators(int seconds)
+{
+    Bench bench;
+    printMemory("before");
+    bench.probe_.reset();
+    ToolRun* run = bench.startPerl(QByteArrayLiteral(
+        "binmode STDOUT, ':utf8'; $| = 1; my $i = 0;\n"
+        "while (1) { print \"line $i\\x{2029}a\\x{2028}b\\x{FDD0}c\\x{FDD1}d\\n\";"
+        " select(undef, undef, undef, 0.005) if ++$i % 100 == 0; }\n"));
+    runEventLoopFor(seconds * 1000);
+    std::printf("line-break characters in every line for %d s: longest stall %.1f ms\n", seconds, bench.probe_.longestMs());
+    printShownLines(bench.window_, run->output());
+    printMemory("after the flood");
+    bench.probe_.reset();
+    QElapsedTimer clock;
+    clock.start();
+    run->stop();
+    while (!run->end() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runEventLoopFor(1000);
+    std::printf("  Stop: longest stall %.1f ms\n", bench.probe_.longestMs());
+    printShownLines(bench.window_, run->output());
+    printMemory("1 s after Stop");
+    return 0;
+}
+
+// A progress bar: "start", `updates` updates "n%\r" written one by one, then
+// "100%" and "done" each with its line end.
+int progress(int updates)
+{
+    Bench bench;
+    printMemory("before");
+    bench.probe_.reset();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    ToolRun* run = bench.startPerl(QByteArrayLiteral("$| = 1; print \"start\\n\";\n"
+                                                     "for my $i (1 .. ") +
+                                   QByteArray::number(updates) +
+                                   QByteArrayLiteral(") { printf \"%3d%%\\r\", $i % 100; }\n"
+                                                     "print \"100%\\ndone\\n\";\n"));
+    const auto [endedAt, shownAt] = bench.waitForEnd(run, QStringLiteral("done"), 600000);
+    runEventLoopFor(500);
+    const qint64 toolEnd = bench.toolEnd();
+    std::printf("progress bar of %d updates: longest stall %.1f ms; tool's own run %lld ms; after the tool's end the run"
+                " ended in %lld ms, the last line was shown in %lld ms\n",
+                updates, bench.probe_.longestMs(), (long long)(toolEnd - started), (long long)(endedAt - toolEnd),
+                (long long)(shownAt - toolEnd));
+    printShownLines(bench.window_, run->output());
+    const QTextDocument* document = bench.window_.outputView->document();
+    std::printf("  first line shown: \"%s\"\n", qPrintable(document->firstBlock().text().left(60)));
+    printMemory("after");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -233,6 +344,13 @@ int main(int argc, char* argv[])
         return lines(argument(arguments, QStringLiteral("--lines"), 1000000));
     if (which == QLatin1String("switch"))
         return switchBack(argument(arguments, QStringLiteral("--lines"), 1000000));
-    std::fprintf(stderr, "usage: bench_output --case flood|longline|lines|switch [--lines N] [--seconds S]\n");
+    if (which == QLatin1String("colour"))
+        return colour(argument(arguments, QStringLiteral("--megabytes"), 60), argument(arguments, QStringLiteral("--width"), 100));
+    if (which == QLatin1String("separators"))
+        return separators(argument(arguments, QStringLiteral("--seconds"), 40));
+    if (which == QLatin1String("progress"))
+        return progress(argument(arguments, QStringLiteral("--updates"), 1000000));
+    std::fprintf(stderr, "usage: bench_output --case flood|longline|lines|switch|colour|separators|progress [--lines N]"
+                         " [--seconds S] [--megabytes M] [--width W] [--updates U]\n");
     return 2;
 }

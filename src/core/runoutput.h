@@ -22,14 +22,26 @@ struct OutputLimits {
     // A longer line goes on in the next one: a text box lays a line out as
     // a whole, in time that grows faster than its length.
     int lineChars = 2000;
+    // A line shows this many colour spans at most; its text after them has
+    // no colour of its own. The box lays each span out as a piece of its
+    // own: a colour change on every character of a long line took it tens
+    // of milliseconds for each line on screen.
+    int lineSpans = 256;
 };
 
 // The text a run of the tool wrote, as it is shown: lines in the order they
 // came, a line of one stream never continued by the other (a piece of one
 // stream that comes while the other has left its line open starts a line of
 // its own), long lines broken into pieces, terminal colour sequences turned
-// into colours and other control characters dropped. Only the newest lines
-// are kept (OutputLimits); the dropped ones are counted.
+// into colours and other control characters dropped. As on a terminal, a
+// carriage return goes back to the start of the open line and what follows
+// overwrites it, a backspace goes back one character, "ESC [ K" erases and
+// "ESC [ D" and "ESC [ G" move back (a progress bar stays one line; CR LF
+// ends a line as LF does). Characters that a text box would take as a line
+// break of its own (U+2028, U+2029, U+FDD0, U+FDD1) are kept as visible
+// marks instead, so that a box showing the kept lines has exactly these
+// lines. Only the newest lines are kept (OutputLimits); the dropped ones are
+// counted.
 //
 // Lines are numbered from 0 at the run's first line; a dropped line keeps
 // its number, so that a view can tell what it has already shown.
@@ -44,9 +56,14 @@ public:
     };
     struct Line {
         QString text;
-        QList<Span> spans;  // in order; the text outside them has no colour of its own
+        QList<Span> spans;  // in order, OutputLimits::lineSpans at most; the text outside them has no colour of its own
         OutputChannel channel = OutputChannel::Output;
         bool ended = false;  // the tool ended the line, rather than a break of ours
+        // Counts the changes to text the line already had (overwritten or
+        // erased), as against text added at its end: a view that showed
+        // the line shows it anew when this changes. Only the open last
+        // line changes so.
+        int rewrites = 0;
     };
 
     explicit RunOutput(OutputLimits limits = {});
@@ -58,7 +75,8 @@ public:
     void setLimits(const OutputLimits& limits);
     const OutputLimits& limits() const { return limits_; }
 
-    // Takes text as decoded from one stream, its line ends already LF.
+    // Takes text as decoded from one stream, as the tool wrote it (line
+    // ends LF or CR LF).
     void append(QStringView text, OutputChannel channel);
 
     // The kept lines are those numbered firstLine() to endLine() - 1.
@@ -87,7 +105,13 @@ private:
     struct Escape;
 
     Line& openLineFor(OutputChannel channel);
+    // The open last line if it is `channel`'s, else null.
+    Line* ownOpenLine(OutputChannel channel);
     void addText(QStringView text, OutputChannel channel, int colour);
+    void replaceInLine(Line& line, qsizetype from, qsizetype to, QStringView text, int colour);
+    void control(OutputChannel channel, char16_t final, QStringView parameters);
+    void moveBack(OutputChannel channel, qsizetype characters);
+    void eraseInLine(OutputChannel channel, int mode);
     void endLine(OutputChannel channel);
     void closeLastLine();
     void applyLimits();
@@ -100,6 +124,7 @@ private:
     qint64 droppedChars_ = 0;
     qsizetype keptBytes_ = 0;
     bool open_ = false;  // the last line may still grow
+    qsizetype column_ = 0;  // where the next text goes in the open line (a UTF-16 index)
     std::unique_ptr<Escape> escapes_[4];  // one per channel
 };
 

@@ -57,18 +57,6 @@ QByteArray newRunMark()
            QByteArray::number(QRandomGenerator::global()->generate(), 16);
 }
 
-// Line ends as the text view shows them: CR LF (a Windows tool's) and a
-// lone CR both become LF.
-QString normalisedLineEnds(QString text, bool& pendingReturn)
-{
-    if (pendingReturn && text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
-    pendingReturn = text.endsWith(QLatin1Char('\r'));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 }  // namespace
 
 int errorNumberFromDescription(const QString& description)
@@ -307,9 +295,11 @@ void ToolRun::addNote(const QString& text)
 void ToolRun::read(Channel channel)
 {
     Decoder& decoder = channel == Channel::Output ? outputDecoder_ : errorDecoder_;
+    // Carriage returns go as they came: the run's output makes CR LF a line
+    // end and a lone CR a return to the line's start, as a terminal does.
     const QByteArray bytes = takeBytes(channel);
     spool_.append(bytes);
-    const QString text = normalisedLineEnds(decoder.text.decode(bytes), decoder.pendingReturn);
+    const QString text = decoder.text.decode(bytes);
     if (text.isEmpty())
         return;
     keep(text, channel);

@@ -123,7 +123,6 @@ signals:
 private:
     struct Decoder {
         QStringDecoder text{QStringDecoder::Utf8};
-        bool pendingReturn = false;  // a CR ended the last chunk; an LF may follow
     };
     void read(Channel channel);
     // What the tool's output or error pipe holds now.

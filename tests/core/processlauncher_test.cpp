@@ -423,7 +423,8 @@ TEST(ToolRun, OutputErrorsAndExitCodeAreRead)
         {"failure", "echo working; echo 'cannot read <b>x</b>' >&2; exit 3\n", QStringLiteral("working\n"),
          QStringLiteral("cannot read <b>x</b>\n"), false, 3},
         {"killed", "echo before; kill -9 $$\n", QStringLiteral("before\n"), QString(), true, SIGKILL},
-        {"windowsLineEnds", "printf 'one\\r\\ntwo\\rthree\\n'\n", QStringLiteral("one\ntwo\nthree\n"), QString(),
+        // CR LF ends a line; a lone CR goes back to its start, as on a terminal.
+        {"lineEndsAsOnATerminal", "printf 'one\\r\\ntwo\\rthree\\n'\n", QStringLiteral("one\nthree\n"), QString(),
          false, 0},
     };
     for (const auto& c : cases) {

@@ -67,10 +67,11 @@ void OutputFeed::noteChanged()
         timer_.start(0);
 }
 
-void OutputFeed::setStepSize(int lines, qsizetype chars)
+void OutputFeed::setStepSize(int lines, qsizetype chars, qsizetype spans)
 {
     stepLines_ = std::max(1, lines);
     stepChars_ = std::max<qsizetype>(1, chars);
+    stepSpans_ = std::max<qsizetype>(1, spans);
 }
 
 bool OutputFeed::isCaughtUp() const
@@ -80,8 +81,9 @@ bool OutputFeed::isCaughtUp() const
     const qint64 end = output_->endLine();
     if (end == output_->firstLine())
         return viewEnd_ == viewFirst_ && (output_->droppedLines() == 0 || notedLines_ == output_->droppedLines());
-    return viewFirst_ == output_->firstLine() && viewEnd_ == end && lastLength_ == output_->line(end - 1).text.size() &&
-           (output_->droppedLines() == 0 || notedLines_ == output_->droppedLines());
+    const RunOutput::Line& last = output_->line(end - 1);
+    return viewFirst_ == output_->firstLine() && viewEnd_ == end && lastLength_ == last.text.size() &&
+           lastRewrites_ == last.rewrites && (output_->droppedLines() == 0 || notedLines_ == output_->droppedLines());
 }
 
 void OutputFeed::reset()
@@ -90,6 +92,8 @@ void OutputFeed::reset()
     view_->clear();
     viewFirst_ = viewEnd_ = 0;
     lastLength_ = 0;
+    lastRewrites_ = 0;
+    shownSpans_.clear();
     hasNote_ = false;
     notedLines_ = -1;
 }
@@ -102,6 +106,7 @@ void OutputFeed::step()
     const bool follow = bar->value() >= bar->maximum();
     int lines = stepLines_;
     qsizetype chars = stepChars_;
+    qsizetype spans = stepSpans_;
     const qint64 first = output_->firstLine();
     const qint64 end = output_->endLine();
 
@@ -112,40 +117,48 @@ void OutputFeed::step()
             reset();
         viewFirst_ = viewEnd_ = std::max(first, end - lines);
         lastLength_ = 0;
+        lastRewrites_ = 0;
     } else if (viewFirst_ < first) {
-        removeTopLines(first - viewFirst_);
-        viewFirst_ = first;
+        // The lines the run dropped leave the top, a piece's worth at a
+        // time: taking out a line costs about a third of what putting it in
+        // did, most of it for its spans, so dropped lines of many colours
+        // could hold the window up for as long as a piece without bounds.
+        qint64 count = 0;
+        qsizetype cost = 0;
+        while (viewFirst_ + count < first && cost < 3 * stepSpans_)
+            cost += shownSpans_[size_t(count++)] + 1;
+        removeTopLines(count);
+        viewFirst_ += count;
     }
     updateNote();
 
-    if (viewEnd_ > viewFirst_) {
-        const RunOutput::Line& last = output_->line(viewEnd_ - 1);
-        if (last.text.size() > lastLength_) {
-            QTextCursor cursor(view_->document());
-            cursor.movePosition(QTextCursor::End);
-            insertLine(cursor, last, lastLength_);
-            chars -= last.text.size() - lastLength_;
-            lastLength_ = last.text.size();
-        }
-    }
+    if (viewEnd_ > viewFirst_)
+        updateLastLine(chars, spans);
 
-    qint64 count = 0;
-    qsizetype taken = 0;
-    while (viewEnd_ + count < end && count < lines && taken < chars)
-        taken += output_->line(viewEnd_ + count++).text.size() + 1;
-    if (count > 0) {
+    // Whole lines, as many as are left of the piece.
+    const auto take = [&](qint64 from, int direction, qint64 limit) {
+        qint64 count = 0;
+        qsizetype takenChars = 0;
+        qsizetype takenSpans = 0;
+        while ((direction > 0 ? from + count < limit : from - count > limit) && count < lines && takenChars < chars &&
+               takenSpans < spans) {
+            const RunOutput::Line& line = output_->line(direction > 0 ? from + count : from - count - 1);
+            takenChars += line.text.size() + 1;
+            takenSpans += line.spans.size();
+            ++count;
+        }
+        lines -= int(count);
+        chars -= takenChars;
+        spans -= takenSpans;
+        return count;
+    };
+    if (const qint64 count = take(viewEnd_, 1, end); count > 0) {
         insertLines(viewEnd_, count, false);
         viewEnd_ += count;
         lastLength_ = output_->line(viewEnd_ - 1).text.size();
-        lines -= int(count);
-        chars -= taken;
+        lastRewrites_ = output_->line(viewEnd_ - 1).rewrites;
     }
-
-    count = 0;
-    taken = 0;
-    while (viewFirst_ - count > first && count < lines && taken < chars)
-        taken += output_->line(viewFirst_ - ++count).text.size() + 1;
-    if (count > 0) {
+    if (const qint64 count = take(viewFirst_, -1, first); count > 0) {
         insertLines(viewFirst_ - count, count, true);
         viewFirst_ -= count;
     }
@@ -156,6 +169,30 @@ void OutputFeed::step()
         emit caughtUp();
     else
         timer_.start(0);
+}
+
+void OutputFeed::updateLastLine(qsizetype& chars, qsizetype& spans)
+{
+    const RunOutput::Line& last = output_->line(viewEnd_ - 1);
+    const bool rewritten = last.rewrites != lastRewrites_;
+    if (!rewritten && last.text.size() <= lastLength_)
+        return;
+    QTextCursor cursor(view_->document());
+    // One change for the layout, however many spans go in.
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    if (rewritten) {
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        lastLength_ = 0;
+    }
+    insertLine(cursor, last, lastLength_);
+    cursor.endEditBlock();
+    chars -= last.text.size() - lastLength_;
+    spans -= last.spans.size();
+    shownSpans_.back() = last.spans.size();
+    lastLength_ = last.text.size();
+    lastRewrites_ = last.rewrites;
 }
 
 void OutputFeed::updateNote()
@@ -189,6 +226,7 @@ void OutputFeed::removeTopLines(qint64 count)
     cursor.setPosition(document->findBlockByNumber(noteBlocks()).position());
     cursor.setPosition(document->findBlockByNumber(noteBlocks() + int(count)).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    shownSpans_.erase(shownSpans_.begin(), shownSpans_.begin() + qsizetype(count));
 }
 
 void OutputFeed::insertLines(qint64 first, qint64 count, bool atTop)
@@ -196,6 +234,12 @@ void OutputFeed::insertLines(qint64 first, qint64 count, bool atTop)
     QTextDocument* document = view_->document();
     const bool empty = viewEnd_ == viewFirst_;
     atTop = atTop && !empty;
+    for (qint64 i = 0; i < count; ++i) {
+        if (atTop)
+            shownSpans_.push_front(output_->line(first + count - 1 - i).spans.size());
+        else
+            shownSpans_.push_back(output_->line(first + i).spans.size());
+    }
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (atTop)

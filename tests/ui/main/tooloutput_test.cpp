@@ -748,6 +748,20 @@ TEST_F(ToolOutputTest, ColoursShowAsColourAndStreamsKeepToTheirOwnLines)
     EXPECT_EQ(error.begin().fragment().charFormat().foreground().color(), QColor(170, 0, 0));
 }
 
+// A tool's progress bar, backspaces and line-break characters show as a
+// terminal shows them: one line for the bar, with the lines before it kept.
+TEST_F(ToolOutputTest, CarriageReturnsAndBackspacesShowAsOnATerminal)
+{
+    start();
+    pickScriptTool("echo start\ni=0\nwhile [ $i -lt 300 ]; do printf '%3d%%\\r' $((i % 100)); i=$((i + 1)); done\n"
+                   "printf '100%%\\r\\n'\nsleep 0.3\nprintf 'abc\\b\\bX\\n'\nprintf 'downloading'\nsleep 0.3\n"
+                   "printf '\\r\\033[Kdone\\nU+2029 \\342\\200\\251 U+2028 \\342\\200\\250\\n'\n");
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    ASSERT_TRUE(waitUntilShown(*output()));
+    EXPECT_EQ(shownOutput(), QStringLiteral("start\n100%\naXc\ndone\nU+2029 \u00b6 U+2028 \u21b5"));
+}
+
 // The command box shows the command whole: one word to a line, none
 // wrapped, and only whole lines in sight.
 TEST_F(ToolOutputTest, TheCommandBoxNeverBreaksAWord)
