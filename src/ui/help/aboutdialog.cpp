@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <climits>
+#include <vector>
+
 namespace tintwell {
 
 namespace {
@@ -220,12 +223,31 @@ void AboutDialog::layOut()
     };
     std::vector<Growth> growths;
     const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // A line sized to its text has the room down to whatever starts below
+    // it: a taller font (Wine's Arial has more leading) would have the title
+    // cover the version line.
+    const auto roomBelow = [&controls](const QWidget* line, const QRect& classic, int width) {
+        int room = INT_MAX;
+        for (const QWidget* other : controls) {
+            const QRect place = other->property(classicGeometry).toRect();
+            const int otherWidth = place.width() > 0 ? place.width() : other->sizeHint().width();
+            const bool side = place.left() >= classic.left() + width || place.left() + otherWidth <= classic.left();
+            if (other != line && place.top() > classic.top() && !side)
+                room = qMin(room, place.top() - classic.top());
+        }
+        return room;
+    };
     for (QWidget* control : controls) {
         auto* label = qobject_cast<QLabel*>(control);
         const QRect classic = control->property(classicGeometry).toRect();
         if (label && label->wordWrap()) {
             const int needed = label->heightForWidth(classic.width());
             growths.push_back({classic.top(), qMax(0, needed - classic.height())});
+        } else if (label && label->objectName() != QLatin1String("Image1")) {
+            const QSize needed = label->sizeHint();
+            const int room = roomBelow(label, classic, needed.width());
+            if (room != INT_MAX)
+                growths.push_back({classic.top(), qMax(0, needed.height() - room)});
         }
     }
     extraHeight_ = 0;

@@ -52,7 +52,10 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, QWidge
 
 SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::span<const SwitchControl> rows,
                                QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // A dialog of fixed size, not a tool window: Wine draws a tool window
+    // with a small caption whose close button shows as an "r" (a glyph of a
+    // font it lacks), and a desktop may hide a tool window from its list.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       messages_(messages)
 {

@@ -1,3 +1,4 @@
+#include "core/langtext.h"
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
 #include "ui/help/aboutdialog.h"
@@ -239,6 +240,38 @@ TEST(AboutDialog, TranslatedTextsAndALongCreditFitTheWindow)
             if (translations.size() > 1)
                 EXPECT_GT(window.frameGeometry().height(), twipsSize(6075, 4065).height()) << "the window grew";
         }
+    }
+}
+
+// The lines sized to their text stand one below the other: a title taller
+// than its classic place (a font with more leading, as Wine's can have)
+// moves the version and release lines down instead of covering them, and
+// the window grows by as much.
+TEST(AboutDialog, TheTitleNeverCoversTheVersionLine)
+{
+    for (const double titlePoints : {0.0, 24.0, 36.0}) {
+        SCOPED_TRACE(titlePoints);
+        AboutDialog window(redIcon());
+        const int classicHeight = window.height();
+        if (titlePoints > 0) {
+            QLabel* title = control<QLabel>(window, "Label1");
+            QFont font = title->font();
+            font.setPointSizeF(titlePoints);
+            title->setFont(font);
+            window.applyLanguage(LangText());
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const char* column[] = {"Label1", "lblVersion", "Label6", "Label2"};
+        for (size_t at = 1; at < std::size(column); ++at) {
+            const QLabel* above = control<QLabel>(window, column[at - 1]);
+            const QLabel* below = control<QLabel>(window, column[at]);
+            EXPECT_GE(above->height(), above->sizeHint().height()) << column[at - 1];
+            EXPECT_LT(above->geometry().bottom(), below->geometry().top()) << column[at - 1] << " covers " << column[at];
+        }
+        if (titlePoints > 0)
+            EXPECT_GT(window.height(), classicHeight) << "the window grew";
+        EXPECT_LE(control<QWidget>(window, "Label3")->geometry().bottom(), window.height());
     }
 }
 

@@ -152,10 +152,10 @@ TEST_F(SwitchesDialogTest, MaskingSubOptionsStartDisabledAndTheRestEnabled)
     EXPECT_FALSE(child<QWidget>("txtError")->isEnabled());
 }
 
-TEST_F(SwitchesDialogTest, FixedToolWindowOfTheGivenSizeCentredOnItsParent)
+TEST_F(SwitchesDialogTest, FixedDialogOfTheGivenSizeCentredOnItsParent)
 {
     const Qt::WindowFlags flags = dialog->windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
