@@ -1,5 +1,7 @@
 #include "ui/output/outputfeed.h"
 
+#include "ui/common/readablecolour.h"
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,7 +16,9 @@ namespace tintwell {
 namespace {
 
 const QColor errorColour(170, 0, 0);
-const QColor noteColour(110, 110, 110);
+const QColor inputColour(0, 0, 170);
+const QColor noteColour(110, 110, 110);     // the line about dropped lines
+const QColor runNoteColour(96, 96, 96);     // the program's own lines in a run
 
 }  // namespace
 
@@ -201,7 +205,7 @@ void OutputFeed::updateNote()
     if (dropped == 0 || dropped == notedLines_)
         return;
     QTextCharFormat format;
-    format.setForeground(noteColour);
+    format.setForeground(readableOn(noteColour, view_->palette().color(QPalette::Base)));
     format.setFontItalic(true);
     const QString text = note_ ? note_(dropped, output_->droppedChars()) : QString();
     QTextCursor cursor(view_->document());
@@ -294,21 +298,37 @@ void OutputFeed::insertLine(QTextCursor& cursor, const RunOutput::Line& line, qs
         cursor.insertText(line.text.mid(at), formatOf(line.channel, -1));
 }
 
+const OutputFeed::Colours& OutputFeed::colours() const
+{
+    const QColor background = view_->palette().color(QPalette::Base);
+    if (colours_.made && colours_.background == background.rgba())
+        return colours_;
+    colours_.made = true;
+    colours_.background = background.rgba();
+    for (int colour = 0; colour < 16; ++colour)
+        colours_.terminal[colour] = readableOn(terminalColour(colour), background);
+    colours_.errors = readableOn(errorColour, background);
+    colours_.input = readableOn(inputColour, background);
+    colours_.note = readableOn(runNoteColour, background);
+    return colours_;
+}
+
 QTextCharFormat OutputFeed::formatOf(OutputChannel channel, int colour) const
 {
+    const Colours& readable = colours();
     QTextCharFormat format;
     if (channel == OutputChannel::Input) {
         // What the user typed stands apart from what the tool wrote.
-        format.setForeground(QColor(0, 0, 170));
+        format.setForeground(readable.input);
         format.setFontWeight(QFont::Bold);
     } else if (channel == OutputChannel::Note) {
-        format.setForeground(QColor(96, 96, 96));
+        format.setForeground(readable.note);
         format.setFontItalic(true);
     }
     if (colour >= 0)
-        format.setForeground(terminalColour(colour));
+        format.setForeground(readable.terminal[std::clamp(colour, 0, 15)]);
     else if (channel == OutputChannel::Errors)
-        format.setForeground(errorColour);
+        format.setForeground(readable.errors);
     return format;
 }
 

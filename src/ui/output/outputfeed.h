@@ -49,7 +49,9 @@ public:
     // whole, so one line more than that may.
     void setStepSize(int lines, qsizetype chars, qsizetype spans);
 
-    // The colour a terminal colour number (0 to 15) is shown in.
+    // The colour a terminal colour number (0 to 15) is shown in on a white
+    // box; on another background the box shows the nearest colour of its
+    // hue that reads there (readableOn()).
     static QColor terminalColour(int colour);
 
 signals:
@@ -66,6 +68,15 @@ private:
     // before its first line.
     void insertLines(qint64 first, qint64 count, bool atTop);
     void insertLine(QTextCursor& cursor, const RunOutput::Line& line, qsizetype from);
+    // The colours that read on the box's background as it is now: worked
+    // out again only when the background changed (a theme came).
+    struct Colours {
+        QRgb background = 0;
+        bool made = false;
+        QColor terminal[16];
+        QColor errors, input, note;
+    };
+    const Colours& colours() const;
     // Puts the last line in anew, or what came at its end.
     void updateLastLine(qsizetype& chars, qsizetype& spans);
     QTextCharFormat formatOf(OutputChannel channel, int colour) const;
@@ -92,6 +103,7 @@ private:
     // a few hundred characters: a colour change on every character would
     // otherwise make a piece of 128 K insertions, about a tenth of a second.
     qsizetype stepSpans_ = 4000;
+    mutable Colours colours_;
 };
 
 }  // namespace tintwell

@@ -3,6 +3,7 @@
 #include "core/messagesink.h"
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
+#include "ui/common/readablecolour.h"
 #include "ui/common/twips.h"
 #include "ui/lists/listingfeed.h"
 #include "ui/output/fileprogress.h"
@@ -497,15 +498,18 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
     row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) + QStringLiteral(": ") +
                  shortStatusText(*run));
     row->setToolTip(plainToolTip(statusText(*run)));
-    const QColor colour = statusColour(*run);
+    // Read on the list's background and the window's, whatever the theme.
+    const QColor colour = readableOn(statusColour(*run), runList->palette().color(QPalette::Base));
     row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
     if (shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
     // Anything but a clean exit reads in red, so that it is not taken for success.
     QPalette palette = endLabel->palette();
-    palette.setColor(QPalette::WindowText, run->end() && !run->end()->succeeded() ? QColor(170, 0, 0)
-                                                                               : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     run->end() && !run->end()->succeeded()
+                         ? readableOn(QColor(170, 0, 0), this->palette().color(QPalette::Window))
+                         : this->palette().color(QPalette::WindowText));
     endLabel->setPalette(palette);
     stopButton->setEnabled(run->isRunning());
     clearButton->setEnabled(run->end().has_value());

@@ -2,6 +2,8 @@
 // of bounded size, and a last line shown anew when the run overwrote it.
 #include "ui/output/outputfeed.h"
 
+#include "ui/common/readablecolour.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -211,6 +213,53 @@ TEST(OutputFeed, AnOverwrittenLastLineIsShownAnewInPlace)
     ASSERT_TRUE(catchUp(feed));
     EXPECT_EQ(piecesShown(view.document()->lastBlock()),
               QStringList({QStringLiteral("NEXT@") + OutputFeed::terminalColour(2).name(), QStringLiteral(" step@none")}));
+}
+
+// In a dark theme every text of the box reads on its base with a contrast
+// of at least 4.5: the tool's errors, the user's answers, the program's own
+// lines and the sixteen terminal colours, which are chosen for a white box.
+// A light theme shows them as they are.
+TEST(OutputFeed, EveryColourReadsOnTheBoxesBaseInADarkTheme)
+{
+    RunOutput output;
+    QString coloured;
+    for (int colour = 0; colour < 16; ++colour)
+        coloured += QStringLiteral("\x1b[%1m%2").arg(colour < 8 ? 30 + colour : 82 + colour).arg(QChar(u'a' + colour));
+    output.append(coloured + QStringLiteral("\x1b[0m plain\n"), out);
+    output.append(u"an error\n", OutputChannel::Errors);
+    output.append(u"y\n", OutputChannel::Input);
+    output.append(u"a note of ours\n", OutputChannel::Note);
+
+    for (const QColor base : {QColor(30, 30, 30), QColor(255, 255, 255)}) {
+        SCOPED_TRACE(base.name().toStdString());
+        QPlainTextEdit view;
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, base.lightness() < 128 ? QColor(220, 220, 220) : QColor(0, 0, 0));
+        view.setPalette(palette);
+        OutputFeed feed(&view, dropNote);
+        feed.show(&output);
+        ASSERT_TRUE(catchUp(feed));
+        int coloured = 0;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QBrush brush = it.fragment().charFormat().foreground();
+                if (brush.style() == Qt::NoBrush)
+                    continue;  // the theme's own text colour
+                ++coloured;
+                EXPECT_GE(contrastRatio(brush.color(), base), 4.5)
+                    << it.fragment().text().toStdString() << " in " << brush.color().name().toStdString();
+            }
+        }
+        EXPECT_EQ(coloured, 16 + 3);
+    }
+    // On white the program's own colours are the ones it always had.
+    QPlainTextEdit view;
+    OutputFeed feed(&view, dropNote);
+    feed.show(&output);
+    ASSERT_TRUE(catchUp(feed));
+    const QTextBlock error = view.document()->findBlockByNumber(1);
+    EXPECT_EQ(error.begin().fragment().charFormat().foreground().color(), QColor(170, 0, 0));
 }
 
 }  // namespace
