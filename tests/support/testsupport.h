@@ -122,7 +122,20 @@ public:
     {
         messages.push_back({level, title, text});
     }
+    // Each question is recorded and answered with the next scripted answer;
+    // with none left, Cancel.
+    Answer ask(const QString& title, const QString& text) override
+    {
+        questions.push_back({MessageLevel::Warning, title, text});
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::deque<Answer> answers;
 };
 
 // Answers file dialogs from a script, in order, and records each request.
