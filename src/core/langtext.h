@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 116;
+inline constexpr int entryCount = 119;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -127,6 +127,12 @@ inline constexpr int saveOutputTitle = 113;
 inline constexpr int blankWithoutShortName = 114;
 inline constexpr int outsideCodePageWithoutShortName = 115;
 inline constexpr int newNameOutsideCodePage = 116;
+// The tool's console of its own (Windows): its end line ("%1" the exit
+// code), its note on a second Go! of the job, and the question on exit
+// while tools still run there ("%1" how many).
+inline constexpr int consoleEndLine = 117;
+inline constexpr int consoleStillRunning = 118;
+inline constexpr int toolsStillRunning = 119;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -6,6 +6,7 @@
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/shortpath.h"
+#include "core/toolconsole.h"
 #include "core/toolfile.h"
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
@@ -77,6 +78,9 @@ const MessageRow messageRows[] = {
     {langentry::blankWithoutShortName, nullptr},
     {langentry::outsideCodePageWithoutShortName, nullptr},
     {langentry::newNameOutsideCodePage, nullptr},
+    {langentry::consoleEndLine, nullptr},
+    {langentry::consoleStillRunning, nullptr},
+    {langentry::toolsStillRunning, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."},
 };
 
 QString builtInJobMessage(int entry)
@@ -91,6 +95,8 @@ QString builtInJobMessage(int entry)
     case langentry::blankWithoutShortName: return builtIn.blankWithoutShortName;
     case langentry::outsideCodePageWithoutShortName: return builtIn.outsideCodePageWithoutShortName;
     case langentry::newNameOutsideCodePage: return builtIn.newNameOutsideCodePage;
+    case langentry::consoleEndLine: return builtInConsoleEndLine();
+    case langentry::consoleStillRunning: return builtInConsoleStillRunning();
     default: return {};
     }
 }
@@ -710,6 +716,15 @@ void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 bool MainWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
 {
     return toolOutput_ && toolOutput_->showRunOfSameJob(program, arguments);
+}
+
+ConsoleLook MainWindow::consoleLook() const
+{
+    // The console is placed in the screen's own pixels.
+    const QRect frame = frameGeometry();
+    const qreal ratio = devicePixelRatioF();
+    const QRect beside((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
+    return {beside, message(langentry::consoleEndLine), message(langentry::consoleStillRunning)};
 }
 
 std::vector<const WindowTexts*> MainWindow::languageTexts() const
