@@ -174,9 +174,17 @@ public:
         jobs.push_back(job);
         return result;
     }
+    int runningToolCount() override { return running; }
+    void endRunningTools() override
+    {
+        ++endCalls;
+        running = 0;
+    }
     QStringList commands;
     std::vector<ToolJob> jobs;
     LaunchResult result = LaunchResult::started();
+    int running = 0;   // tools in consoles of their own
+    int endCalls = 0;
 };
 
 // A store that refuses every write, and otherwise keeps values in memory.

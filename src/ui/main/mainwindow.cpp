@@ -589,17 +589,37 @@ void MainWindow::refreshToolNote()
 
 void MainWindow::endProgram()
 {
-    if (ended_)
+    if (ended_ || !mayEndWithRunningTools())
         return;
     ended_ = true;
     emit programEnded();
     close();
 }
 
+bool MainWindow::mayEndWithRunningTools()
+{
+    const int running = services_.launcher.runningToolCount();
+    if (running == 0)
+        return true;
+    switch (services_.messages.ask(defaultMessageTitle(), message(langentry::toolsStillRunning).arg(running))) {
+    case Answer::Yes:
+        services_.launcher.endRunningTools();
+        return true;
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
     endProgram();
+    if (ended_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 // --- Menu commands -------------------------------------------------------
