@@ -158,22 +158,52 @@ struct Raising {
     std::wstring note;
 };
 
+void moveTo(HWND window, const RECT& rect)
+{
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Brings the console to the front each time Tintwell asks. Tintwell, in
 // front when its Go! was pressed, lets this process take the foreground
 // first (AllowSetForegroundWindow).
 DWORD WINAPI raiseWhenAsked(void* context)
 {
     const auto* raising = static_cast<const Raising*>(context);
-    while (WaitForSingleObject(raising->raise, INFINITE) == WAIT_OBJECT_0) {
-        if (const HWND window = GetConsoleWindow()) {
-            if (IsIconic(window))
+    const HWND window = GetConsoleWindow();
+    // Where the console was last seen on the screen, as the user left it:
+    // under Wine a console minimised by the window manager comes back from
+    // SW_RESTORE where its icon was, off the screen and lower, and its
+    // placement's normal position is no better.
+    RECT shown{};
+    bool seen = window && !IsIconic(window) && GetWindowRect(window, &shown);
+    for (;;) {
+        const DWORD woken = WaitForSingleObject(raising->raise, 500);
+        if (woken == WAIT_TIMEOUT) {
+            RECT now{};
+            if (window && !IsIconic(window) && IsWindowVisible(window) && GetWindowRect(window, &now)) {
+                shown = now;
+                seen = true;
+            }
+            continue;
+        }
+        if (woken != WAIT_OBJECT_0)
+            return 0;
+        if (window) {
+            if (IsIconic(window)) {
                 ShowWindow(window, SW_RESTORE);
+                if (seen) {
+                    moveTo(window, shown);
+                    // The window manager may finish the restore later.
+                    Sleep(300);
+                    moveTo(window, shown);
+                }
+            }
             SetForegroundWindow(window);
             BringWindowToTop(window);
         }
         say(raising->output, L"\r\n" + raising->note + L"\r\n");
     }
-    return 0;
 }
 
 }  // namespace

@@ -352,6 +352,8 @@ TEST_F(RunningToolTest, ASecondGoOfTheRunningJobBringsItsConsoleForward)
     treeOf(helper);
     const ConsoleView first = viewConsole(helper, [](const ConsoleView& view) { return view.window != nullptr; });
     ASSERT_NE(first.window, nullptr);
+    RECT before{};
+    ASSERT_TRUE(GetWindowRect(first.window, &before));
     ShowWindow(first.window, SW_MINIMIZE);
     QDeadlineTimer minimised(10000);
     while (!IsIconic(first.window) && !minimised.hasExpired())
@@ -369,6 +371,10 @@ TEST_F(RunningToolTest, ASecondGoOfTheRunningJobBringsItsConsoleForward)
         << again.text.toStdString();
     EXPECT_FALSE(IsIconic(first.window)) << "the console stayed minimised";
     EXPECT_EQ(GetForegroundWindow(), first.window) << "the console did not come to the front";
+    RECT after{};
+    ASSERT_TRUE(GetWindowRect(first.window, &after));
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(launcher.runningToolCount(), 1);
 
     treeOf(startRunning(launcher, QStringLiteral("b.pcx")));
