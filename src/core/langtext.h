@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 135;
+inline constexpr int entryCount = 138;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -161,6 +161,12 @@ inline constexpr int aboutCopyright = 132;
 inline constexpr int aboutLicenceBeside = 133;
 inline constexpr int aboutLicenceWithIt = 134;
 inline constexpr int aboutSeparateTool = 135;
+// The tool's console of its own (Windows): its end line ("%1" the exit
+// code), its note on a second Go! of the job, and the question on exit
+// while tools still run there ("%1" how many).
+inline constexpr int consoleEndLine = 136;
+inline constexpr int consoleStillRunning = 137;
+inline constexpr int toolsStillRunning = 138;
 }  // namespace langentry
 
 // Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.

@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 #else
 #include "core/launchplan.h"
 #include "core/toolrun.h"
@@ -23,8 +25,67 @@
 
 namespace tintwell {
 
+#ifdef Q_OS_WIN
+
+namespace {
+
+// One helper console Tintwell started, with the job object that holds the
+// helper, its tool and whatever the tool starts.
+struct HelperConsole {
+    QString commandText;
+    DWORD helperId = 0;
+    HANDLE helper = nullptr;
+    HANDLE job = nullptr;
+    HANDLE ended = nullptr;  // set by the helper when its tool has ended
+    HANDLE raise = nullptr;  // set to bring the console forward
+
+    // Whether the tool still runs: the helper has not said it ended, and
+    // the helper itself (the console) is still there.
+    bool toolRunning() const
+    {
+        return WaitForSingleObject(ended, 0) == WAIT_TIMEOUT && WaitForSingleObject(helper, 0) == WAIT_TIMEOUT;
+    }
+    void close()
+    {
+        for (HANDLE handle : {helper, job, ended, raise}) {
+            if (handle)
+                CloseHandle(handle);
+        }
+    }
+};
+
+}  // namespace
+
+struct SystemProcessLauncher::Consoles {
+    std::vector<HelperConsole> open;
+
+    // Forgets the consoles whose helper has gone.
+    void forgetClosed()
+    {
+        std::erase_if(open, [](HelperConsole& console) {
+            if (WaitForSingleObject(console.helper, 0) == WAIT_TIMEOUT)
+                return false;
+            console.close();
+            return true;
+        });
+    }
+    ~Consoles()
+    {
+        // Closing the handles leaves the tools running: the job objects end
+        // nothing when their last handle goes.
+        for (HelperConsole& console : open)
+            console.close();
+    }
+};
+
+#else
+
+struct SystemProcessLauncher::Consoles {};
+
+#endif
+
 SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs, QString consoleHelper)
-    : runs_(runs), consoleHelper_(std::move(consoleHelper))
+    : runs_(runs), consoleHelper_(std::move(consoleHelper)), consoles_(std::make_unique<Consoles>())
 {
 }
 
@@ -46,29 +107,58 @@ LaunchResult failure(DWORD error, const ToolJob& job)
     return {LaunchResult::Status::Failed, int(error), description, {}};
 }
 
+HANDLE makeEvent(const QString& name, bool manualReset)
+{
+    return CreateEventW(nullptr, manualReset, FALSE, name.toStdWString().c_str());
+}
+
 // The tool through the console helper; nullopt when the helper itself
-// could not be started.
-std::optional<LaunchResult> startInHelperConsole(const QString& helper, const ToolJob& job)
+// could not be started. A started helper is added to `consoles`.
+std::optional<LaunchResult> startInHelperConsole(const QString& helper, const ToolJob& job, const ConsoleLook& look,
+                                                 std::vector<HelperConsole>& consoles)
 {
     static int starts = 0;
-    const QString eventName = QStringLiteral("Local\\TintwellToolStarted-%1-%2")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(++starts);
-    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, eventName.toStdWString().c_str());
-    if (!started)
+    ToolConsoleRequest request;
+    request.name = QStringLiteral("Local\\TintwellTool-%1-%2").arg(QCoreApplication::applicationPid()).arg(++starts);
+    request.beside = look.beside;
+    request.endLine = look.endLine;
+    request.stillRunningNote = look.stillRunning;
+    request.commandText = job.commandText();
+    HelperConsole console;
+    console.commandText = request.commandText;
+    HANDLE started = makeEvent(request.name + QStringLiteral("-started"), true);
+    console.ended = makeEvent(request.name + QStringLiteral("-ended"), true);
+    console.raise = makeEvent(request.name + QStringLiteral("-raise"), false);
+    // Without a kill-on-close limit: Tintwell ending leaves the tools
+    // running unless the user chose to end them.
+    console.job = CreateJobObjectW(nullptr, nullptr);
+    if (!started || !console.ended || !console.raise) {
+        if (started)
+            CloseHandle(started);
+        console.close();
         return std::nullopt;
+    }
     const QString program = QDir::toNativeSeparators(helper);
-    std::wstring buffer = toolConsoleCommandLine(program, eventName, job.commandText()).toStdWString();
+    std::wstring buffer = toolConsoleCommandLine(program, request).toStdWString();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    // Detached: the helper makes the tool's console itself.
-    if (!CreateProcessW(program.toStdWString().c_str(), buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
-                        nullptr, nullptr, &startup, &process)) {
+    // Detached: the helper makes the tool's console itself. Suspended
+    // until it is in the job, so that the tool it starts is in it too.
+    if (!CreateProcessW(program.toStdWString().c_str(), buffer.data(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
         CloseHandle(started);
+        console.close();
         return std::nullopt;
     }
+    if (console.job && !AssignProcessToJobObject(console.job, process.hProcess)) {
+        CloseHandle(console.job);
+        console.job = nullptr;
+    }
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
+    console.helper = process.hProcess;
+    console.helperId = process.dwProcessId;
     // The helper says within moments whether the tool runs: the event, or
     // its exit with the system's error number. A helper that says nothing
     // in time is left to it.
@@ -78,8 +168,11 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
     DWORD exitCode = 0;
     if (which == WAIT_OBJECT_0 + 1 && GetExitCodeProcess(process.hProcess, &exitCode) && exitCode != 0)
         result = failure(exitCode, job);
-    CloseHandle(process.hProcess);
     CloseHandle(started);
+    if (result.status == LaunchResult::Status::Started)
+        consoles.push_back(console);
+    else
+        console.close();
     return result;
 }
 
@@ -88,7 +181,19 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
 LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
     if (!consoleHelper_.isEmpty()) {
-        if (const auto result = startInHelperConsole(consoleHelper_, job))
+        // One run at a time of the same command: a second would write the
+        // same files. Its console comes forward and says so instead.
+        consoles_->forgetClosed();
+        const QString command = job.commandText();
+        for (const HelperConsole& console : consoles_->open) {
+            if (console.commandText != command || !console.toolRunning())
+                continue;
+            AllowSetForegroundWindow(console.helperId);
+            SetEvent(console.raise);
+            return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+        }
+        const ConsoleLook look = runs_ ? runs_->consoleLook() : ConsoleLook();
+        if (const auto result = startInHelperConsole(consoleHelper_, job, look, consoles_->open))
             return *result;
     }
     // CreateProcessW may write into the command buffer, so it gets a copy.
@@ -107,7 +212,32 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
     return failure(GetLastError(), job);
 }
 
+int SystemProcessLauncher::runningToolCount()
+{
+    consoles_->forgetClosed();
+    return int(std::count_if(consoles_->open.begin(), consoles_->open.end(),
+                             [](const HelperConsole& console) { return console.toolRunning(); }));
+}
+
+void SystemProcessLauncher::endRunningTools()
+{
+    for (HelperConsole& console : consoles_->open) {
+        if (!console.toolRunning())
+            continue;
+        // The job holds the helper, the tool and all the tool started;
+        // where it could not be made, the helper and its console at least.
+        if (!console.job || !TerminateJobObject(console.job, 1))
+            TerminateProcess(console.helper, 1);
+        WaitForSingleObject(console.helper, 5000);
+    }
+    consoles_->forgetClosed();
+}
+
 #else
+
+int SystemProcessLauncher::runningToolCount() { return 0; }
+
+void SystemProcessLauncher::endRunningTools() {}
 
 LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {

@@ -3,8 +3,11 @@
 #include "core/tooljob.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tintwell {
 
@@ -22,6 +25,16 @@ struct LaunchResult {
     static LaunchResult started() { return {}; }
 };
 
+// How a tool's console of its own (Windows) opens: beside this rectangle
+// (the main window's frame, in the screen's pixels; empty: where the system
+// puts it), with these words (empty: the built-in English). endLine has
+// "%1" for the exit code.
+struct ConsoleLook {
+    QRect beside;
+    QString endLine;
+    QString stillRunning;
+};
+
 // Where the runs of the tool go once started, to be shown. Takes each run
 // over: the receiver owns it from then on.
 class ToolRunSink {
@@ -37,6 +50,7 @@ public:
         Q_UNUSED(arguments);
         return false;
     }
+    virtual ConsoleLook consoleLook() const { return {}; }
 };
 
 // Starts the conversion tool for a job.
@@ -47,6 +61,12 @@ public:
     // Where later runs go; null: nowhere in particular. A launcher whose
     // tool keeps its own window (Windows) has no runs to hand over.
     virtual void setRunSink(ToolRunSink* runs) { Q_UNUSED(runs); }
+    // Tools this launcher started that still run in a console of their own
+    // (Windows), which ending Tintwell would leave behind. Runs handed to the
+    // sink are the sink's and not counted here.
+    virtual int runningToolCount() { return 0; }
+    // Ends those tools and every process they started.
+    virtual void endRunningTools() {}
 };
 
 // The operating system's launcher. On Windows the command text reaches the
@@ -64,11 +84,16 @@ public:
 
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
     LaunchResult start(const ToolJob& job) override;
+    int runningToolCount() override;
+    void endRunningTools() override;
 
 private:
     ToolRunSink* runs_;
     QString consoleHelper_;
     QObject unclaimedRuns_;
+    // The helper consoles started (Windows).
+    struct Consoles;
+    std::unique_ptr<Consoles> consoles_;
 };
 
 }  // namespace tintwell

@@ -1,5 +1,10 @@
 #include "core/toolconsole.h"
 
+#include <QByteArray>
+#include <QStringList>
+
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -9,12 +14,64 @@
 namespace tintwell {
 
 namespace {
+
 const QString flag = QStringLiteral(" --tool-console ");
+const QString nothing = QStringLiteral("-");
+
+QString encoded(const QString& text)
+{
+    if (text.isEmpty())
+        return nothing;
+    // "-" is encoded too, so a bare "-" can only mean "empty".
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding(QByteArray(), "-"));
 }
 
-QString toolConsoleCommandLine(const QString& program, const QString& eventName, const QString& commandText)
+QString decoded(const QString& token)
 {
-    return QLatin1Char('"') + program + QLatin1Char('"') + flag + eventName + QLatin1Char(' ') + commandText;
+    return token == nothing ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(token.toLatin1()));
+}
+
+QString encodedRect(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return nothing;
+    return QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+std::optional<QRect> decodedRect(const QString& token)
+{
+    if (token == nothing)
+        return QRect();
+    const QStringList parts = token.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+}  // namespace
+
+QString builtInConsoleEndLine()
+{
+    return QStringLiteral("The tool ended with exit code %1. Press any key to close this window.");
+}
+
+QString builtInConsoleStillRunning()
+{
+    return QStringLiteral("This job is still running, so Go! started nothing new. Closing this window ends it.");
+}
+
+QString toolConsoleCommandLine(const QString& program, const ToolConsoleRequest& request)
+{
+    return QLatin1Char('"') + program + QLatin1Char('"') + flag + request.name + QLatin1Char(' ') +
+           encodedRect(request.beside) + QLatin1Char(' ') + encoded(request.endLine) + QLatin1Char(' ') +
+           encoded(request.stillRunningNote) + QLatin1Char(' ') + request.commandText;
 }
 
 std::optional<ToolConsoleRequest> parseToolConsoleCommandLine(const QString& commandLine)
@@ -33,11 +90,34 @@ std::optional<ToolConsoleRequest> parseToolConsoleCommandLine(const QString& com
     }
     if (commandLine.mid(programEnd, flag.size()) != flag)
         return std::nullopt;
-    const qsizetype nameStart = programEnd + flag.size();
-    const qsizetype nameEnd = commandLine.indexOf(QLatin1Char(' '), nameStart);
-    if (nameEnd <= nameStart)
+    // Four words, each ended by one blank; the rest is the command text.
+    QString words[4];
+    qsizetype at = programEnd + flag.size();
+    for (QString& word : words) {
+        const qsizetype end = commandLine.indexOf(QLatin1Char(' '), at);
+        if (end <= at)
+            return std::nullopt;
+        word = commandLine.mid(at, end - at);
+        at = end + 1;
+    }
+    const auto beside = decodedRect(words[1]);
+    if (!beside)
         return std::nullopt;
-    return ToolConsoleRequest{commandLine.mid(nameStart, nameEnd - nameStart), commandLine.mid(nameEnd + 1)};
+    return ToolConsoleRequest{words[0], *beside, decoded(words[2]), decoded(words[3]), commandLine.mid(at)};
+}
+
+QPoint consolePlacement(const QRect& beside, const QSize& console, const QRect& workArea)
+{
+    int x = 0;
+    if (beside.right() + console.width() <= workArea.right())
+        x = beside.right() + 1;
+    else if (beside.left() - console.width() >= workArea.left())
+        x = beside.left() - console.width();
+    else
+        x = workArea.left();
+    int y = std::min(beside.top(), workArea.bottom() + 1 - console.height());
+    y = std::max(y, workArea.top());
+    return {x, y};
 }
 
 #ifdef Q_OS_WIN
@@ -50,6 +130,82 @@ void say(HANDLE console, const std::wstring& text)
     WriteConsoleW(console, text.c_str(), DWORD(text.size()), &written, nullptr);
 }
 
+HANDLE openEvent(const ToolConsoleRequest& request, const wchar_t* suffix)
+{
+    return OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, (request.name.toStdWString() + suffix).c_str());
+}
+
+void placeConsole(const QRect& beside)
+{
+    const HWND window = GetConsoleWindow();
+    RECT own{};
+    if (beside.isEmpty() || !window || !GetWindowRect(window, &own))
+        return;
+    const RECT besideRect{beside.left(), beside.top(), beside.right() + 1, beside.bottom() + 1};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&besideRect, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    const QPoint place = consolePlacement(beside, QSize(own.right - own.left, own.bottom - own.top),
+                                          QRect(QPoint(work.left, work.top), QPoint(work.right - 1, work.bottom - 1)));
+    SetWindowPos(window, nullptr, place.x(), place.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+struct Raising {
+    HANDLE raise;
+    HANDLE output;
+    std::wstring note;
+};
+
+void moveTo(HWND window, const RECT& rect)
+{
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Brings the console to the front each time Tintwell asks. Tintwell, in
+// front when its Go! was pressed, lets this process take the foreground
+// first (AllowSetForegroundWindow).
+DWORD WINAPI raiseWhenAsked(void* context)
+{
+    const auto* raising = static_cast<const Raising*>(context);
+    const HWND window = GetConsoleWindow();
+    // Where the console was last seen on the screen, as the user left it:
+    // under Wine a console minimised by the window manager comes back from
+    // SW_RESTORE where its icon was, off the screen and lower, and its
+    // placement's normal position is no better.
+    RECT shown{};
+    bool seen = window && !IsIconic(window) && GetWindowRect(window, &shown);
+    for (;;) {
+        const DWORD woken = WaitForSingleObject(raising->raise, 500);
+        if (woken == WAIT_TIMEOUT) {
+            RECT now{};
+            if (window && !IsIconic(window) && IsWindowVisible(window) && GetWindowRect(window, &now)) {
+                shown = now;
+                seen = true;
+            }
+            continue;
+        }
+        if (woken != WAIT_OBJECT_0)
+            return 0;
+        if (window) {
+            if (IsIconic(window)) {
+                ShowWindow(window, SW_RESTORE);
+                if (seen) {
+                    moveTo(window, shown);
+                    // The window manager may finish the restore later.
+                    Sleep(300);
+                    moveTo(window, shown);
+                }
+            }
+            SetForegroundWindow(window);
+            BringWindowToTop(window);
+        }
+        say(raising->output, L"\r\n" + raising->note + L"\r\n");
+    }
+}
+
 }  // namespace
 
 int runToolConsole(const ToolConsoleRequest& request)
@@ -59,6 +215,7 @@ int runToolConsole(const ToolConsoleRequest& request)
     AllocConsole();
     const std::wstring command = request.commandText.toStdWString();
     SetConsoleTitleW(command.c_str());
+    placeConsole(request.beside);
     // The tool's standard handles are the console's, whatever this process
     // was given.
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -78,17 +235,27 @@ int runToolConsole(const ToolConsoleRequest& request)
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         return int(GetLastError());
     CloseHandle(process.hThread);
-    if (HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, request.eventName.toStdWString().c_str())) {
+    if (HANDLE started = openEvent(request, L"-started")) {
         SetEvent(started);
         CloseHandle(started);
+    }
+    const QString note = request.stillRunningNote.isEmpty() ? builtInConsoleStillRunning() : request.stillRunningNote;
+    static Raising raising{openEvent(request, L"-raise"), output, note.toStdWString()};
+    if (raising.raise) {
+        if (HANDLE thread = CreateThread(nullptr, 0, raiseWhenAsked, &raising, 0, nullptr))
+            CloseHandle(thread);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
+    if (HANDLE ended = openEvent(request, L"-ended")) {
+        SetEvent(ended);
+        CloseHandle(ended);
+    }
 
-    say(output, L"\r\nThe tool ended with exit code " + std::to_wstring(long(exitCode)) +
-                    L". Press any key to close this window.\r\n");
+    const QString endLine = request.endLine.isEmpty() ? builtInConsoleEndLine() : request.endLine;
+    say(output, L"\r\n" + endLine.arg(qlonglong(LONG(exitCode))).toStdWString() + L"\r\n");
     // Keys pressed while the tool ran were its own.
     FlushConsoleInputBuffer(input);
     for (;;) {

@@ -122,7 +122,20 @@ public:
     {
         messages.push_back({level, title, text});
     }
+    // Each question is recorded and answered with the next scripted answer;
+    // with none left, Cancel.
+    Answer ask(const QString& title, const QString& text) override
+    {
+        questions.push_back({MessageLevel::Warning, title, text});
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::deque<Answer> answers;
 };
 
 // Answers file dialogs from a script, in order, and records each request.
@@ -161,9 +174,17 @@ public:
         jobs.push_back(job);
         return result;
     }
+    int runningToolCount() override { return running; }
+    void endRunningTools() override
+    {
+        ++endCalls;
+        running = 0;
+    }
     QStringList commands;
     std::vector<ToolJob> jobs;
     LaunchResult result = LaunchResult::started();
+    int running = 0;   // tools in consoles of their own
+    int endCalls = 0;
 };
 
 // A store that refuses every write, and otherwise keeps values in memory.

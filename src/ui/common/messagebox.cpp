@@ -21,4 +21,18 @@ void QMessageBoxSink::show(MessageLevel level, const QString& title, const QStri
     box.exec();
 }
 
+Answer QMessageBoxSink::ask(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, displayLineBreaks(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 }  // namespace tintwell

@@ -10,6 +10,8 @@ namespace tintwell {
 class QMessageBoxSink final : public MessageSink {
 public:
     void show(MessageLevel level, const QString& title, const QString& text) override;
+    // Cancel is the default button, so Enter or Escape changes nothing.
+    Answer ask(const QString& title, const QString& text) override;
 };
 
 // Message texts use a carriage return as their line break; Qt wants "\n".

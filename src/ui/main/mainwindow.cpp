@@ -7,6 +7,7 @@
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/shortpath.h"
+#include "core/toolconsole.h"
 #include "core/toolfile.h"
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
@@ -82,6 +83,9 @@ const MessageRow messageRows[] = {
     {langentry::palettePictureIsInput, nullptr},
     {langentry::sourceNameNotInEncoding, "The name of %1 is not valid in this system's character encoding, so Tintwell cannot hand it to bright.exe as it is on the disk. Rename the file with the system's file manager, or copy it under another name, and choose it again."},
     {langentry::settingsNotRead, "Tintwell did not read its settings file %1: at %2 it is far bigger than the few lines Tintwell keeps there. Tintwell starts with its default settings, leaves the file as it is, and remembers nothing until the file is removed or shortened."},
+    {langentry::consoleEndLine, nullptr},
+    {langentry::consoleStillRunning, nullptr},
+    {langentry::toolsStillRunning, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."},
 };
 
 QString builtInJobMessage(int entry)
@@ -98,6 +102,8 @@ QString builtInJobMessage(int entry)
     case langentry::newNameOutsideCodePage: return builtIn.newNameOutsideCodePage;
     case langentry::outputIsLinkToInput: return builtIn.outputIsLinkToInput;
     case langentry::palettePictureIsInput: return builtIn.palettePictureIsInput;
+    case langentry::consoleEndLine: return builtInConsoleEndLine();
+    case langentry::consoleStillRunning: return builtInConsoleStillRunning();
     default: return {};
     }
 }
@@ -646,17 +652,37 @@ void MainWindow::refreshToolNote()
 
 void MainWindow::endProgram()
 {
-    if (ended_)
+    if (ended_ || !mayEndWithRunningTools())
         return;
     ended_ = true;
     emit programEnded();
     close();
 }
 
+bool MainWindow::mayEndWithRunningTools()
+{
+    const int running = services_.launcher.runningToolCount();
+    if (running == 0)
+        return true;
+    switch (services_.messages.ask(defaultMessageTitle(), message(langentry::toolsStillRunning).arg(running))) {
+    case Answer::Yes:
+        services_.launcher.endRunningTools();
+        return true;
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
     endProgram();
+    if (ended_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 // --- Menu commands -------------------------------------------------------
@@ -794,6 +820,15 @@ void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
 bool MainWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
 {
     return toolOutput_ && toolOutput_->showRunOfSameJob(program, arguments);
+}
+
+ConsoleLook MainWindow::consoleLook() const
+{
+    // The console is placed in the screen's own pixels.
+    const QRect frame = frameGeometry();
+    const qreal ratio = devicePixelRatioF();
+    const QRect beside((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
+    return {beside, message(langentry::consoleEndLine), message(langentry::consoleStillRunning)};
 }
 
 std::vector<const WindowTexts*> MainWindow::languageTexts() const

@@ -129,9 +129,13 @@ private:
     bool acceptsDroppedFile() const;
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
+    // Whether Tintwell may end with the tools still running in consoles of
+    // their own: the user is asked, and Yes ends them first.
+    bool mayEndWithRunningTools();
 
     void adoptRun(ToolRun* run) override;
     bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
+    ConsoleLook consoleLook() const override;
 
     void listLanguages();
     void loadLanguage(const QString& name);
