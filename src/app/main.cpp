@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLocale>
 
 #include <optional>
@@ -42,11 +43,9 @@ int main(int argc, char* argv[])
 #ifdef TINTWELL_SINGLE_INSTANCE
     std::optional<tintwell::SingleInstance> instance(std::in_place, tintwell::sessionInstanceAddress());
 #endif
-    {
+    if (argc > 1) {
         // The command line is read before the window system is touched, so
-        // that --help and --version need no display and no platform plugin,
-        // and a start that hands its picture to the running Tintwell costs
-        // none of it.
+        // that --help and --version need no display and no platform plugin.
         QCoreApplication reader(argc, argv);
         QCoreApplication::setApplicationName(tintwell::productName());
         QCoreApplication::setApplicationVersion(tintwell::versionFull());
@@ -63,11 +62,13 @@ int main(int argc, char* argv[])
             startPath = command.path;
             break;
         }
-#ifdef TINTWELL_SINGLE_INSTANCE
-        if (instance->claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
-            return 0;
-#endif
     }
+#ifdef TINTWELL_SINGLE_INSTANCE
+    // A start that hands its picture to the running Tintwell costs none of
+    // the window system.
+    if (instance->claim(startPath) == tintwell::SingleInstance::Claim::HandedOver)
+        return 0;
+#endif
 
     if (!tintwell::windowSystemNamed(argc, argv)) {
         tintwell::printForUser(tintwell::noDisplayMessage(), true);
@@ -82,7 +83,9 @@ int main(int argc, char* argv[])
 
     tintwell::useProgramLook(app);
     tintwell::quitOnTerminationSignals(app);
-    tintwell::removeSpoolLeftoversInBackground(QDir::tempPath());
+    // Leftovers of a Tintwell that was killed are looked for once the window
+    // is up: the look through the temporary folder is no part of the start.
+    QTimer::singleShot(1000, &app, [] { tintwell::removeSpoolLeftoversInBackground(QDir::tempPath()); });
     int code = 0;
     {
         tintwell::QSettingsStore store;

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace tintwell {
 namespace {
 
@@ -104,6 +107,14 @@ TEST(AboutDialog, NoticeNamesTheLicenceThatCameWithTheProgram)
     }
 }
 
+// How far a title taller than its classic room (the 360 twips down to the
+// version line) moves what lies below it: nothing where the font fits, a
+// pixel under Wine, whose Arial has more leading.
+int titleExtra(AboutDialog& window)
+{
+    return std::max(0, control<QLabel>(window, "Label1")->sizeHint().height() - (twips(600) - twips(240)));
+}
+
 TEST(AboutDialog, ControlsSitAtTheirPlaces)
 {
     AboutDialog window(redIcon());
@@ -120,12 +131,14 @@ TEST(AboutDialog, ControlsSitAtTheirPlaces)
         {"Label6", 840, 840, 0, 0},      {"Label2", 480, 1200, 5520, 360},   {"Label5", 480, 1560, 5520, 360},
         {"cmdOk", 480, 1920, 2055, 375}, {"Label4", 120, 2520, 5895, 735}, {"Label3", 120, 3240, 5775, 735},
     };
+    const int extra = titleExtra(window);
     for (const Place& p : places) {
         QWidget* widget = control<QWidget>(window, p.name);
+        const int shift = p.top > 240 && p.left >= 840 - 720 && std::string_view(p.name) != "Image1" ? extra : 0;
         if (p.width > 0)
-            EXPECT_EQ(widget->geometry(), twipsRect(p.left, p.top, p.width, p.height)) << p.name;
+            EXPECT_EQ(widget->geometry(), twipsRect(p.left, p.top, p.width, p.height).translated(0, shift)) << p.name;
         else
-            EXPECT_EQ(widget->pos(), QPoint(twips(p.left), twips(p.top))) << p.name;
+            EXPECT_EQ(widget->pos(), QPoint(twips(p.left), twips(p.top) + shift)) << p.name;
     }
     // Labels sized to their text show it whole.
     for (const char* name : {"Label1", "lblVersion", "Label6"}) {
@@ -156,7 +169,7 @@ TEST(AboutDialog, FixedDialogOfItsOuterSizeCentredOnItsParent)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    EXPECT_EQ(window.frameGeometry().size(), twipsSize(6075, 4065));
+    EXPECT_EQ(window.frameGeometry().size(), twipsSize(6075, 4065) + QSize(0, titleExtra(window)));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the border is fixed";
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
