@@ -511,7 +511,7 @@ TEST(ToolRun, ARunThatGoesEndsItsToolAndReportsNothingMore)
     ASSERT_TRUE(run->isRunning());
     int reports = 0;
     QObject::connect(run.get(), &ToolRun::ended, [&] { ++reports; });
-    QObject::connect(run.get(), &ToolRun::textArrived, [&] { ++reports; });
+    QObject::connect(run.get(), &ToolRun::outputChanged, [&] { ++reports; });
     QElapsedTimer clock;
     clock.start();
     run.reset();

@@ -3,6 +3,7 @@
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
+#include "core/runlist.h"
 #include "lang/languagelocale.h"
 #include "ui/common/services.h"
 #include "ui/common/windowtexts.h"
@@ -34,7 +35,7 @@ class ToolOutputWindow;
 // to the launcher state and opens the other windows. It takes the tool's
 // runs from the launcher and hands them to the tool output window, which is
 // built when the first run comes, not at start-up.
-class MainWindow : public QMainWindow, private ToolRunSink {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Services& services, QWidget* parent = nullptr);
@@ -130,9 +131,6 @@ private:
     bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
 
-    void adoptRun(ToolRun* run) override;
-    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
-
     void listLanguages();
     void loadLanguage(const QString& name);
 
@@ -165,6 +163,8 @@ private:
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
+    // The runs Go! started; the output window shows them.
+    RunList runs_;
     mutable ToolOutputWindow* toolOutput_ = nullptr;  // built by toolOutput()
 };
 
