@@ -1,10 +1,10 @@
 #include "ui/output/tooloutputwindow.h"
 
 #include "core/messagesink.h"
+#include "core/workerthreads.h"
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/twips.h"
-#include "ui/lists/listingfeed.h"
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
 
@@ -582,7 +582,7 @@ void ToolOutputWindow::saveClicked()
     const QString cutText = copy.problem.kind == SpoolProblem::Kind::None ? QString() : spoolProblemText(copy.problem);
     const std::shared_ptr<SpoolSaves::Ticket> ticket = SpoolSaves::ofThisProcess().begin(file);
     const QPointer<ToolOutputWindow> window(this);
-    listingThreads().start([copy, file, window, ticket, cutText] {
+    workerThreads().start([copy, file, window, ticket, cutText] {
         const QString error = saveSpoolCopy(copy, file, ticket.get());
         QMetaObject::invokeMethod(qApp, [window, file, error, cutText] {
             if (!window)
