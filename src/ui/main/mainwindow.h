@@ -32,9 +32,9 @@ class ToolOutputWindow;
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
 // The pages and the menu bar build their own controls; this window wires them
-// to the launcher state and opens the other windows. It takes the tool's
-// runs from the launcher and hands them to the tool output window, which is
-// built when the first run comes, not at start-up.
+// to the launcher state and opens the other windows. The launcher hands the
+// tool's runs to its run list, which the tool output window shows; that
+// window is built when the first run comes, not at start-up.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
