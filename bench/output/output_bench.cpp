@@ -32,6 +32,7 @@
 namespace {
 
 using tintwell::MessageLevel;
+using tintwell::RunList;
 using tintwell::ToolOutputWindow;
 using tintwell::ToolRun;
 using tintwell::bench::argument;
@@ -62,7 +63,7 @@ QString lastShownLine(const ToolOutputWindow& window)
 
 class Bench {
 public:
-    Bench() : window_(sink_)
+    Bench() : window_(runs_, sink_)
     {
         window_.show();
         runEventLoopFor(300);
@@ -79,7 +80,7 @@ public:
             std::printf("the stand-in tool did not start\n");
             std::exit(1);
         }
-        window_.adoptRun(run);
+        runs_.adoptRun(run);
         return run;
     }
 
@@ -134,6 +135,7 @@ public:
     }
 
     NoBoxes sink_;
+    RunList runs_;
     ToolOutputWindow window_;
     QTemporaryDir temp_;
     StallProbe probe_;

@@ -60,7 +60,8 @@ void runUntil(Done done, int ms)
 int clearCase()
 {
     NoBoxes boxes;
-    ToolOutputWindow window(boxes);
+    RunList runs;
+    ToolOutputWindow window(runs, boxes);
     window.show();
     QTemporaryDir folder;
     auto* run = new ToolRun(QStringLiteral("/bin/sh"),
@@ -71,7 +72,7 @@ int clearCase()
         std::printf("the stand-in tool did not start\n");
         return 1;
     }
-    window.adoptRun(run);
+    runs.adoptRun(run);
     runEventLoopFor(1000);
     StallProbe probe;
     probe.reset();

@@ -1,5 +1,7 @@
 #include "core/runoutput.h"
 
+#include "core/terminalparser.h"
+
 #include <algorithm>
 
 namespace tintwell {
@@ -12,48 +14,12 @@ namespace {
 constexpr qsizetype lineOverhead = 64;
 constexpr qsizetype spanCost = 12;
 
-constexpr char16_t escapeChar = 0x1b;
-
 qsizetype costOf(const RunOutput::Line& line)
 {
     return lineOverhead + 2 * line.text.size() + spanCost * line.spans.size();
 }
 
-// A character that never shows as it is: C0 controls but the tab and the
-// line end (those are handled), DEL, and the C1 controls.
-bool isControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7f && c < 0xa0); }
-
-// What shows instead of a character that a text box takes as a break of
-// its own: it starts a new block at U+2029 and at its frame marks U+FDD0
-// and U+FDD1, and breaks the line at U+2028. Kept as they are, they would
-// give the box more lines than are kept here, and the box's lines would no
-// longer be these. 0 for any other character.
-char16_t markFor(char16_t c)
-{
-    switch (c) {
-    case 0x2028:
-        return 0x21b5;  // ↵
-    case 0x2029:
-        return 0x00b6;  // ¶
-    case 0xfdd0:
-    case 0xfdd1:
-        return 0xfffd;
-    default:
-        return 0;
-    }
-}
-
-// Whether text is taken as it is, up to this character.
-bool endsPlainRun(char16_t c) { return isControl(c) || c == u'\n' || (c >= 0x2028 && markFor(c) != 0); }
-
-// Text without control characters or colour sequences: most of what a tool
-// writes, and what a flood is made of.
-bool isPlain(QStringView text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()) && c != u'\n'; });
-}
-
-// The length of the character at `at` (a pair of surrogates is one).
+// The length of the character at `at`: a surrogate pair is one character.
 qsizetype charLength(QStringView text, qsizetype at)
 {
     return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
@@ -84,21 +50,6 @@ qsizetype charCount(QStringView text)
     for (qsizetype at = 0; at < text.size(); at += charLength(text, at))
         ++count;
     return count;
-}
-
-// The first number of a control sequence's parameters, or `fallback` for
-// none (or 0, which means the same in the sequences taken here).
-int firstNumber(QStringView parameters, int fallback)
-{
-    int value = 0;
-    bool any = false;
-    for (const QChar c : parameters) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = std::min(value * 10 + (c.unicode() - u'0'), 1 << 20);
-        any = true;
-    }
-    return any && value > 0 ? value : fallback;
 }
 
 // Spans of `spans` (in order) after the text from..to was replaced by
@@ -144,65 +95,40 @@ QList<RunOutput::Span> respanned(const QList<RunOutput::Span>& spans, int from, 
 
 }  // namespace
 
-// Where one stream stands in a terminal escape sequence, which may be split
-// between two reads, and the colour its text has now.
-struct RunOutput::Escape {
-    enum class State { Text, Escape, EscapeTail, Control, String, StringEscape };
-    State state = State::Text;
-    QString parameters;
-    int colour = -1;
+// Applies what the parser read in one stream to the lines.
+struct RunOutput::Applier final : TerminalParser::Handler {
+    RunOutput& output;
+    OutputChannel channel;
 
-    // SGR ("ESC [ ... m"): the foreground colours; everything else a
-    // terminal would do with it (bold, background, underline) is let go.
-    // Read without making strings: a colour flood is made of these.
-    void applyGraphics()
+    Applier(RunOutput& output, OutputChannel channel) : output(output), channel(channel) {}
+    void text(QStringView text, int colour) override { output.addText(text, channel, colour); }
+    void control(TerminalParser::Control control, int number) override
     {
-        constexpr int most = 32;
-        int codes[most];
-        int count = 0;
-        int value = 0;
-        bool valid = true;
-        for (const QChar c : std::as_const(parameters)) {
-            if (c == u';') {
-                if (count < most)
-                    codes[count++] = valid ? value : 0;
-                value = 0;
-                valid = true;
-            } else if (c >= u'0' && c <= u'9') {
-                value = std::min(value * 10 + (c.unicode() - u'0'), 1 << 20);
-            } else {
-                valid = false;  // not a number as a whole: taken as 0, a reset
-            }
-        }
-        if (count < most)
-            codes[count++] = valid ? value : 0;
-        for (int i = 0; i < count; ++i) {
-            const int code = codes[i];
-            if (code == 0 || code == 39)
-                colour = -1;
-            else if (code >= 30 && code <= 37)
-                colour = code - 30;
-            else if (code >= 90 && code <= 97)
-                colour = code - 90 + 8;
-            else if (code == 38 || code == 48) {
-                // 256 colours ("5;n") or true colour ("2;r;g;b"): the first
-                // 16 of the 256 are the terminal colours, the rest is let go.
-                const int kind = i + 1 < count ? codes[i + 1] : 0;
-                const int n = i + 2 < count ? codes[i + 2] : -1;
-                if (code == 38)
-                    colour = kind == 5 && n >= 0 && n < 16 ? n : -1;
-                i += kind == 5 ? 2 : kind == 2 ? 4 : 1;
-            }
+        switch (control) {
+        case TerminalParser::Control::LineEnd:
+            output.endLine(channel);
+            break;
+        case TerminalParser::Control::CarriageReturn:
+            // Back to the start of the line, as on a terminal: what comes
+            // next overwrites it. CR LF is a line end all the same.
+            if (output.ownOpenLine(channel))
+                output.column_ = 0;
+            break;
+        case TerminalParser::Control::Back:
+            output.moveBack(channel, number);
+            break;
+        case TerminalParser::Control::ToColumn:
+            if (const Line* line = output.ownOpenLine(channel))
+                output.column_ = charsOn(line->text, 0, number - 1);
+            break;
+        case TerminalParser::Control::EraseInLine:
+            output.eraseInLine(channel, number);
+            break;
         }
     }
 };
 
-RunOutput::RunOutput(OutputLimits limits)
-{
-    for (auto& escape : escapes_)
-        escape = std::make_unique<Escape>();
-    setLimits(limits);
-}
+RunOutput::RunOutput(OutputLimits limits) { setLimits(limits); }
 
 RunOutput::~RunOutput() = default;
 
@@ -217,12 +143,12 @@ void RunOutput::setLimits(const OutputLimits& limits)
 
 void RunOutput::append(QStringView text, OutputChannel channel)
 {
-    Escape& escape = *escapes_[int(channel)];
-    if (escape.state == Escape::State::Text) {
+    TerminalParser& parser = parsers_[int(channel)];
+    if (parser.betweenSequences()) {
         // More whole lines than are kept: the ones that would be dropped at
         // once are only counted, never made into lines.
         const qsizetype lineEnds = text.count(u'\n');
-        if (lineEnds > qsizetype(limits_.keptLines) + 1 && isPlain(text)) {
+        if (lineEnds > qsizetype(limits_.keptLines) + 1 && TerminalParser::isPlain(text)) {
             const qsizetype firstEnd = text.indexOf(u'\n') + 1;
             append(text.first(firstEnd), channel);
             qsizetype tailStart = firstEnd;
@@ -232,110 +158,8 @@ void RunOutput::append(QStringView text, OutputChannel channel)
             text = text.sliced(tailStart);
         }
     }
-
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        switch (escape.state) {
-        case Escape::State::Text: {
-            qsizetype end = i;
-            while (end < n && !endsPlainRun(text[end].unicode()))
-                ++end;
-            if (end > i) {
-                addText(text.sliced(i, end - i), channel, escape.colour);
-                i = end;
-                continue;
-            }
-            ++i;
-            if (c == u'\n') {
-                endLine(channel);
-            } else if (c == u'\r') {
-                // Back to the start of the line, as on a terminal: what
-                // comes next overwrites it. CR LF is a line end all the same.
-                if (ownOpenLine(channel))
-                    column_ = 0;
-            } else if (c == u'\b') {
-                moveBack(channel, 1);
-            } else if (c == escapeChar) {
-                escape.state = Escape::State::Escape;
-            } else if (c == 0x9b) {
-                escape.state = Escape::State::Control;
-                escape.parameters.clear();
-            } else if (const char16_t mark = markFor(c)) {
-                addText(QStringView(&mark, 1), channel, escape.colour);
-            }
-            // Any other control character is dropped: shown raw it would
-            // be a box or nothing at all.
-            continue;
-        }
-        case Escape::State::Escape:
-            if (c < 0x20) {
-                // A control character ends the sequence and counts as
-                // itself: a line end, a carriage return, another ESC.
-                escape.state = Escape::State::Text;
-                continue;
-            }
-            if (c == u'[') {
-                escape.state = Escape::State::Control;
-                escape.parameters.clear();
-            } else if (c == u']' || c == u'P' || c == u'X' || c == u'^' || c == u'_') {
-                escape.state = Escape::State::String;
-            } else if (c >= 0x20 && c <= 0x2f) {
-                escape.state = Escape::State::EscapeTail;
-            } else {
-                escape.state = Escape::State::Text;
-            }
-            ++i;
-            continue;
-        case Escape::State::EscapeTail:
-            if (c < 0x20) {
-                escape.state = Escape::State::Text;
-                continue;
-            }
-            if (c > 0x2f)
-                escape.state = Escape::State::Text;
-            ++i;
-            continue;
-        case Escape::State::Control:
-            if (c < 0x20) {
-                escape.state = Escape::State::Text;
-                continue;
-            }
-            if (c >= 0x30 && c <= 0x3f) {
-                if (escape.parameters.size() < 64)
-                    escape.parameters.append(QChar(c));
-            } else if (c >= 0x40 && c <= 0x7e) {
-                if (c == u'm')
-                    escape.applyGraphics();
-                else
-                    control(channel, c, escape.parameters);
-                escape.state = Escape::State::Text;
-            } else if (c > 0x7e) {
-                escape.state = Escape::State::Text;
-            }
-            ++i;
-            continue;
-        case Escape::State::String:
-            // A title or the like, ended by BEL or ESC \; an unended one
-            // ends at the line end, so that it cannot hide the output.
-            if (c == 0x07)
-                escape.state = Escape::State::Text;
-            else if (c == escapeChar)
-                escape.state = Escape::State::StringEscape;
-            else if (c == u'\n') {
-                escape.state = Escape::State::Text;
-                continue;
-            }
-            ++i;
-            continue;
-        case Escape::State::StringEscape:
-            escape.state = Escape::State::Text;
-            if (c == u'\\')
-                ++i;
-            continue;
-        }
-    }
+    Applier applier(*this, channel);
+    parser.parse(text, applier);
     applyLimits();
 }
 
@@ -363,7 +187,7 @@ void RunOutput::addText(QStringView text, OutputChannel channel, int colour)
     while (!text.isEmpty()) {
         Line& line = openLineFor(channel);
         qsizetype take = std::min<qsizetype>(limits_.lineChars - column_, text.size());
-        // A character of two halves stays in one piece.
+        // A surrogate pair stays in one piece.
         if (take > 0 && take < text.size() && text[take - 1].isHighSurrogate())
             --take;
         if (take <= 0) {
@@ -417,30 +241,6 @@ void RunOutput::replaceInLine(Line& line, qsizetype from, qsizetype to, QStringV
         line.spans.resize(limits_.lineSpans);
     ++line.rewrites;
     keptBytes_ += costOf(line) - before;
-}
-
-void RunOutput::control(OutputChannel channel, char16_t final, QStringView parameters)
-{
-    // Sequences with a private mark first ("ESC [ ? 25 l") are another
-    // terminal's business.
-    if (!parameters.isEmpty() && parameters[0] >= u'<')
-        return;
-    Line* line = ownOpenLine(channel);
-    if (!line)
-        return;
-    switch (final) {
-    case u'D':  // cursor back
-        moveBack(channel, firstNumber(parameters, 1));
-        break;
-    case u'G':  // to a column, from 1
-        column_ = charsOn(line->text, 0, firstNumber(parameters, 1) - 1);
-        break;
-    case u'K':
-        eraseInLine(channel, firstNumber(parameters, 0));
-        break;
-    default:
-        break;
-    }
 }
 
 void RunOutput::moveBack(OutputChannel channel, qsizetype characters)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/terminalparser.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <deque>
-#include <memory>
 
 namespace tintwell {
 
@@ -32,16 +33,17 @@ struct OutputLimits {
 // The text a run of the tool wrote, as it is shown: lines in the order they
 // came, a line of one stream never continued by the other (a piece of one
 // stream that comes while the other has left its line open starts a line of
-// its own), long lines broken into pieces, terminal colour sequences turned
-// into colours and other control characters dropped. As on a terminal, a
-// carriage return goes back to the start of the open line and what follows
-// overwrites it, a backspace goes back one character, "ESC [ K" erases and
-// "ESC [ D" and "ESC [ G" move back (a progress bar stays one line; CR LF
-// ends a line as LF does). Characters that a text box would take as a line
-// break of its own (U+2028, U+2029, U+FDD0, U+FDD1) are kept as visible
-// marks instead, so that a box showing the kept lines has exactly these
-// lines. Only the newest lines are kept (OutputLimits); the dropped ones are
-// counted.
+// its own), long lines broken into pieces (never inside a surrogate pair),
+// with the colours and cursor controls that a TerminalParser reads from
+// each stream. As on a terminal, a carriage return goes back to the start of
+// the open line and what follows overwrites it, a backspace goes back one
+// character, "ESC [ K" erases and "ESC [ D" and "ESC [ G" move back (a
+// progress bar stays one line; CR LF ends a line as LF does); a control
+// moves only in the stream's own open line. The parser's marks for the
+// characters that a text box would take as a line break of its own keep a
+// box showing the kept lines to exactly these lines. Only the newest lines
+// are kept (OutputLimits); the dropped ones are counted. The tool's bytes
+// themselves go to the run's spool file (SpoolFile).
 //
 // Lines are numbered from 0 at the run's first line; a dropped line keeps
 // its number, so that a view can tell what it has already shown.
@@ -102,14 +104,13 @@ public:
     void clear();
 
 private:
-    struct Escape;
+    struct Applier;
 
     Line& openLineFor(OutputChannel channel);
     // The open last line if it is `channel`'s, else null.
     Line* ownOpenLine(OutputChannel channel);
     void addText(QStringView text, OutputChannel channel, int colour);
     void replaceInLine(Line& line, qsizetype from, qsizetype to, QStringView text, int colour);
-    void control(OutputChannel channel, char16_t final, QStringView parameters);
     void moveBack(OutputChannel channel, qsizetype characters);
     void eraseInLine(OutputChannel channel, int mode);
     void endLine(OutputChannel channel);
@@ -125,7 +126,7 @@ private:
     qsizetype keptBytes_ = 0;
     bool open_ = false;  // the last line may still grow
     qsizetype column_ = 0;  // where the next text goes in the open line (a UTF-16 index)
-    std::unique_ptr<Escape> escapes_[4];  // one per channel
+    TerminalParser parsers_[4];  // one per channel: a sequence may be split between reads
 };
 
 }  // namespace tintwell

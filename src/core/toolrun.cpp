@@ -308,7 +308,7 @@ void ToolRun::read(Channel channel)
 void ToolRun::keep(const QString& text, Channel channel)
 {
     output_.append(text, channel);
-    emit textArrived(text, channel);
+    emit outputChanged();
 }
 
 QByteArray ToolRun::takeBytes(Channel channel)

@@ -113,7 +113,8 @@ public:
     const std::optional<FileBatch>& fileBatch() const { return fileBatch_; }
 
 signals:
-    void textArrived(const QString& text, tintwell::ToolRun::Channel channel);
+    // What output() keeps has changed: the tool wrote, or a note came.
+    void outputChanged();
     void ended();
     void inputClosed();
     void spoolChanged();

@@ -6,10 +6,11 @@
 // does. If ending waited for a listing thread, it would never end.
 
 #include "programexit.h"
+
+#include "core/workerthreads.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/lists/folderscan.h"
-#include "ui/lists/listingfeed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,11 +46,11 @@ int main(int argc, char* argv[])
         static const std::atomic<bool> notCancelled{false};
         static auto* const never = new QSemaphore;
         std::atomic<bool> sorting{false};
-        tintwell::listingThreads().start([&sorting] {
+        tintwell::workerThreads().start([&sorting] {
             sorting.store(true);
             tintwell::sortNames(*names, notCancelled);
         });
-        tintwell::listingThreads().start([] { never->acquire(); });
+        tintwell::workerThreads().start([] { never->acquire(); });
         while (!sorting.load())
             QThread::yieldCurrentThread();
 

@@ -64,9 +64,9 @@ TEST_F(WineWindowTest, WindowsToolOpensAnInputInAFolderWithBlanksAndItsOutputRea
     goWithTheStandIn();
     ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
     ToolOutputWindow* output = window->toolOutput();
-    ASSERT_EQ(output->runCount(), 1);
+    ASSERT_EQ(output->runs().count(), 1);
     // Bounded, although Wine's helpers keep the pipes open after the tool.
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output->run(0), 60000)) << "the run never ended";
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output->runs().at(0), 60000)) << "the run never ended";
     std::cout << "Go! to the end of the run through Wine: " << clock.elapsed() << " ms\n";
 
     EXPECT_TRUE(output->isVisible());
@@ -89,15 +89,15 @@ TEST_F(WineWindowTest, ThirtyTwoBitToolGetsTheBoxOrRunsAsWinesThirtyTwoBitPartAl
     goWithTheStandIn();
     ToolOutputWindow* output = window->toolOutput();
     if (!WineSetup::find().has32BitPart) {
-        EXPECT_EQ(output->runCount(), 0);
+        EXPECT_EQ(output->runs().count(), 0);
         EXPECT_FALSE(output->isVisible());
         ASSERT_EQ(env.messages.messages.size(), 1u);
         EXPECT_EQ(env.messages.messages[0].text, refusal::noWine32(tool));
         return;
     }
     ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
-    ASSERT_EQ(output->runCount(), 1);
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output->run(0), 60000)) << "the run never ended";
+    ASSERT_EQ(output->runs().count(), 1);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output->runs().at(0), 60000)) << "the run never ended";
     EXPECT_TRUE(output->outputView->toPlainText().contains(QStringLiteral("opened: yes")));
     EXPECT_TRUE(output->outputView->toPlainText().contains(QStringLiteral("stand-in tool (32-bit) done")));
     EXPECT_TRUE(output->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));

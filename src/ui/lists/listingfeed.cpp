@@ -1,24 +1,9 @@
 #include "ui/lists/listingfeed.h"
 
+#include "core/workerthreads.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-
-// Handing freed memory back is glibc's own call. Under AddressSanitizer the
-// sanitizer's allocator serves every allocation and glibc's arenas are never
-// set up, so trimming them would crash.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#if defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define TINTWELL_TRIM_SYSTEM_HEAP
-#endif
-#else
-#define TINTWELL_TRIM_SYSTEM_HEAP
-#endif
-#endif
-
-#ifdef TINTWELL_TRIM_SYSTEM_HEAP
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -43,23 +28,6 @@ struct ListingFeed::Job {
     std::shared_ptr<const NameBlock> names;  // written by the worker before it reports
 };
 
-QThreadPool& listingThreads()
-{
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(4);
-        return threads;
-    }();
-    return *pool;
-}
-
-void releaseFreedMemory()
-{
-#ifdef TINTWELL_TRIM_SYSTEM_HEAP
-    malloc_trim(0);
-#endif
-}
-
 ListingFeed::ListingFeed(NameListModel* model, QObject* parent) : QObject(parent), model_(model) {}
 
 ListingFeed::~ListingFeed() { abandon(); }
@@ -80,7 +48,7 @@ void ListingFeed::launch(const std::shared_ptr<Job>& job)
 {
     if (job != current_)
         return;  // superseded before it began: nothing was read
-    listingThreads().start([job] {
+    workerThreads().start([job] {
         auto names = std::make_shared<const NameBlock>(scanFolder(job->request, job->cancelled));
         // The sort of a big folder made and freed a key per name; give that
         // memory back rather than keep it for the next big folder.

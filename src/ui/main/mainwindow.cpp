@@ -130,7 +130,12 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     startUp();
 }
 
-MainWindow::~MainWindow() { services_.launcher.setRunSink(nullptr); }
+MainWindow::~MainWindow()
+{
+    services_.launcher.setRunSink(nullptr);
+    // The window lets go of the runs before they end.
+    delete toolOutput_;
+}
 
 void MainWindow::buildWindow()
 {
@@ -175,8 +180,11 @@ void MainWindow::buildWindow()
                    {row.entry});
     }
 
-    // Each run Go! starts goes to the output window, which shows itself.
-    services_.launcher.setRunSink(this);
+    // Each run Go! starts goes to the run list; the output window, made
+    // with the first run, shows itself.
+    runs_.setConsoleLook([this] { return consoleLook(); });
+    services_.launcher.setRunSink(&runs_);
+    connect(&runs_, &RunList::runAdded, this, [this] { toolOutput(); });
 
     setFixedSize(sizeHint());
 }
@@ -807,19 +815,13 @@ ToolOutputWindow* MainWindow::toolOutput() const
     // destination page.
     if (!toolOutput_) {
         auto* self = const_cast<MainWindow*>(this);
-        toolOutput_ = new ToolOutputWindow(services_.messages, services_.openFolder, self, services_.chooseSaveFile);
+        toolOutput_ =
+            new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, services_.chooseSaveFile);
         toolOutput_->setWindowIcon(icon_);
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);
     }
     return toolOutput_;
-}
-
-void MainWindow::adoptRun(ToolRun* run) { toolOutput()->adoptRun(run); }
-
-bool MainWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
-{
-    return toolOutput_ && toolOutput_->showRunOfSameJob(program, arguments);
 }
 
 ConsoleLook MainWindow::consoleLook() const

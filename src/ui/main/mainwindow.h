@@ -3,6 +3,7 @@
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
+#include "core/runlist.h"
 #include "lang/languagelocale.h"
 #include "ui/common/services.h"
 #include "ui/common/windowtexts.h"
@@ -31,10 +32,10 @@ class ToolOutputWindow;
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
 // The pages and the menu bar build their own controls; this window wires them
-// to the launcher state and opens the other windows. It takes the tool's
-// runs from the launcher and hands them to the tool output window, which is
-// built when the first run comes, not at start-up.
-class MainWindow : public QMainWindow, private ToolRunSink {
+// to the launcher state and opens the other windows. The launcher hands the
+// tool's runs to its run list, which the tool output window shows; that
+// window is built when the first run comes, not at start-up.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Services& services, QWidget* parent = nullptr);
@@ -133,9 +134,8 @@ private:
     // their own: the user is asked, and Yes ends them first.
     bool mayEndWithRunningTools();
 
-    void adoptRun(ToolRun* run) override;
-    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
-    ConsoleLook consoleLook() const override;
+    // Where a tool's console of its own goes, and its texts (Windows).
+    ConsoleLook consoleLook() const;
 
     void listLanguages();
     void loadLanguage(const QString& name);
@@ -169,6 +169,8 @@ private:
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
+    // The runs Go! started; the output window shows them.
+    RunList runs_;
     mutable ToolOutputWindow* toolOutput_ = nullptr;  // built by toolOutput()
 };
 

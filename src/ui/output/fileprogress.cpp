@@ -1,7 +1,7 @@
 #include "ui/output/fileprogress.h"
 
+#include "core/workerthreads.h"
 #include "ui/lists/folderscan.h"
-#include "ui/lists/listingfeed.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -166,7 +166,7 @@ FileProgress::FileProgress(const FileBatch& batch, qint64 startedAtMs, QObject* 
     state_->startedAtMs = startedAtMs;
     state_->busy = true;
     std::shared_ptr<State> state = state_;
-    listingThreads().start([state] { state->look(); });
+    workerThreads().start([state] { state->look(); });
     timer_.setInterval(300);
     connect(&timer_, &QTimer::timeout, this, &FileProgress::poll);
     timer_.start();
@@ -209,7 +209,7 @@ void FileProgress::poll()
     }
     if (start) {
         std::shared_ptr<State> state = state_;
-        listingThreads().start([state] { state->look(); });
+        workerThreads().start([state] { state->look(); });
     }
 }
 

@@ -1,11 +1,11 @@
 #include "ui/output/tooloutputwindow.h"
 
 #include "core/messagesink.h"
+#include "core/workerthreads.h"
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/readablecolour.h"
 #include "ui/common/twips.h"
-#include "ui/lists/listingfeed.h"
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
 
@@ -114,10 +114,10 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
     return best;
 }
 
-ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder, QWidget* parent,
+ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder, QWidget* parent,
                                    ChooseSaveFile chooseSaveFile)
     : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)),
-      chooseSaveFile_(std::move(chooseSaveFile))
+      chooseSaveFile_(std::move(chooseSaveFile)), runs_(runs)
 {
     setObjectName(QStringLiteral("frmToolOutput"));
     if (!openFolder_)
@@ -249,18 +249,30 @@ ToolOutputWindow::ToolOutputWindow(MessageSink& messages, OpenFolder openFolder,
     connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
     connect(saveButton, &QPushButton::clicked, this, &ToolOutputWindow::saveClicked);
     connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
+
+    connect(&runs_, &RunList::runAdded, this, [this](ToolRun* run) {
+        // A window made while the list told of this run has its row already.
+        if (indexOf(run) < 0)
+            addRow(run);
+        present();
+    });
+    connect(&runs_, &RunList::runRemoved, this, [this](int index, ToolRun*) { removeRow(index); });
+    connect(&runs_, &RunList::outputChanged, this, [this](ToolRun* run) {
+        if (shownRun() == run)
+            feed_->outputChanged();
+    });
+    connect(&runs_, &RunList::sameJobAsked, this, &ToolOutputWindow::showSameJob);
+    for (int index = 0; index < runs_.count(); ++index)
+        addRow(runs_.at(index));
+    if (runs_.count() > 0)
+        present();
 }
 
 ToolOutputWindow::~ToolOutputWindow()
 {
     // The box lets go of the outputs before they go.
     feed_->show(nullptr);
-    // Every run is asked to end first, so that they end together rather than
-    // one grace time after another.
-    for (const Run& run : runs_)
-        run.run->beginEnding();
-    // Cleared runs whose processes were still ending end with the others.
-    ToolRun::endReleasedRuns();
+    disconnect(&runs_, nullptr, this, nullptr);
 }
 
 void ToolOutputWindow::fitCommandBox()
@@ -306,8 +318,8 @@ void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 
 void ToolOutputWindow::refreshAllRuns()
 {
-    for (const Run& run : runs_)
-        refreshRun(run.run.get());
+    for (int index = 0; index < runs_.count(); ++index)
+        refreshRun(runs_.at(index));
     // Called while the words are first set up, before the box is made.
     if (feed_)
         feed_->noteChanged();
@@ -324,67 +336,25 @@ QString ToolOutputWindow::droppedNote(qint64 lines, qint64 chars) const
     return text;
 }
 
-void ToolOutputWindow::setOutputLimits(const OutputLimits& perRun, qsizetype totalBytes)
-{
-    limits_ = perRun;
-    totalBytes_ = totalBytes;
-    for (Run& run : runs_)
-        run.run->output().setLimits(limits_);
-    keepWithinTotal();
-    feed_->outputChanged();
-}
-
-qsizetype ToolOutputWindow::keptOutputBytes() const
-{
-    qsizetype total = 0;
-    for (const Run& run : runs_)
-        total += run.run->output().keptBytes();
-    return total;
-}
-
 bool ToolOutputWindow::isOutputShown() const { return feed_->isCaughtUp(); }
-
-void ToolOutputWindow::keepWithinTotal()
-{
-    qsizetype excess = keptOutputBytes() - totalBytes_;
-    if (excess <= 0)
-        return;
-    // Finished runs first, the oldest of them first; runs still going
-    // only when those are not enough.
-    for (const bool running : {false, true}) {
-        for (Run& run : runs_) {
-            if (excess <= 0)
-                return;
-            if (run.run->isRunning() != running)
-                continue;
-            RunOutput& output = run.run->output();
-            const qsizetype before = output.keptBytes();
-            output.dropTo(std::max<qsizetype>(0, before - excess));
-            excess -= before - output.keptBytes();
-            if (run.run.get() == shownRun())
-                feed_->outputChanged();
-        }
-    }
-}
 
 ToolRun* ToolOutputWindow::shownRun() const
 {
     const int row = runList->currentRow();
-    return row >= 0 && row < runCount() ? run(row) : nullptr;
+    return row >= 0 && row < runs_.count() ? runs_.at(row) : nullptr;
 }
 
 FileProgress* ToolOutputWindow::shownProgress() const
 {
     const int row = runList->currentRow();
-    return row >= 0 && row < runCount() ? runs_.at(size_t(row)).progress.get() : nullptr;
+    return row >= 0 && size_t(row) < progress_.size() ? progress_.at(size_t(row)).get() : nullptr;
 }
 
 int ToolOutputWindow::indexOf(const ToolRun* run) const
 {
-    for (int index = 0; index < runCount(); ++index)
-        if (this->run(index) == run)
-            return index;
-    return -1;
+    // The rows follow the list; a run the list has but no row yet has none.
+    const int index = runs_.indexOf(run);
+    return index >= 0 && index < runList->count() ? index : -1;
 }
 
 QString ToolOutputWindow::statusText(const ToolRun& run) const
@@ -436,34 +406,18 @@ QColor ToolOutputWindow::statusColour(const ToolRun& run)
     return run.end()->stoppedByUser ? QColor(150, 80, 0) : QColor(170, 0, 0);
 }
 
-void ToolOutputWindow::adoptRun(ToolRun* run)
+void ToolOutputWindow::addRow(ToolRun* run)
 {
-    run->setParent(nullptr);
-    run->output().setLimits(limits_);
-    Run entry;
-    entry.run.reset(run);
-    entry.number = ++runsStarted_;
+    std::unique_ptr<FileProgress> progress;
     if (run->fileBatch()) {
-        entry.progress = std::make_unique<FileProgress>(*run->fileBatch(), run->startedAtMs());
-        connect(entry.progress.get(), &FileProgress::changed, this, [this] { refreshProgress(); });
+        progress = std::make_unique<FileProgress>(*run->fileBatch(), run->startedAtMs());
+        connect(progress.get(), &FileProgress::changed, this, [this] { refreshProgress(); });
         if (run->end())
-            entry.progress->finish();
+            progress->finish();
     }
-    runs_.push_back(std::move(entry));
+    progress_.push_back(std::move(progress));
     runList->addItem(QString());  // its text comes from refreshRun
-    connect(run, &ToolRun::textArrived, this, [this, run] {
-        keepWithinTotal();
-        if (shownRun() == run)
-            feed_->outputChanged();
-    });
-    connect(run, &ToolRun::ended, this, [this, run] {
-        const int index = indexOf(run);
-        if (index >= 0 && runs_[size_t(index)].progress)
-            runs_[size_t(index)].progress->finish();
-        if (shownRun() == run)
-            feed_->takeUpNow();
-        refreshRun(run);
-    });
+    connect(run, &ToolRun::ended, this, [this, run] { runEnded(run); });
     connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
     connect(run, &ToolRun::spoolChanged, this, [this, run] { noteSpoolProblem(run); });
     // A temporary folder that could not take the file is told as the run
@@ -472,7 +426,21 @@ void ToolOutputWindow::adoptRun(ToolRun* run)
         noteSpoolProblem(run);
     connect(run, &ToolRun::toolExited, this, [this, run] { refreshRun(run); });
     refreshRun(run);
-    runList->setCurrentRow(runCount() - 1);
+}
+
+void ToolOutputWindow::runEnded(ToolRun* run)
+{
+    const int index = indexOf(run);
+    if (index >= 0 && progress_[size_t(index)])
+        progress_[size_t(index)]->finish();
+    if (shownRun() == run)
+        feed_->takeUpNow();
+    refreshRun(run);
+}
+
+void ToolOutputWindow::present()
+{
+    runList->setCurrentRow(runList->count() - 1);
     if (!placed_ && parentWidget()) {
         // The first time beside the wizard, which the next job needs; after
         // that wherever the user left it. Before it is shown the window has
@@ -495,7 +463,7 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
     // The list is narrow: its row says how the run stands in short, the
     // line below the output (and the row's tip) in full.
     QListWidgetItem* row = runList->item(index);
-    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) + QStringLiteral(": ") +
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + QStringLiteral(": ") +
                  shortStatusText(*run));
     row->setToolTip(plainToolTip(statusText(*run)));
     // Read on the list's background and the window's, whatever the theme.
@@ -567,20 +535,18 @@ void ToolOutputWindow::stopClicked()
 
 void ToolOutputWindow::clearClicked()
 {
-    const int index = runList->currentRow();
-    if (index < 0 || index >= runCount() || run(index)->isRunning())
-        return;
+    runs_.clear(runList->currentRow());
+}
+
+void ToolOutputWindow::removeRow(int index)
+{
     // The box lets go of the output before it goes; the row that takes
     // its place is shown next.
     feed_->show(nullptr);
-    Run cleared = std::move(runs_[size_t(index)]);
-    runs_.erase(runs_.begin() + index);
-    // Anything of it still ending is left to end on its own, never waited
-    // for here.
-    ToolRun::release(std::move(cleared.run));
+    progress_.erase(progress_.begin() + index);
     delete runList->takeItem(index);
-    if (runCount() > 0)
-        runList->setCurrentRow(std::min(index, runCount() - 1));
+    if (runs_.count() > 0)
+        runList->setCurrentRow(std::min(index, runs_.count() - 1));
     showRun(shownRun());
 }
 
@@ -598,27 +564,29 @@ void ToolOutputWindow::openFolderClicked()
 void ToolOutputWindow::saveClicked()
 {
     const int index = runList->currentRow();
-    if (index < 0 || index >= runCount())
+    if (index < 0 || index >= runs_.count())
         return;
+    ToolRun* run = runs_.at(index);
     // Nothing to save: no target is asked for, and the box says why.
-    if (const SpoolProblem& problem = run(index)->spool().problem(); problem.lost()) {
+    if (const SpoolProblem& problem = run->spool().problem(); problem.lost()) {
         messages_.show(MessageLevel::Error, defaultMessageTitle(), spoolProblemText(problem));
         return;
     }
-    const QString suggested = QDir(run(index)->outputFolder())
-                                  .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_[size_t(index)].number) +
+    const QString suggested = QDir(run->outputFolder())
+                                  .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) +
                                             QStringLiteral(".txt"));
     const QString file = chooseSaveFile_(this, saveTitle_, suggested);
     // The run may have been cleared while the dialog was up.
-    if (file.isEmpty() || index >= runCount())
+    if (file.isEmpty() || index >= runs_.count())
         return;
+    run = runs_.at(index);
     // The bytes the run wrote until now, copied on a worker thread: they
     // may be gigabytes. The program's end waits for the copy (main()).
-    const SpoolFile::Copy copy = run(index)->spool().copyForSaving();
+    const SpoolFile::Copy copy = run->spool().copyForSaving();
     const QString cutText = copy.problem.kind == SpoolProblem::Kind::None ? QString() : spoolProblemText(copy.problem);
     const std::shared_ptr<SpoolSaves::Ticket> ticket = SpoolSaves::ofThisProcess().begin(file);
     const QPointer<ToolOutputWindow> window(this);
-    listingThreads().start([copy, file, window, ticket, cutText] {
+    workerThreads().start([copy, file, window, ticket, cutText] {
         const QString error = saveSpoolCopy(copy, file, ticket.get());
         QMetaObject::invokeMethod(qApp, [window, file, error, cutText] {
             if (!window)
@@ -793,20 +761,16 @@ bool ToolOutputWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool ToolOutputWindow::showRunOfSameJob(const QString& program, const QStringList& arguments)
+void ToolOutputWindow::showSameJob(ToolRun* run)
 {
-    for (int index = runCount() - 1; index >= 0; --index) {
-        ToolRun* same = run(index);
-        if (!same->isRunning() || same->program() != program || same->arguments() != arguments)
-            continue;
-        same->addNote(jobStillRunningText_);
-        runList->setCurrentRow(index);
-        show();
-        raise();
-        activateWindow();
-        return true;
-    }
-    return false;
+    const int index = indexOf(run);
+    if (index < 0)
+        return;
+    run->addNote(jobStillRunningText_);
+    runList->setCurrentRow(index);
+    show();
+    raise();
+    activateWindow();
 }
 
 }  // namespace tintwell

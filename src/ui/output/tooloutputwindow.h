@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/processlauncher.h"
+#include "core/runlist.h"
 #include "core/toolrun.h"
 #include "ui/common/windowtexts.h"
 
@@ -45,12 +45,11 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 // A run still going can be stopped, and the output folder opened in the
 // desktop's file manager. It is not modal: the wizard stays usable.
 //
-// What the runs wrote stays bounded in memory: each run keeps its newest
-// lines (OutputLimits), all runs together at most a total, the oldest
-// finished runs giving way first. What the tool wrote can be saved to a
-// file exactly as it wrote it (see SpoolFile), and a finished run cleared. A multiple-file job shows how
-// many of its files are done.
-class ToolOutputWindow : public QWidget, public ToolRunSink {
+// The window shows a RunList, which holds the runs and keeps what they wrote
+// within its budget. What the tool wrote can be saved to a file exactly as
+// it wrote it (see SpoolFile), and a finished run cleared. A multiple-file
+// job shows how many of its files are done.
+class ToolOutputWindow : public QWidget {
     Q_OBJECT
 public:
     // Opens a folder in the desktop's file manager; true when it could.
@@ -60,25 +59,16 @@ public:
 
     // `openFolder` defaults to QDesktopServices::openUrl, `chooseSaveFile`
     // to QFileDialog::getSaveFileName.
-    explicit ToolOutputWindow(MessageSink& messages, OpenFolder openFolder = {}, QWidget* parent = nullptr,
-                              ChooseSaveFile chooseSaveFile = {});
+    // Each run added to `runs` is shown and brings the window to the front;
+    // a window made later shows the runs already there.
+    explicit ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder = {},
+                              QWidget* parent = nullptr, ChooseSaveFile chooseSaveFile = {});
     ~ToolOutputWindow() override;
-
-    // Takes the run over, shows it and brings the window to the front.
-    void adoptRun(ToolRun* run) override;
-    bool showRunOfSameJob(const QString& program, const QStringList& arguments) override;
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
-    int runCount() const { return int(runs_.size()); }
-    ToolRun* run(int index) const { return runs_.at(size_t(index)).run.get(); }
-    // How much each run keeps, for the runs to come and those there, and
-    // how much all of them together keep at most.
-    void setOutputLimits(const OutputLimits& perRun, qsizetype totalBytes);
-    qsizetype totalOutputLimit() const { return totalBytes_; }
-    // What all runs keep now, as their outputs estimate it.
-    qsizetype keptOutputBytes() const;
+    RunList& runs() const { return runs_; }
     // The box shows all that the shown run keeps.
     bool isOutputShown() const;
     OutputFeed* outputFeed() const { return feed_; }
@@ -147,19 +137,18 @@ private slots:
 private:
     // A word of the status texts, kept up to date by the language.
     void addWord(QString& word, const char* builtIn, int entry);
-    struct Run {
-        std::unique_ptr<ToolRun> run;
-        int number = 0;  // "Run 3": kept when earlier runs are cleared
-        std::unique_ptr<FileProgress> progress;
-    };
-
     void refreshAllRuns();
     void showRun(ToolRun* run);
     void refreshRun(ToolRun* run);
     void refreshProgress();
     int indexOf(const ToolRun* run) const;
-    // Keeps all runs within the total, the oldest finished ones first.
-    void keepWithinTotal();
+    // A row for a run the list has, with its progress when it has files.
+    void addRow(ToolRun* run);
+    void removeRow(int index);
+    void runEnded(ToolRun* run);
+    void showSameJob(ToolRun* run);
+    // Shows the newest run and brings the window to the front.
+    void present();
     QString droppedNote(qint64 lines, qint64 chars) const;
     void fitCommandBox();
     void noteSpoolProblem(ToolRun* run);
@@ -187,10 +176,9 @@ private:
     QString spoolLimitText_;
     QString spoolGaveWayText_;
     QString pasteTooLongText_;
-    std::vector<Run> runs_;
-    int runsStarted_ = 0;
-    OutputLimits limits_;
-    qsizetype totalBytes_ = qsizetype(32) << 20;
+    RunList& runs_;
+    // Each row's progress, as the list of runs goes; null for a single file.
+    std::vector<std::unique_ptr<FileProgress>> progress_;
     OutputFeed* feed_ = nullptr;
     bool placed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "core/launcherstate.h"
 #include "core/shortpath.h"
 #include "testsupport.h"
+#include "ui/common/tabcontrol.h"
 #include "ui/common/twips.h"
 #include "ui/main/mainwindow.h"
 
@@ -103,7 +104,7 @@ public:  // the helpers of a test file use them too
             return box->text();
         return control<QAbstractButton>(name)->text();
     }
-    int page() const;
+    int page() const { return control<TabControl>("SSTab1")->currentIndex(); }
     // Drags `urls` onto the window and drops them; true when it took the drag.
     bool drop(const QList<QUrl>& urls);
     QString path(const QString& relative) const { return env.path(relative); }

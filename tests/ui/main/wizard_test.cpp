@@ -28,8 +28,6 @@
 
 namespace tintwell::test {
 
-int MainWindowTest::page() const { return control<TabControl>("SSTab1")->currentIndex(); }
-
 bool MainWindowTest::drop(const QList<QUrl>& urls)
 {
     // A drag is offered first; the window takes the drop only when it

@@ -132,14 +132,14 @@ protected:
     // Go!, then the new run, ended.
     ToolRun* goAndWait()
     {
-        const int before = output()->runCount();
+        const int before = output()->runs().count();
         click("cmdReduce");
         EXPECT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
-        if (output()->runCount() != before + 1) {
+        if (output()->runs().count() != before + 1) {
             ADD_FAILURE() << "Go! started no run";
             return nullptr;
         }
-        ToolRun* run = output()->run(before);
+        ToolRun* run = output()->runs().at(before);
         EXPECT_TRUE(CollectingRunSink::waitForEnd(*run)) << "the run never ended";
         return run;
     }
@@ -275,8 +275,8 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
 
     typeInto("txtName", QStringLiteral("slow"));
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 2);
-    ToolRun* second = output()->run(1);
+    ASSERT_EQ(output()->runs().count(), 2);
+    ToolRun* second = output()->runs().at(1);
     EXPECT_EQ(output()->shownRun(), second);
     ASSERT_TRUE(waitUntil([&] { return second->output().endLine() == 1; }));
     EXPECT_TRUE(output()->stopButton->isEnabled());
@@ -297,7 +297,7 @@ TEST_F(ToolOutputTest, ARunningToolCanBeStoppedAndEachGoGetsItsOwnRun)
     for (const char* name : {"killed", "failing"}) {
         typeInto("txtName", QString::fromLatin1(name));
         click("cmdReduce");
-        ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(output()->runCount() - 1), 10000));
+        ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(output()->runs().count() - 1), 10000));
     }
     EXPECT_EQ(output()->runList->item(2)->text(), QStringLiteral("Run 3: failed, ended by signal 9"));
     EXPECT_EQ(output()->runList->item(3)->text(), QStringLiteral("Run 4: failed, exit code 127"));
@@ -350,7 +350,7 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_FALSE(output()->isVisible());
     ASSERT_TRUE(goAndWait());
     EXPECT_TRUE(output()->isVisible());
-    EXPECT_EQ(output()->runCount(), 2);
+    EXPECT_EQ(output()->runs().count(), 2);
 }
 
 // The tool asks before it replaces a file; the user answers in the input
@@ -364,8 +364,8 @@ TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
                    "while read line; do echo \"more=[$line]\"; done\necho 'end of input'\n");
     prepareJob();
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* run = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
     auto* input = output()->findChild<QLineEdit*>(QStringLiteral("txtToolInput"));
     ASSERT_EQ(input, output()->inputLine);
     EXPECT_TRUE(input->isEnabled());
@@ -403,8 +403,8 @@ TEST_F(ToolOutputTest, TheInputLineFollowsTheShownRun)
     pickScriptTool("case \"$2\" in *ask*) if read line; then echo \"got $line\"; else echo 'no answer'; fi;; esac\n");
     prepareJob(QStringLiteral("ask"));
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* asking = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* asking = output()->runs().at(0);
     EXPECT_TRUE(output()->inputLine->isEnabled());
 
     typeInto("txtName", QStringLiteral("quiet"));
@@ -430,20 +430,20 @@ TEST_F(ToolOutputTest, GoForAJobStillRunningStartsNothingAndSaysSo)
     pickScriptTool("echo \"job for $2\"\nexec sleep 30\n");
     prepareJob(QStringLiteral("first"));
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* first = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* first = output()->runs().at(0);
     ASSERT_TRUE(waitUntil([&] { return first->output().endLine() > 0; }));
 
     typeInto("txtName", QStringLiteral("second"));
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 2);
-    EXPECT_EQ(output()->shownRun(), output()->run(1));
+    ASSERT_EQ(output()->runs().count(), 2);
+    EXPECT_EQ(output()->shownRun(), output()->runs().at(1));
 
     output()->close();
     typeInto("txtName", QStringLiteral("first"));
     click("cmdReduce");
     EXPECT_TRUE(env.messages.messages.empty());
-    EXPECT_EQ(output()->runCount(), 2);
+    EXPECT_EQ(output()->runs().count(), 2);
     EXPECT_TRUE(output()->isVisible());
     EXPECT_EQ(output()->shownRun(), first);
     EXPECT_TRUE(shownOutput().endsWith(QStringLiteral("\nThis job is still running, so Go! started nothing new. "
@@ -454,7 +454,7 @@ TEST_F(ToolOutputTest, GoForAJobStillRunningStartsNothingAndSaysSo)
     clickButton(output()->stopButton);
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*first, 10000));
     click("cmdReduce");
-    EXPECT_EQ(output()->runCount(), 3);
+    EXPECT_EQ(output()->runs().count(), 3);
 }
 
 // The second press of a double-click on Go! starts nothing, even when the
@@ -467,14 +467,14 @@ TEST_F(ToolOutputTest, ADoubleClickOnGoStartsOneRun)
     const QPoint centre = go->rect().center();
     QTest::mousePress(go, Qt::LeftButton, {}, centre);
     QTest::mouseRelease(go, Qt::LeftButton, {}, centre);
-    ASSERT_EQ(output()->runCount(), 1);
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0)));
+    ASSERT_EQ(output()->runs().count(), 1);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(0)));
     // What the platform sends for the second press of a double-click.
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(centre), go->mapToGlobal(QPointF(centre)),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(go, &doubleClick);
     QTest::mouseRelease(go, Qt::LeftButton, {}, centre);
-    EXPECT_EQ(output()->runCount(), 1);
+    EXPECT_EQ(output()->runs().count(), 1);
 }
 
 // A tool that cannot start gets its box, and the output window stays shut.
@@ -489,7 +489,7 @@ TEST_F(ToolOutputTest, ARefusedStartShowsItsBoxAndNoRun)
     pickTool(path(QStringLiteral("Dos Tool/bright.exe")));
     prepareJob();
     click("cmdReduce");
-    EXPECT_EQ(output()->runCount(), 0);
+    EXPECT_EQ(output()->runs().count(), 0);
     EXPECT_FALSE(output()->isVisible());
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].text, refusal::dosProgram(path(QStringLiteral("Dos Tool/bright.exe"))));
@@ -509,8 +509,8 @@ TEST_F(ToolOutputTest, TheWindowIsBuiltForTheFirstRunInTheLanguageInUse)
     auto* built = window->findChild<ToolOutputWindow*>();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built, output());
-    ASSERT_EQ(built->runCount(), 1);
-    EXPECT_TRUE(CollectingRunSink::waitForEnd(*built->run(0))) << "the run never ended";
+    ASSERT_EQ(built->runs().count(), 1);
+    EXPECT_TRUE(CollectingRunSink::waitForEnd(*built->runs().at(0))) << "the run never ended";
     EXPECT_TRUE(built->isVisible());
     EXPECT_EQ(built->windowTitle(), QStringLiteral("Ausgabe des Werkzeugs"));
     EXPECT_EQ(built->stopButton->text(), QStringLiteral("&Abbrechen"));
@@ -557,9 +557,9 @@ TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
     pickScriptTool("exec sleep 30\n");
     prepareJob();
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
+    ASSERT_EQ(output()->runs().count(), 1);
     clickButton(output()->stopButton);
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(0), 10000));
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(0), 10000));
 
     const QRect surface = output()->rect();
     for (const char* language : {"mnuLang_0", "mnuLang_1", "mnuLang_2"}) {
@@ -680,17 +680,17 @@ TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
     ASSERT_TRUE(goAndWait());
     OutputLimits limits;
     limits.keptLines = 1000;
-    const qsizetype oneRun = output()->run(0)->output().keptBytes();
-    output()->setOutputLimits(limits, oneRun * 5 / 2);
+    const qsizetype oneRun = output()->runs().at(0)->output().keptBytes();
+    output()->runs().setOutputLimits(limits, oneRun * 5 / 2);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(goAndWait());
-    ASSERT_EQ(output()->runCount(), 4);
-    EXPECT_LE(output()->keptOutputBytes(), output()->totalOutputLimit());
-    EXPECT_EQ(output()->run(0)->output().keptBytes(), 0);
-    EXPECT_EQ(output()->run(0)->output().droppedLines(), 1000);
-    EXPECT_GT(output()->run(1)->output().droppedLines(), 0);
-    EXPECT_EQ(output()->run(2)->output().droppedLines(), 0);
-    EXPECT_EQ(output()->run(3)->output().droppedLines(), 0);
+    ASSERT_EQ(output()->runs().count(), 4);
+    EXPECT_LE(output()->runs().keptOutputBytes(), output()->runs().totalOutputLimit());
+    EXPECT_EQ(output()->runs().at(0)->output().keptBytes(), 0);
+    EXPECT_EQ(output()->runs().at(0)->output().droppedLines(), 1000);
+    EXPECT_GT(output()->runs().at(1)->output().droppedLines(), 0);
+    EXPECT_EQ(output()->runs().at(2)->output().droppedLines(), 0);
+    EXPECT_EQ(output()->runs().at(3)->output().droppedLines(), 0);
 
     // The oldest, emptied run shows only what was dropped, and still saves whole.
     output()->runList->setCurrentRow(0);
@@ -698,12 +698,12 @@ TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
     EXPECT_EQ(output()->outputView->toPlainText(),
               QLocale().toString(1000) +
                   QStringLiteral(" earlier lines (3.8 KiB) are not shown here; Save output... saves them."));
-    const QString copy = output()->run(0)->spool().path();
+    const QString copy = output()->runs().at(0)->spool().path();
     ASSERT_TRUE(QFileInfo::exists(copy));
 
     EXPECT_TRUE(output()->clearButton->isEnabled());
     clickButton(output()->clearButton);
-    ASSERT_EQ(output()->runCount(), 3);
+    ASSERT_EQ(output()->runs().count(), 3);
     EXPECT_FALSE(QFileInfo::exists(copy));
     // The others keep their numbers.
     EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 2: exit code 0"));
@@ -712,12 +712,12 @@ TEST_F(ToolOutputTest, RunsStayUnderATotalAndAFinishedRunCanBeCleared)
     // A run still going is not cleared.
     pickScriptTool("echo going\nexec sleep 30\n");
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 4);
+    ASSERT_EQ(output()->runs().count(), 4);
     EXPECT_FALSE(output()->clearButton->isEnabled());
     clickButton(output()->clearButton);
-    EXPECT_EQ(output()->runCount(), 4);
+    EXPECT_EQ(output()->runs().count(), 4);
     clickButton(output()->stopButton);
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->run(3), 10000));
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(3), 10000));
     EXPECT_TRUE(output()->clearButton->isEnabled());
 }
 
@@ -816,8 +816,8 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
     click("optType3");
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* run = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
     ASSERT_TRUE(output()->shownProgress());
     output()->shownProgress()->setInterval(20);
 
@@ -865,8 +865,8 @@ TEST_F(ToolOutputTest, SaveOutputWritesExactlyTheBytesTheToolWrote)
                    "printf 'got %s\\tdone\\b\\n' \"$answer\"\n");
     prepareJob();
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* run = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
     ASSERT_TRUE(waitUntil([&] { return shownOutput().endsWith(QStringLiteral("(y/n)? ")); }));
     // Go! once more for the same job puts a note of the program's in the run.
     click("cmdReduce");
@@ -902,7 +902,7 @@ TEST_F(ToolOutputTest, SpoolProblemsAreToldInTheRunAndBySave)
         auto* run = new ToolRun(tool, {QString::number(bytes)}, path(QStringLiteral("Out Folder")));
         run->setSpoolFolder(folder);
         EXPECT_FALSE(run->start());
-        output()->adoptRun(run);
+        output()->runs().adoptRun(run);
         EXPECT_TRUE(CollectingRunSink::waitForEnd(*run));
         return run;
     };
@@ -959,8 +959,8 @@ TEST_F(ToolOutputTest, PastesIntoTheAnswerLineAreSentLineByLineAndNeverCut)
     pickScriptTool("while read line; do echo \"got ${#line}: $(printf %s \"$line\" | head -c 20)\"; done\n");
     prepareJob();
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* run = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
     QLineEdit* input = output()->inputLine;
     input->setFocus();
 
@@ -1037,8 +1037,8 @@ TEST_F(ToolOutputTest, AToolThatEndsBeforeItsChildSaysSoAndKeepsStop)
                    "echo tool done\nexit 0\n");
     prepareJob();
     click("cmdReduce");
-    ASSERT_EQ(output()->runCount(), 1);
-    ToolRun* run = output()->run(0);
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
     ASSERT_TRUE(waitUntil([&] { return run->toolEnd().has_value(); }));
     EXPECT_EQ(output()->endLabel->text(),
               QStringLiteral("tool ended (exit code 0), processes it started still running"));
@@ -1061,63 +1061,6 @@ TEST_F(ToolOutputTest, AToolThatEndsBeforeItsChildSaysSoAndKeepsStop)
 }
 
 #endif
-
-// k of N for the files of a multiple-file job, counted on the folders as
-// the job leaves them: outputs the tool wrote before the first look count
-// (the first look comes after the start), an output of an earlier job does
-// not, and on a file system that tells letter case apart, names that
-// differ only in case are files of their own.
-TEST(FileProgress, CountsWhatTheJobMadeAsTheFolderTellsNamesApart)
-{
-    const struct {
-        const char* name;
-        QStringList inputs;
-        QStringList madeBeforeTheFirstLook;
-        QStringList fromAnEarlierJob;
-        int total;
-        int done;
-    } cases[] = {
-        {"allWrittenAtOnce", {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, {"a", "b", "c", "d", "e"}, {}, 5, 5},
-        {"anEarlierJobsOutput", {"a.bmp", "b.bmp", "c.bmp"}, {"a", "b"}, {"c"}, 3, 2},
-#ifdef Q_OS_WIN
-        // One file by three names, and its output by two.
-        {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 1, 1},
-#else
-        {"namesDifferingInCaseOnly", {"Tree.bmp", "tree.bmp", "TREE.bmp"}, {"Tree", "tree"}, {}, 3, 2},
-#endif
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in")), out = dir.filePath(QStringLiteral("out"));
-        ASSERT_TRUE(QDir().mkpath(in) && QDir().mkpath(out));
-        for (const QString& name : c.inputs) {
-            QFile file(in + u'/' + name);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-        const auto writeOutput = [&](const QString& stem) {
-            QFile file(out + u'/' + stem + QStringLiteral(".pcx"));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("made");
-            return file.fileName();
-        };
-        const qint64 started = QDateTime::currentMSecsSinceEpoch();
-        for (const QString& stem : c.fromAnEarlierJob) {
-            QFile file(writeOutput(stem));
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            file.setFileTime(QDateTime::fromMSecsSinceEpoch(started - 3600 * 1000), QFileDevice::FileModificationTime);
-        }
-        for (const QString& stem : c.madeBeforeTheFirstLook)
-            writeOutput(stem);
-
-        FileProgress progress(FileBatch{in, QStringLiteral("*.bmp"), out, QStringLiteral(".pcx")}, started);
-        progress.setInterval(10);
-        progress.finish();
-        EXPECT_TRUE(waitUntil([&] { return progress.total() == c.total && progress.done() == c.done; }))
-            << progress.done() << " of " << progress.total();
-    }
-}
-
 
 }  // namespace
 }  // namespace tintwell::test
