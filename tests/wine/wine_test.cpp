@@ -370,12 +370,17 @@ TEST(WindowsToolThroughWine, StopEndsTheProgramsTheToolStarted)
         }
         ASSERT_GE(started.size(), 2) << "the tool and its child never both ran; the tool said: "
                                      << run.text(ToolRun::Channel::Output).toStdString();
-        const QList<long> services = [] {
+        // Only this prefix's: another Wine folder's services (another build's
+        // tests on the same machine) come and go on their own.
+        const QByteArray prefix = "WINEPREFIX=" + qgetenv("WINEPREFIX");
+        const QList<long> services = [&prefix] {
             QList<long> shared;
             for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
                 QFile commandLine(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+                QFile environment(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
                 if (commandLine.open(QIODevice::ReadOnly) &&
-                    commandLine.readAll().toLower().startsWith("c:\\windows\\system32\\services.exe"))
+                    commandLine.readAll().toLower().startsWith("c:\\windows\\system32\\services.exe") &&
+                    environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(prefix))
                     shared << entry.toLong();
             }
             return shared;
