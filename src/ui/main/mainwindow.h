@@ -20,9 +20,7 @@ class QTimer;
 namespace tintwell {
 
 class DestinationPage;
-class DriveList;
 class FileOpenDialog;
-class FolderList;
 class MainMenu;
 class SourcePage;
 class TabControl;
@@ -30,8 +28,9 @@ class ToolOutputWindow;
 
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
-// The pages and the menu bar build their own controls; this window wires them
-// to the launcher state and opens the other windows. It takes the tool's
+// The pages and the menu bar build their own controls and take their own
+// input; this window wires them to each other and to the launcher state,
+// starts the job and opens the other windows. It takes the tool's
 // runs from the launcher and hands them to the tool output window, which is
 // built when the first run comes, not at start-up.
 class MainWindow : public QMainWindow, private ToolRunSink {
@@ -77,22 +76,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void useSingleFile();
-    void useMultipleFiles();
-    void sourceFileEdited();
-    void sourceFileEntered();
-    void browseForSourceFile();
-    void sourceFolderChanged();
-    void sourceDriveChanged();
-    void inputTypeChosen(InputType type);
     void goToDestination();
     void pageChanged();
-
-    void destinationDriveChanged();
-    void destinationFolderChanged();
-    // Either folder list could not enter the folder the user opened.
-    void folderOpenRefused(const QString& reason);
-    void backToSource();
     void openAdvancedSwitches();
     // Shows the switch string the next jobs will carry on the Advanced button.
     void showSwitchesInForce();
@@ -107,15 +92,7 @@ private:
     void connectControls();
     void startUp();
 
-    void refreshInputSummary();
     void selectPage(int page);
-    void warnNoSingleSource();
-    // Takes the file named in the source box as the input, as Browse would;
-    // otherwise says what is wrong with it. True when the box names the
-    // input now.
-    bool takeTypedSource();
-    // A warning about one box, which then has the focus.
-    void warnAbout(QWidget* box, const QString& text);
     void storeSetting(SettingKey key, const QString& text);
     // Says that a setting was not kept, the first time only in a run.
     void reportStoreFailure(const Failure& failure, bool jobStarted);
@@ -123,11 +100,7 @@ private:
     JobMessages jobMessages() const;
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
-    void useSourceFile(const QString& fileName, const QString& fileTitle);
-    // Moves the multiple-file drive, folder and file lists to `folder`.
-    void showSourceFolder(const QString& folder);
     bool acceptsDroppedFile() const;
-    bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
 
     void adoptRun(ToolRun* run) override;
@@ -152,7 +125,6 @@ private:
     // whether the dialog has closed.
     QString handedOverPath_;
     QTimer* handOverWait_ = nullptr;
-    bool followingSourceFile_ = false;  // the folder list moves to the single source's folder
     // The window's messages in the current language, by entry; the built-in
     // English until a language has the entry.
     std::map<int, QString> messages_;
@@ -163,7 +135,6 @@ private:
     DestinationPage* destination_ = nullptr;
     MainMenu* menu_ = nullptr;
     QPushButton* exitButton_ = nullptr;
-    FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
     mutable ToolOutputWindow* toolOutput_ = nullptr;  // built by toolOutput()
 };
