@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/langtext.h"
 #include "core/shortpath.h"
 #include "core/tooljob.h"
 
@@ -234,13 +235,16 @@ QStringList switchNames();
 // not yet finished included); empty for a file name, which may hold anything.
 QString typingPattern(ValueRule::Kind kind);
 
-// The messages of the checks, "%1" the switch, "%2" and "%3" the range.
+// The messages of the checks, "%1" the switch, "%2" and "%3" the range:
+// built-in English until a language replaces them.
 struct ValueMessages {
-    QString range = QStringLiteral("The value for %1 must be from %2 to %3.");
-    QString atLeast = QStringLiteral("The value for %1 must be a whole number of %2 or more.");
-    QString number = QStringLiteral("The value for %1 must be a number.");
-    QString file = QStringLiteral("%1 needs the name of a file. On Windows the name cannot hold a blank: bright.exe would get only the part before it.");
+    QString range = builtInText(langentry::switchValueRange);
+    QString atLeast = builtInText(langentry::switchValueAtLeast);
+    QString number = builtInText(langentry::switchValueNumber);
+    QString file = builtInText(langentry::switchFileWithBlank);
 };
+// The checks' messages in `texts`, each in English where `texts` lacks it.
+ValueMessages valueMessages(const LangText& texts);
 
 // Why `text` does not do for the value box, or nullopt when it does.
 std::optional<QString> valueProblem(const SwitchValue& value, const QString& text, const ValueMessages& texts,

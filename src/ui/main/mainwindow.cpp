@@ -41,55 +41,6 @@ namespace {
 
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
-// The window's messages beyond the four every language file holds, with
-// their built-in English.
-struct MessageRow {
-    int entry;
-    const char* builtIn;
-};
-const MessageRow messageRows[] = {
-    {langentry::sourceNotFound, "There is no file %1. Type the full name of a BMP, TGA or PCX picture, or choose one with Browse...."},
-    {langentry::sourceIsFolder, "%1 is a folder. Type the name of a picture in it, or choose one with Browse...."},
-    {langentry::sourceNotPicture, "%1 is not a BMP, TGA or PCX picture: its name must end in .bmp, .tga or .pcx."},
-    {langentry::outputIsInputFile, nullptr},
-    {langentry::outputOverwritesInputs, nullptr},
-    {langentry::nameWithBlank, nullptr},
-    {langentry::prefixWithBlank, nullptr},
-    {langentry::inputWithoutShortName, nullptr},
-    {langentry::settingNotStored, "A setting could not be stored in %1: %2. Tintwell goes on with it until it ends, but will not remember it at the next start."},
-    {langentry::reasonNoPermission, "there is no permission to write there"},
-    {langentry::reasonDiskFull, "the disk is full"},
-    {langentry::reasonNotAFile, "it is a folder, not a file"},
-    {langentry::reasonLockHeld, "another program holds its lock file %1, and Tintwell gave up waiting for it"},
-    {langentry::reasonOther, "it could not be written (%1)"},
-    {langentry::jobStartedSettingNotKept, "The job was started, but its settings were not kept."},
-    {langentry::blankWithoutShortName, nullptr},
-    {langentry::outsideCodePageWithoutShortName, nullptr},
-    {langentry::newNameOutsideCodePage, nullptr},
-    {langentry::outputIsLinkToInput, nullptr},
-    {langentry::palettePictureIsInput, nullptr},
-    {langentry::sourceNameNotInEncoding, "The name of %1 is not valid in this system's character encoding, so Tintwell cannot hand it to bright.exe as it is on the disk. Rename the file with the system's file manager, or copy it under another name, and choose it again."},
-    {langentry::settingsNotRead, "Tintwell did not read its settings file %1: at %2 it is far bigger than the few lines Tintwell keeps there. Tintwell starts with its default settings, leaves the file as it is, and remembers nothing until the file is removed or shortened."},
-};
-
-QString builtInJobMessage(int entry)
-{
-    const JobMessages builtIn;
-    switch (entry) {
-    case langentry::outputIsInputFile: return builtIn.outputIsInputFile;
-    case langentry::outputOverwritesInputs: return builtIn.outputOverwritesInputs;
-    case langentry::nameWithBlank: return builtIn.nameWithBlank;
-    case langentry::prefixWithBlank: return builtIn.prefixWithBlank;
-    case langentry::inputWithoutShortName: return builtIn.inputWithoutShortName;
-    case langentry::blankWithoutShortName: return builtIn.blankWithoutShortName;
-    case langentry::outsideCodePageWithoutShortName: return builtIn.outsideCodePageWithoutShortName;
-    case langentry::newNameOutsideCodePage: return builtIn.newNameOutsideCodePage;
-    case langentry::outputIsLinkToInput: return builtIn.outputIsLinkToInput;
-    case langentry::palettePictureIsInput: return builtIn.palettePictureIsInput;
-    default: return {};
-    }
-}
-
 // A file dialog whose title a language may replace.
 FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QString& title, const QString& filter,
                                Translation translation, QObject* parent, WindowTexts& texts)
@@ -134,8 +85,7 @@ void MainWindow::buildWindow()
     pages_ = new TabControl(central);
     pages_->setObjectName(QStringLiteral("SSTab1"));
     pages_->setGeometry(twipsRect(0, 0, 8655, 5175));
-    source_ = new SourcePage(pages_, state_, services_.messages, services_.filePicker,
-                             [this](int entry) { return message(entry); });
+    source_ = new SourcePage(pages_, state_, services_.messages, services_.filePicker);
     destination_ = new DestinationPage(pages_, services_.messages);
 
     const ControlRow rows[] = {
@@ -149,13 +99,6 @@ void MainWindow::buildWindow()
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
                                      toolFilter, {2}, this, texts_);
 
-    for (const MessageRow& row : messageRows) {
-        const QString builtIn = row.builtIn ? QString::fromUtf8(row.builtIn) : builtInJobMessage(row.entry);
-        messages_[row.entry] = builtIn;
-        texts_.add([this, entry = row.entry](const QString& text) { messages_[entry] = text; }, builtIn,
-                   {row.entry});
-    }
-
     // Each run Go! starts goes to the output window, which shows itself.
     services_.launcher.setRunSink(this);
 
@@ -166,7 +109,7 @@ void MainWindow::connectControls()
 {
     connect(source_, &SourcePage::fileModeChanged, destination_, &DestinationPage::useFileMode);
     connect(source_, &SourcePage::inputTypeChosen, this,
-            [this](InputType type) { state_.inputExtension = inputTypeExtension(type); });
+            [this](InputType type) { useInputType(state_, type); });
     connect(source_, &SourcePage::loadPathChanged, this, [this](const QString& path) {
         // The list moving to the stored folder while the window starts is not
         // the user's change: a start leaves the store as it found it.
@@ -206,7 +149,7 @@ void MainWindow::startUp()
         state_, storedInteger(readSetting(services_.store, settingkeys::overwrite, QStringLiteral("0"))) == 1);
     source_->showStoredState();
     selectPage(0);
-    state_.inputExtension = inputTypeExtension(InputType::Bmp);
+    useInputType(state_, source_->inputType());
 
     // A tool that is not where the setting says is looked for from the
     // start folder, not from a folder the user cannot use.
@@ -316,8 +259,7 @@ void MainWindow::startConversion()
     choices.inputType = source_->inputType();
     choices.namePrefix = source_->namePrefix();
     const JobOutcome outcome =
-        startJob(state_, choices, services_.store, services_.launcher, services_.messages, nativePathStyle(),
-                 jobMessages());
+        startJob(state_, choices, services_.store, services_.launcher, services_.messages, nativePathStyle());
     // After a refusal the focus goes to the box it is about.
     if (outcome.concern == JobConcern::NamePrefix || outcome.concern == JobConcern::SourceFile) {
         selectPage(0);
@@ -512,27 +454,7 @@ void MainWindow::chooseLanguage(int index)
 
 // --- Settings the store would not keep -----------------------------------
 
-QString MainWindow::message(int entry) const
-{
-    const auto found = messages_.find(entry);
-    return found == messages_.end() ? QString() : found->second;
-}
-
-JobMessages MainWindow::jobMessages() const
-{
-    JobMessages texts;
-    texts.outputIsInputFile = message(langentry::outputIsInputFile);
-    texts.outputOverwritesInputs = message(langentry::outputOverwritesInputs);
-    texts.nameWithBlank = message(langentry::nameWithBlank);
-    texts.prefixWithBlank = message(langentry::prefixWithBlank);
-    texts.inputWithoutShortName = message(langentry::inputWithoutShortName);
-    texts.blankWithoutShortName = message(langentry::blankWithoutShortName);
-    texts.outsideCodePageWithoutShortName = message(langentry::outsideCodePageWithoutShortName);
-    texts.newNameOutsideCodePage = message(langentry::newNameOutsideCodePage);
-    texts.outputIsLinkToInput = message(langentry::outputIsLinkToInput);
-    texts.palettePictureIsInput = message(langentry::palettePictureIsInput);
-    return texts;
-}
+QString MainWindow::message(const MessageEntry& entry) const { return languageText(state_.languageTexts, entry); }
 
 void MainWindow::storeSetting(SettingKey key, const QString& text)
 {

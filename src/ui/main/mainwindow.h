@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QMainWindow>
 
-#include <map>
 #include <optional>
 
 class QPushButton;
@@ -96,8 +95,8 @@ private:
     void storeSetting(SettingKey key, const QString& text);
     // Says that a setting was not kept, the first time only in a run.
     void reportStoreFailure(const Failure& failure, bool jobStarted);
-    QString message(int entry) const;
-    JobMessages jobMessages() const;
+    // A message in the current language.
+    QString message(const MessageEntry& entry) const;
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
     bool acceptsDroppedFile() const;
@@ -125,10 +124,6 @@ private:
     // whether the dialog has closed.
     QString handedOverPath_;
     QTimer* handOverWait_ = nullptr;
-    // The window's messages in the current language, by entry; the built-in
-    // English until a language has the entry.
-    std::map<int, QString> messages_;
-
     WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
     TabControl* pages_ = nullptr;
     SourcePage* source_ = nullptr;

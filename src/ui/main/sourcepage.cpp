@@ -22,7 +22,7 @@
 #include <QRadioButton>
 
 #include <iterator>
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace tintwell {
@@ -49,9 +49,8 @@ static_assert(indexedByType(inputTypeOptions), "an option in the wrong place");
 
 }  // namespace
 
-SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& messages, FilePicker& picker,
-                       MessageText message)
-    : QWidget(tabs), state_(state), messages_(messages), message_(std::move(message))
+SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& messages, FilePicker& picker)
+    : QWidget(tabs), state_(state), messages_(messages)
 {
     setObjectName(QStringLiteral("sourcePage"));
     const QString caption = QStringLiteral("Input (source)");
@@ -206,7 +205,7 @@ SourcePage::SourceTaken SourcePage::takeSource()
 
 void SourcePage::warnNoSingleSource()
 {
-    warnAbout(sourceFileBox_, state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") + sourceFileBox_->text() +
+    warnAbout(sourceFileBox_, languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") + sourceFileBox_->text() +
                                   QStringLiteral(" >"));
 }
 
@@ -226,7 +225,7 @@ bool SourcePage::takeTypedSource()
     if (info.isRelative())
         info.setFile(QDir(state_.loadPath).absoluteFilePath(given));
     const QString fileName = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    int problem = 0;
+    std::optional<MessageEntry> problem;
     if (!info.exists())
         problem = lostInEncoding(fileName) ? langentry::sourceNameNotInEncoding : langentry::sourceNotFound;
     else if (info.isDir())
@@ -234,7 +233,7 @@ bool SourcePage::takeTypedSource()
     else if (!isConvertibleImage(info))
         problem = langentry::sourceNotPicture;
     if (problem) {
-        warnAbout(sourceFileBox_, message_(problem).arg(fileName));
+        warnAbout(sourceFileBox_, languageText(state_.languageTexts, *problem).arg(fileName));
         return false;
     }
     useSourceFile(fileName, info.fileName());
@@ -278,7 +277,7 @@ void SourcePage::useSourceFile(const QString& fileName, const QString& fileTitle
     // or a drop with U+FFFD in it, and no such file exists.
     if (lostInEncoding(fileName)) {
         messages_.show(MessageLevel::Warning, defaultMessageTitle(),
-                       message_(langentry::sourceNameNotInEncoding).arg(fileName));
+                       languageText(state_.languageTexts, langentry::sourceNameNotInEncoding).arg(fileName));
         return;
     }
     state_.imageBaseName = fileTitle.left(fileTitle.size() - 4);
@@ -327,15 +326,15 @@ void SourcePage::openStartPath(const QString& path)
     if (!info.exists()) {
         messages_.show(MessageLevel::Warning, defaultMessageTitle(),
                        lostInEncoding(nativePath)
-                           ? message_(langentry::sourceNameNotInEncoding).arg(nativePath)
-                           : state_.languageTexts.entry(langentry::fileNotFound) + QStringLiteral(": ") + nativePath);
+                           ? languageText(state_.languageTexts, langentry::sourceNameNotInEncoding).arg(nativePath)
+                           : languageText(state_.languageTexts, langentry::fileNotFound) + QStringLiteral(": ") + nativePath);
         return;
     }
     if (!isSourceImage(nativePath)) {
         // The same words as for Next without a source, since this file
         // cannot be one, with the file that was given.
         messages_.show(MessageLevel::Warning, defaultMessageTitle(),
-                       state_.languageTexts.entry(langentry::noSingleSource) + QStringLiteral("\r< ") + nativePath +
+                       languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") + nativePath +
                            QStringLiteral(" >"));
         return;
     }

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QFileInfo;
 class QGroupBox;
@@ -35,12 +34,8 @@ class TabControl;
 class SourcePage : public QWidget {
     Q_OBJECT
 public:
-    // The window's message in the current language for a message entry.
-    using MessageText = std::function<QString(int entry)>;
-
     // Adds itself to `tabs` as the next page and builds its controls.
-    SourcePage(TabControl* tabs, LauncherState& state, MessageSink& messages, FilePicker& picker,
-               MessageText message);
+    SourcePage(TabControl* tabs, LauncherState& state, MessageSink& messages, FilePicker& picker);
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
@@ -116,7 +111,6 @@ private:
 
     LauncherState& state_;
     MessageSink& messages_;
-    MessageText message_;
     WindowTexts texts_;
     FileOpenDialog* fileDialog_ = nullptr;
     bool followingSourceFile_ = false;  // the folder list moves to the single source's folder

@@ -71,20 +71,6 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
         button->setAutoDefault(false);
     findChild<QPushButton*>(QStringLiteral("cmdOk"))->setDefault(true);
 
-    const struct {
-        QString ValueMessages::*text;
-        int entry;
-    } messageRows[] = {
-        {&ValueMessages::range, langentry::switchValueRange},
-        {&ValueMessages::atLeast, langentry::switchValueAtLeast},
-        {&ValueMessages::number, langentry::switchValueNumber},
-        {&ValueMessages::file, langentry::switchFileWithBlank},
-    };
-    for (const auto& row : messageRows) {
-        texts_.add([this, text = row.text](const QString& shown) { valueMessages_.*text = shown; },
-                   valueMessages_.*row.text, {row.entry});
-    }
-
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
     paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
