@@ -70,6 +70,78 @@ struct MessageEntry {
 // Every entry by name. A message's English is beside its name; a caption's
 // is in its window's control table, which gives its entry by this name.
 namespace langentry {
+// The main window's menus and buttons; entry 3 is the Exit menu item and
+// the Exit button, 13 the Cancel button of the switches dialog.
+inline constexpr int fileMenu = 1;
+inline constexpr int setPathItem = 2;
+inline constexpr int exitCaption = 3;
+inline constexpr int helpMenu = 4;
+inline constexpr int howToUseItem = 5;
+inline constexpr int aboutItem = 6;
+inline constexpr int languagesMenu = 7;
+inline constexpr int browseButton = 8;
+inline constexpr int nextButton = 9;
+inline constexpr int advancedButton = 10;
+inline constexpr int previousButton = 11;
+inline constexpr int goButton = 12;
+inline constexpr int cancelButton = 13;
+// The two pages of the main window and their controls.
+inline constexpr int singleFileOption = 14;
+inline constexpr int multipleFilesOption = 15;
+inline constexpr int originalNameBox = 16;
+inline constexpr int overwriteBox = 17;
+inline constexpr int sourcePage = 18;
+inline constexpr int destinationPage = 19;
+inline constexpr int singleSourceFrame = 20;
+inline constexpr int multipleSourceFrame = 21;
+inline constexpr int namePrefixLabel = 22;
+inline constexpr int fileTypeLabel = 23;
+inline constexpr int destinationFrame = 24;
+inline constexpr int newNameLabel = 25;
+inline constexpr int outputTypeLabel = 26;
+inline constexpr int inputCaption = 27;
+inline constexpr int outputPathCaption = 28;
+// The Advanced Switches dialog: its pages, headings and note, then a check
+// box or option per switch, named as the switch's member of SwitchChoices.
+inline constexpr int generalOptionsPage = 29;
+inline constexpr int maskingPage = 30;
+inline constexpr int colourSamplingPage = 31;
+inline constexpr int otherPage = 32;
+inline constexpr int clusteringHeading = 33;
+inline constexpr int specialPaletteHeading = 34;
+inline constexpr int presetsHeading = 35;
+inline constexpr int seeHelpNote = 36;
+inline constexpr int sizeBias = 37;
+inline constexpr int mipmapColors = 38;
+inline constexpr int eightBitInput = 39;
+inline constexpr int limitColors = 40;
+inline constexpr int commonPalette = 41;
+inline constexpr int dither = 42;
+inline constexpr int bumpmap = 43;
+inline constexpr int useMasking = 44;
+inline constexpr int maskPink = 45;
+inline constexpr int maskGrey = 46;
+inline constexpr int maskColor = 47;
+inline constexpr int maskPinkish = 48;
+inline constexpr int blackInPalette = 49;
+inline constexpr int magicWand = 50;
+inline constexpr int cleanedMask = 51;
+inline constexpr int nearBlackToBlack = 52;
+inline constexpr int yccSpace = 53;
+inline constexpr int rgbSpace = 54;
+inline constexpr int samplingDepths = 55;
+inline constexpr int downscaledVersions = 56;
+inline constexpr int limitInputColors = 57;
+inline constexpr int autoCombine = 58;
+inline constexpr int preSamplingDepths = 59;
+inline constexpr int combineByError = 60;
+inline constexpr int usePalette = 61;
+inline constexpr int writePaletteRamp = 62;
+inline constexpr int fastPreset = 63;
+inline constexpr int bestPreset = 64;
+inline constexpr int perfectPreset = 65;
+
+// The messages every language file holds, and its own name.
 inline constexpr MessageEntry noSingleSource{66, nullptr};
 inline constexpr MessageEntry noOutputName{67, nullptr};
 inline constexpr MessageEntry fileNotFound{68, nullptr};

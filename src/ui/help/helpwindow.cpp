@@ -53,7 +53,7 @@ HelpWindow::HelpWindow(const HelpFolders& folders, const LangText& texts, Messag
     setObjectName(QStringLiteral("frmHelp"));
     const QString title = productName() + QStringLiteral(" - How to use?");
     setWindowTitle(title);
-    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {5});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {langentry::howToUseItem});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 

@@ -89,7 +89,7 @@ void MainWindow::buildWindow()
     destination_ = new DestinationPage(pages_, services_.messages);
 
     const ControlRow rows[] = {
-        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "E&xit", {3}},
+        {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "E&xit", {langentry::exitCaption}},
     };
     buildControls(rows, central, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
     exitButton_->raise();
@@ -97,7 +97,7 @@ void MainWindow::buildWindow()
     menu_ = new MainMenu(menuBar());
 
     toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
-                                     toolFilter, {2}, this, texts_);
+                                     toolFilter, {langentry::setPathItem}, this, texts_);
 
     // Each run Go! starts goes to the output window, which shows itself.
     services_.launcher.setRunSink(this);

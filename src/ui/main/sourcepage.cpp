@@ -55,27 +55,27 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     setObjectName(QStringLiteral("sourcePage"));
     const QString caption = QStringLiteral("Input (source)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {18});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {langentry::sourcePage});
 
     // Rectangles of the rows without a parent are measured from the tab
     // control's corner, the others from their frame's. The input type
     // options come from the type table, one per type.
     std::vector<ControlRow> rows = {
-        {singleFileOption_, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {14}},
-        {multipleFilesOption_, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {15}},
-        {singleSourceFrame_, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {20}},
+        {singleFileOption_, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {langentry::singleFileOption}},
+        {multipleFilesOption_, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {langentry::multipleFilesOption}},
+        {singleSourceFrame_, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {langentry::singleSourceFrame}},
         {sourceFileBox_, "txtSource", "frameSourceS", {120, 480, 5655, 285}},
-        {browseButton_, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...", {8, "", "..."}},
-        {multipleSourceFrame_, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files", {21}},
+        {browseButton_, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...", {langentry::browseButton, "", "..."}},
+        {multipleSourceFrame_, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files", {langentry::multipleSourceFrame}},
         {sourceDrives_, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders_, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
         // The label and its box sit 90 twips lower than the frame's other
         // first rows: a frame's title takes more room above its line in
         // today's styles, and the label's first line would cross it.
         {namePrefixLabel_, "lblStart", "frameSourceM", {2880, 330, 2175, 480},
-         "&Input filenames start with (leave empty for all)", {22}},
+         "&Input filenames start with (leave empty for all)", {langentry::namePrefixLabel}},
         {namePrefixBox_, "txtContains", "frameSourceM", {2880, 810, 2295, 285}},
-        {fileTypeLabel_, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {23}},
+        {fileTypeLabel_, "lblFType", "frameSourceM", {2880, 1080, 0, 0}, "Filetype", {langentry::fileTypeLabel}},
     };
     for (const InputTypeOption& option : inputTypeOptions) {
         rows.push_back({inputTypeButtons_[std::size_t(option.type)], option.name, "frameSourceM",
@@ -84,7 +84,7 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     }
     rows.insert(rows.end(), {
         {sourceFiles_, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
-        {nextButton_, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {9, "", " >"}},
+        {nextButton_, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {langentry::nextButton, "", " >"}},
     });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
@@ -93,10 +93,10 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     // is named after the one that stands for it.
     namePrefixLabel_->setBuddy(namePrefixBox_);
     fileTypeLabel_->setBuddy(inputTypeButtons_[0]);
-    texts_.addAccessibleName(sourceFileBox_, singleSourceFrame_->title(), {20});
+    texts_.addAccessibleName(sourceFileBox_, singleSourceFrame_->title(), {langentry::singleSourceFrame});
     for (QWidget* list : std::initializer_list<QWidget*>{sourceDrives_, sourceFolders_, sourceFiles_})
-        texts_.addAccessibleName(list, multipleSourceFrame_->title(), {21});
-    texts_.addAccessibleName(namePrefixBox_, namePrefixLabel_->text(), {22});
+        texts_.addAccessibleName(list, multipleSourceFrame_->title(), {langentry::multipleSourceFrame});
+    texts_.addAccessibleName(namePrefixBox_, namePrefixLabel_->text(), {langentry::namePrefixLabel});
 
     singleFileOption_->setChecked(true);
     namePrefixLabel_->setWordWrap(true);
@@ -113,7 +113,7 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     fileDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgOpen"), this);
     fileDialog_->setTitle(dialogTitle);
     fileDialog_->setFilter(inputTypeFilter());
-    texts_.addTitle([this](const QString& text) { fileDialog_->setTitle(text); }, dialogTitle, {20});
+    texts_.addTitle([this](const QString& text) { fileDialog_->setTitle(text); }, dialogTitle, {langentry::singleSourceFrame});
 
     connect(singleFileOption_, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
