@@ -6,8 +6,6 @@
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "core/toolfile.h"
-#include "lang/languagelist.h"
-#include "lang/loadlanguage.h"
 #include "ui/common/appicon.h"
 #include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
@@ -55,7 +53,10 @@ FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QStri
 }  // namespace
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
-    : QMainWindow(parent), services_(services), icon_(applicationIcon())
+    : QMainWindow(parent),
+      services_(services),
+      icon_(applicationIcon()),
+      languages_(dataFolderFor(services.programFolder), services.messages)
 {
     setObjectName(QStringLiteral("frmMain"));
     buildWindow();
@@ -324,12 +325,7 @@ void MainWindow::openHelp()
 void MainWindow::openAbout()
 {
     auto* about = new AboutDialog(icon_, licenceFileFor(services_.programFolder), this);
-    QStringList translations;
-    for (const InstalledLanguage& language : languages_.mid(0, maxLanguages)) {
-        if (language.name != defaultLanguage())
-            translations << language.ownName;
-    }
-    about->setTranslations(translations);
+    about->setTranslations(languages_.translations());
     about->setAttribute(Qt::WA_DeleteOnClose);
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
@@ -362,35 +358,20 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::listLanguages()
 {
-    languages_ = installedLanguages(dataFolderFor(services_.programFolder));
+    languages_.list(state_, readSetting(services_.store, settingkeys::language, QString()),
+                    services_.desktopLanguages);
     QStringList names;
     QStringList captions;
-    for (const InstalledLanguage& language : languages_) {
+    for (const InstalledLanguage& language : languages_.languages()) {
         names << language.name;
         captions << language.ownName;
-    }
-    for (int index = 0; index < names.size() && index < int(state_.installedLanguages.size()); ++index)
-        state_.installedLanguages[index] = names[index];
-    // Until a language is chosen, the desktop's is taken where one of the
-    // files is in it. Nothing is stored, so a later change of the desktop's
-    // language is followed too.
-    if (readSetting(services_.store, settingkeys::language, QString()).isEmpty()) {
-        const QString desktop = languageForDesktop(languages_.mid(0, maxLanguages), services_.desktopLanguages);
-        if (!desktop.isEmpty())
-            state_.currentLanguage = desktop;
     }
     menu_->showLanguages(names, captions, state_.currentLanguage);
 }
 
 void MainWindow::loadLanguage(const QString& name)
 {
-    const LanguageLoad load =
-        tintwell::loadLanguage(dataFolderFor(services_.programFolder), name, state_.languageTexts);
-    if (load.apply) {
-        applyLanguage(state_.languageTexts);
-        qtTranslation_.use(languageOf({name, state_.languageTexts.entry(langentry::languageName)}));
-    } else
-        services_.messages.show(MessageLevel::Error, defaultMessageTitle(), load.errorText);
+    languages_.load(name, state_, [this](const LangText& texts) { applyLanguage(texts); });
 }
 
 void MainWindow::applyLanguage(const LangText& texts)
@@ -470,21 +451,8 @@ void MainWindow::reportStoreFailure(const Failure& failure, bool jobStarted)
     if (storeFailureSaid_)
         return;
     storeFailureSaid_ = true;
-    QString reason;
-    switch (failure.cause) {
-    case Failure::Cause::NoPermission: reason = message(langentry::reasonNoPermission); break;
-    case Failure::Cause::DiskFull: reason = message(langentry::reasonDiskFull); break;
-    case Failure::Cause::NotAFile: reason = message(langentry::reasonNotAFile); break;
-    case Failure::Cause::LockHeld:
-        reason = message(langentry::reasonLockHeld).arg(QFileInfo(failure.where).fileName() + QStringLiteral(".lock"));
-        break;
-    case Failure::Cause::Other: reason = message(langentry::reasonOther).arg(failure.description); break;
-    }
-    const QString where = failure.where.isEmpty() ? QStringLiteral("?") : failure.where;
-    QString text = message(langentry::settingNotStored).arg(where, reason);
-    if (jobStarted)
-        text = message(langentry::jobStartedSettingNotKept) + QLatin1Char('\r') + text;
-    services_.messages.show(MessageLevel::Warning, defaultMessageTitle(), text);
+    services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                            settingNotStoredText(failure, state_.languageTexts, jobStarted));
 }
 
 }  // namespace tintwell

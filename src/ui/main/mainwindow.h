@@ -3,7 +3,7 @@
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
-#include "lang/languagelocale.h"
+#include "lang/programlanguages.h"
 #include "ui/common/services.h"
 #include "ui/common/windowtexts.h"
 
@@ -111,10 +111,7 @@ private:
     Services& services_;
     LauncherState state_;
     QIcon icon_;
-    // The languages of languages.txt with their own names, and Qt's own
-    // texts in the language applied.
-    QList<InstalledLanguage> languages_;
-    QtTranslation qtTranslation_;
+    ProgramLanguages languages_;
     // The texts last applied: a window opened later takes them too.
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
