@@ -22,8 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -38,17 +36,6 @@ namespace tintwell {
 namespace {
 
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
-
-// A file dialog whose title a language may replace.
-FileOpenDialog* makeFileDialog(FilePicker& picker, const char* name, const QString& title, const QString& filter,
-                               Translation translation, QObject* parent, WindowTexts& texts)
-{
-    auto* dialog = new FileOpenDialog(picker, QString::fromLatin1(name), parent);
-    dialog->setTitle(title);
-    dialog->setFilter(filter);
-    texts.addTitle([dialog](const QString& text) { dialog->setTitle(text); }, title, translation);
-    return dialog;
-}
 
 }  // namespace
 
@@ -74,6 +61,7 @@ void MainWindow::buildWindow()
     // Minimise stays, as on any main window.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A file dropped anywhere on the window goes to the source page.
     setAcceptDrops(true);
 
     auto* central = new QWidget(this);
@@ -97,8 +85,12 @@ void MainWindow::buildWindow()
 
     menu_ = new MainMenu(menuBar());
 
-    toolFileDialog_ = makeFileDialog(services_.filePicker, "dlgBright", QStringLiteral("Path for Bright.exe"),
-                                     toolFilter, {langentry::setPathItem}, this, texts_);
+    const QString toolDialogTitle = QStringLiteral("Path for Bright.exe");
+    toolFileDialog_ = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);
+    toolFileDialog_->setTitle(toolDialogTitle);
+    toolFileDialog_->setFilter(toolFilter);
+    texts_.addTitle([this](const QString& text) { toolFileDialog_->setTitle(text); }, toolDialogTitle,
+                    {langentry::setPathItem});
 
     // Each run Go! starts goes to the output window, which shows itself.
     services_.launcher.setRunSink(this);
@@ -330,28 +322,6 @@ void MainWindow::openAbout()
     if (appliedTexts_)
         about->applyLanguage(*appliedTexts_);
     about->open();
-}
-
-// --- Drag and drop -------------------------------------------------------
-
-bool MainWindow::acceptsDroppedFile() const
-{
-    // A drop stands in for Browse, so it counts only where Browse can be
-    // pressed: in single-file mode on the source page. Elsewhere it would
-    // change the input behind the folder list or the summary shown.
-    return source_->takesDrops() && pages_->currentIndex() == 0;
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (acceptsDroppedFile() && !SourcePage::droppedImageFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event)
-{
-    if (acceptsDroppedFile() && source_->takeDroppedFile(event->mimeData()))
-        event->acceptProposedAction();
 }
 
 // --- Languages -----------------------------------------------------------

@@ -71,8 +71,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void goToDestination();
@@ -99,7 +97,6 @@ private:
     QString message(const MessageEntry& entry) const;
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
-    bool acceptsDroppedFile() const;
     void endProgram();
 
     void adoptRun(ToolRun* run) override;

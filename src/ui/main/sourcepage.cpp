@@ -13,6 +13,7 @@
 #include "ui/main/folderlists.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +144,7 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     connect(sourceFolders_, &FolderList::openRefused, this,
             [this](const QString& reason) { messages_.show(MessageLevel::Error, defaultMessageTitle(), reason); });
     connect(nextButton_, &QPushButton::clicked, this, &SourcePage::nextPressed);
+    tabs->window()->installEventFilter(this);
 }
 
 void SourcePage::showStoredState()
@@ -342,15 +344,24 @@ void SourcePage::openStartPath(const QString& path)
     useSourceFile(nativePath, info.fileName());
 }
 
-bool SourcePage::takesDrops() const { return state_.fileMode == FileMode::Single; }
-
-bool SourcePage::takeDroppedFile(const QMimeData* data)
+bool SourcePage::eventFilter(QObject* watched, QEvent* event)
 {
-    const QString fileName = droppedImageFile(data);
+    const bool drag = event->type() == QEvent::DragEnter;
+    if (watched != window() || (!drag && event->type() != QEvent::Drop))
+        return QWidget::eventFilter(watched, event);
+    // A drop stands in for Browse, so it counts only where Browse can be
+    // pressed: in single-file mode on this page while it shows. Elsewhere it
+    // would change the input behind the folder list or the summary shown.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString fileName =
+        state_.fileMode == FileMode::Single && isVisible() ? droppedImageFile(drop->mimeData()) : QString();
     if (fileName.isEmpty())
         return false;
-    const QString nativeName = QDir::toNativeSeparators(fileName);
-    useSourceFile(nativeName, QFileInfo(nativeName).fileName());
+    drop->acceptProposedAction();
+    if (!drag) {
+        const QString nativeName = QDir::toNativeSeparators(fileName);
+        useSourceFile(nativeName, QFileInfo(nativeName).fileName());
+    }
     return true;
 }
 

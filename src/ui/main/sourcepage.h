@@ -63,11 +63,6 @@ public:
     // multiple-file mode on it. A missing file, or one the tool does not
     // read, gets a warning and changes nothing.
     void openStartPath(const QString& path);
-    // Whether a drop can stand in for Browse now: in single-file mode.
-    bool takesDrops() const;
-    // The single picture file a drop carries, taken as the source; false
-    // when it carries none.
-    bool takeDroppedFile(const QMimeData* data);
 
     // Puts the focus on the box a refusal of Go! is about, when it is one of
     // this page's (the name prefix or the source file).
@@ -81,6 +76,10 @@ public:
     static bool isSourceImage(const QString& fileName);
     // Whether the file's name ends in an input type's extension, in any case.
     static bool isConvertibleImage(const QFileInfo& file);
+
+protected:
+    // Drops on the window: a picture file dropped there is the single source.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Single or multiple files was chosen.
