@@ -300,6 +300,9 @@ constexpr bool isCaptionEntry(int k)
 // The message in `texts`, or its built-in English where `texts` lacks it:
 // what every window and the Go! command show.
 QString languageText(const LangText& texts, const MessageEntry& message);
+// Entry `entry` of `texts`, or `builtIn` (UTF-8) where `texts` lacks it: a
+// window's text shown before its texts are put on it.
+QString languageText(const LangText& texts, int entry, const char* builtIn);
 // The message's built-in English alone.
 inline QString builtInText(const MessageEntry& message) { return QString::fromUtf8(message.builtIn); }
 

@@ -118,7 +118,8 @@ private:
     // whether the dialog has closed.
     QString handedOverPath_;
     QTimer* handOverWait_ = nullptr;
-    WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
+
+    WindowTexts texts_;  // the window's own: its Exit button and the tool dialog's title
     TabControl* pages_ = nullptr;
     SourcePage* source_ = nullptr;
     DestinationPage* destination_ = nullptr;
