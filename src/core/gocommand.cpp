@@ -538,7 +538,8 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
 
     QString outputName = chooseOutputName(state, choices, style);
     if (outputName.isEmpty() && state.fileMode == FileMode::Single) {
-        messages.show(MessageLevel::Warning, defaultMessageTitle(), languageText(state.languageTexts, langentry::noOutputName));
+        messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                      languageText(state.languageTexts, langentry::noOutputName));
         outcome.concern = JobConcern::OutputName;
         return outcome;
     }

@@ -58,7 +58,8 @@ QString settingNotStoredText(const Failure& failure, const LangText& texts, bool
     case Failure::Cause::DiskFull: reason = languageText(texts, langentry::reasonDiskFull); break;
     case Failure::Cause::NotAFile: reason = languageText(texts, langentry::reasonNotAFile); break;
     case Failure::Cause::LockHeld:
-        reason = languageText(texts, langentry::reasonLockHeld).arg(QFileInfo(failure.where).fileName() + QStringLiteral(".lock"));
+        reason = languageText(texts, langentry::reasonLockHeld)
+                     .arg(QFileInfo(failure.where).fileName() + QStringLiteral(".lock"));
         break;
     case Failure::Cause::Other: reason = languageText(texts, langentry::reasonOther).arg(failure.description); break;
     }

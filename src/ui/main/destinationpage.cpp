@@ -49,23 +49,27 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {langentry::destinationPage});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption,
+               {langentry::destinationPage});
 
     // The frame's rectangle is measured from the tab control's corner, the
     // others from the frame's. The output type options come from the type
     // table, one per type.
     std::vector<ControlRow> rows = {
-        {destinationFrame_, "frameDestination", "", {120, 480, 7095, 4575}, "&Destination", {langentry::destinationFrame}},
+        {destinationFrame_, "frameDestination", "", {120, 480, 7095, 4575}, "&Destination",
+         {langentry::destinationFrame}},
         {destinationDrives_, "Drive1", "frameDestination", {120, 360, 2775, 315}},
         {destinationFolders_, "Dir1", "frameDestination", {120, 720, 2775, 2115}},
-        {newNameLabel_, "lblNewName", "frameDestination", {3000, 360, 0, 0}, "Na&me for new (single) file", {langentry::newNameLabel}},
+        {newNameLabel_, "lblNewName", "frameDestination", {3000, 360, 0, 0}, "Na&me for new (single) file",
+         {langentry::newNameLabel}},
         {newNameBox_, "txtName", "frameDestination", {3000, 600, 3735, 285}},
         // Two lines high, so its long caption wraps.
         {originalNameBox_, "chkName", "frameDestination", {3000, 960, 3975, 495},
          "Use &original name when saving in different location", {langentry::originalNameBox}},
         {overwriteBox_, "chkOverw", "frameDestination", {3000, 1320, 2655, 375}, "O&verwrite files without warning",
          {langentry::overwriteBox}},
-        {outputTypeLabel_, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:", {langentry::outputTypeLabel}},
+        {outputTypeLabel_, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:",
+         {langentry::outputTypeLabel}},
     };
     for (const OutputTypeOption& option : outputTypeOptions) {
         rows.push_back({outputTypeButtons_[std::size_t(option.type)], option.name, "frameDestination",
@@ -73,12 +77,15 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
                         withAccessKey(QString::fromLatin1(outputTypeInfo(option.type).caption), option.accessKey)});
     }
     rows.insert(rows.end(), {
-        {advancedButton_, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Adva&nced...", {langentry::advancedButton, "", "..."}},
-        {previousButton_, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous", {langentry::previousButton, "< ", ""}},
+        {advancedButton_, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Adva&nced...",
+         {langentry::advancedButton, "", "..."}},
+        {previousButton_, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous",
+         {langentry::previousButton, "< ", ""}},
         {goButton_, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {langentry::goButton}},
         {inputCaptionLabel_, "lblCapInput", "frameDestination", {120, 2880, 0, 0}, "Input:", {langentry::inputCaption}},
         {inputSummary_, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
-        {outputCaptionLabel_, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:", {langentry::outputPathCaption}},
+        {outputCaptionLabel_, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:",
+         {langentry::outputPathCaption}},
         {outputPathLabel_, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
         // In the strip between the frame and the window's edge, above Exit.
         {toolNote_, "lblToolNote", "", {7290, 600, 1260, 3960},

@@ -20,7 +20,8 @@ bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& 
     const QString drive = drives->drive();
     if (folders->setPath(drive))
         return true;
-    messages.show(MessageLevel::Error, defaultMessageTitle(), QStringLiteral("The drive %1 cannot be read.").arg(drive));
+    messages.show(MessageLevel::Error, defaultMessageTitle(),
+                  QStringLiteral("The drive %1 cannot be read.").arg(drive));
     drives->setDriveOf(folders->path());
     return false;
 }

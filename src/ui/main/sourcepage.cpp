@@ -62,12 +62,17 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     // control's corner, the others from their frame's. The input type
     // options come from the type table, one per type.
     std::vector<ControlRow> rows = {
-        {singleFileOption_, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file", {langentry::singleFileOption}},
-        {multipleFilesOption_, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files", {langentry::multipleFilesOption}},
-        {singleSourceFrame_, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file", {langentry::singleSourceFrame}},
+        {singleFileOption_, "optFileS", "", {240, 600, 2895, 255}, "Work with &single file",
+         {langentry::singleFileOption}},
+        {multipleFilesOption_, "optFileM", "", {3120, 600, 4095, 255}, "Work with &multiple files",
+         {langentry::multipleFilesOption}},
+        {singleSourceFrame_, "frameSourceS", "", {120, 960, 7095, 1095}, "S&ource for single file",
+         {langentry::singleSourceFrame}},
         {sourceFileBox_, "txtSource", "frameSourceS", {120, 480, 5655, 285}},
-        {browseButton_, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...", {langentry::browseButton, "", "..."}},
-        {multipleSourceFrame_, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files", {langentry::multipleSourceFrame}},
+        {browseButton_, "cmdSource", "frameSourceS", {5880, 480, 885, 285}, "B&rowse...",
+         {langentry::browseButton, "", "..."}},
+        {multipleSourceFrame_, "frameSourceM", "", {120, 2160, 5415, 2895}, "Source for m&ultiple files",
+         {langentry::multipleSourceFrame}},
         {sourceDrives_, "Drive2", "frameSourceM", {240, 360, 2535, 315}},
         {sourceFolders_, "Dir2", "frameSourceM", {240, 720, 2535, 1890}},
         // The label and its box sit 90 twips lower than the frame's other
@@ -114,7 +119,8 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     fileDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgOpen"), this);
     fileDialog_->setTitle(dialogTitle);
     fileDialog_->setFilter(inputTypeFilter());
-    texts_.addTitle([this](const QString& text) { fileDialog_->setTitle(text); }, dialogTitle, {langentry::singleSourceFrame});
+    texts_.addTitle([this](const QString& text) { fileDialog_->setTitle(text); }, dialogTitle,
+                    {langentry::singleSourceFrame});
 
     connect(singleFileOption_, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -207,8 +213,8 @@ SourcePage::SourceTaken SourcePage::takeSource()
 
 void SourcePage::warnNoSingleSource()
 {
-    warnAbout(sourceFileBox_, languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") + sourceFileBox_->text() +
-                                  QStringLiteral(" >"));
+    warnAbout(sourceFileBox_, languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") +
+                                  sourceFileBox_->text() + QStringLiteral(" >"));
 }
 
 bool SourcePage::takeTypedSource()
@@ -329,15 +335,16 @@ void SourcePage::openStartPath(const QString& path)
         messages_.show(MessageLevel::Warning, defaultMessageTitle(),
                        lostInEncoding(nativePath)
                            ? languageText(state_.languageTexts, langentry::sourceNameNotInEncoding).arg(nativePath)
-                           : languageText(state_.languageTexts, langentry::fileNotFound) + QStringLiteral(": ") + nativePath);
+                           : languageText(state_.languageTexts, langentry::fileNotFound) + QStringLiteral(": ") +
+                                 nativePath);
         return;
     }
     if (!isSourceImage(nativePath)) {
         // The same words as for Next without a source, since this file
         // cannot be one, with the file that was given.
         messages_.show(MessageLevel::Warning, defaultMessageTitle(),
-                       languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") + nativePath +
-                           QStringLiteral(" >"));
+                       languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") +
+                           nativePath + QStringLiteral(" >"));
         return;
     }
     singleFileOption_->setChecked(true);
