@@ -134,6 +134,31 @@ QString inputTypeFilter()
     return parts.join(QLatin1Char('|'));
 }
 
+void useInputType(LauncherState& state, InputType type) { state.inputExtension = inputTypeExtension(type); }
+
+JobMessages jobMessages(const LangText& texts)
+{
+    JobMessages messages;
+    const struct {
+        QString JobMessages::*text;
+        MessageEntry entry;
+    } rows[] = {
+        {&JobMessages::outputIsInputFile, langentry::outputIsInputFile},
+        {&JobMessages::outputOverwritesInputs, langentry::outputOverwritesInputs},
+        {&JobMessages::nameWithBlank, langentry::nameWithBlank},
+        {&JobMessages::prefixWithBlank, langentry::prefixWithBlank},
+        {&JobMessages::inputWithoutShortName, langentry::inputWithoutShortName},
+        {&JobMessages::blankWithoutShortName, langentry::blankWithoutShortName},
+        {&JobMessages::outsideCodePageWithoutShortName, langentry::outsideCodePageWithoutShortName},
+        {&JobMessages::newNameOutsideCodePage, langentry::newNameOutsideCodePage},
+        {&JobMessages::outputIsLinkToInput, langentry::outputIsLinkToInput},
+        {&JobMessages::palettePictureIsInput, langentry::palettePictureIsInput},
+    };
+    for (const auto& row : rows)
+        messages.*row.text = languageText(texts, row.entry);
+    return messages;
+}
+
 std::optional<InputType> inputTypeOfSuffix(const QString& suffix)
 {
     for (const InputTypeInfo& row : inputTypeTable) {
@@ -505,14 +530,16 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
 }
 
 JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-                    MessageSink& messages, PathStyle style, const JobMessages& texts)
+                    MessageSink& messages, PathStyle style)
 {
     JobOutcome outcome;
-    state.inputExtension = inputTypeExtension(choices.inputType);
+    useInputType(state, choices.inputType);
+    const JobMessages texts = jobMessages(state.languageTexts);
 
     QString outputName = chooseOutputName(state, choices, style);
     if (outputName.isEmpty() && state.fileMode == FileMode::Single) {
-        messages.show(MessageLevel::Warning, defaultMessageTitle(), state.languageTexts.entry(langentry::noOutputName));
+        messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                      languageText(state.languageTexts, langentry::noOutputName));
         outcome.concern = JobConcern::OutputName;
         return outcome;
     }
@@ -546,8 +573,8 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
     if (launched.status == LaunchResult::Status::NotFound) {
         // The third line names the file, so that a tool moved since Set
         // path, or a folder without it, shows where the program looked.
-        QString text = state.languageTexts.entry(langentry::fileNotFound) + QLatin1Char('\r') +
-                       state.languageTexts.entry(langentry::launchFailedSecondLine);
+        QString text = languageText(state.languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
+                       languageText(state.languageTexts, langentry::launchFailedSecondLine);
         if (!launched.lookedFor.isEmpty())
             text += QLatin1Char('\r') + launched.lookedFor;
         messages.show(MessageLevel::Error, defaultMessageTitle(), text);

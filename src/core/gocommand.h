@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/langtext.h"
 #include "core/shortpath.h"
 #include "core/tooljob.h"
 
@@ -80,6 +81,10 @@ struct JobChoices {
 // ".bmp", ".tga" or ".pcx" for the input type (PCX for any other value).
 QString inputTypeExtension(InputType type);
 
+// The input type of a multiple-file job, chosen on the source page or
+// carried by Go!'s choices: the state keeps its extension.
+void useInputType(LauncherState& state, InputType type);
+
 // The source file dialog's bar-separated filter: one file type per input type.
 QString inputTypeFilter();
 
@@ -106,30 +111,19 @@ QString buildCommand(const LauncherState& state, const JobChoices& choices, cons
 // language; "%1" stands for the name the box is about. Built-in English
 // until a language replaces them.
 struct JobMessages {
-    QString outputIsInputFile = QStringLiteral(
-        "The output file would be the input file itself: %1. Type another name for the new file or choose another output folder.");
-    QString outputOverwritesInputs = QStringLiteral(
-        "The output folder is the input folder and the output type is the input type, so the results would replace the input files (%1). Choose another output folder or another output type.");
-    QString nameWithBlank = QStringLiteral(
-        "The name '%1' holds a blank. On Windows bright.exe would get only the part before it. Type a name without blanks.");
-    QString prefixWithBlank = QStringLiteral(
-        "The start of the file names '%1' holds a blank. On Windows bright.exe would get only the part before it. Type it without blanks.");
-    QString inputWithoutShortName = QStringLiteral(
-        "The file name '%1' holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename the file without blanks or copy it to a disk with short names.");
-    // %1 a file or folder that exists; %2 the code page.
-    QString blankWithoutShortName = QStringLiteral(
-        "%1 holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename it without blanks, or copy the files to a disk that keeps short names.");
-    QString outsideCodePageWithoutShortName = QStringLiteral(
-        "The name %1 holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, and the disk keeps no short name for it, so the tool would open another file or none. Rename it using only characters of code page %2, or copy the files to a disk that keeps short names.");
-    // %1 a name the tool is to write, or a prefix of names; %2 the code page.
-    QString newNameOutsideCodePage = QStringLiteral(
-        "The name '%1' holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, so the tool would write another name. Type a name using only characters of code page %2.");
-    // %1 the file in the output folder, %2 the input file it is.
-    QString outputIsLinkToInput = QStringLiteral(
-        "%1 in the output folder is another name (a link) for the input file %2, so the job would write over the input. Choose another output folder, or remove that link from it.");
-    QString palettePictureIsInput = QStringLiteral(
-        "The palette picture that -writepal names would be written over the input file %1. Give the palette picture another name or folder under Advanced....");
+    QString outputIsInputFile = builtInText(langentry::outputIsInputFile);
+    QString outputOverwritesInputs = builtInText(langentry::outputOverwritesInputs);
+    QString nameWithBlank = builtInText(langentry::nameWithBlank);
+    QString prefixWithBlank = builtInText(langentry::prefixWithBlank);
+    QString inputWithoutShortName = builtInText(langentry::inputWithoutShortName);
+    QString blankWithoutShortName = builtInText(langentry::blankWithoutShortName);
+    QString outsideCodePageWithoutShortName = builtInText(langentry::outsideCodePageWithoutShortName);
+    QString newNameOutsideCodePage = builtInText(langentry::newNameOutsideCodePage);
+    QString outputIsLinkToInput = builtInText(langentry::outputIsLinkToInput);
+    QString palettePictureIsInput = builtInText(langentry::palettePictureIsInput);
 };
+// The refusals' texts in `texts`, each in English where `texts` lacks it.
+JobMessages jobMessages(const LangText& texts);
 
 // Which box a refusal is about, so that the window can put the focus there.
 enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile, Switches };
@@ -168,6 +162,6 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
 // reported, nor a setting that could not be stored: that comes back in the
 // outcome for the caller to tell.
 JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
-                    MessageSink& messages, PathStyle style = nativePathStyle(), const JobMessages& texts = {});
+                    MessageSink& messages, PathStyle style = nativePathStyle());
 
 }  // namespace tintwell

@@ -57,12 +57,95 @@ private:
     std::vector<std::optional<QString>> entries_;
 };
 
-// Message entries, named where they are used.
+// An entry that the program shows in a message box, with the English it
+// shows while the language in use lacks the entry. The entries every
+// language file holds (66 to 69) have none: a table without a language
+// shows them empty.
+struct MessageEntry {
+    int entry;
+    const char* builtIn;  // UTF-8; nullptr for a required entry
+    constexpr operator int() const { return entry; }
+};
+
+// Every entry by name. A message's English is beside its name; a caption's
+// is in its window's control table, which gives its entry by this name.
 namespace langentry {
-inline constexpr int noSingleSource = 66;
-inline constexpr int noOutputName = 67;
-inline constexpr int fileNotFound = 68;
-inline constexpr int launchFailedSecondLine = 69;
+// The main window's menus and buttons; entry 3 is the Exit menu item and
+// the Exit button, 13 the Cancel button of the switches dialog.
+inline constexpr int fileMenu = 1;
+inline constexpr int setPathItem = 2;
+inline constexpr int exitCaption = 3;
+inline constexpr int helpMenu = 4;
+inline constexpr int howToUseItem = 5;
+inline constexpr int aboutItem = 6;
+inline constexpr int languagesMenu = 7;
+inline constexpr int browseButton = 8;
+inline constexpr int nextButton = 9;
+inline constexpr int advancedButton = 10;
+inline constexpr int previousButton = 11;
+inline constexpr int goButton = 12;
+inline constexpr int cancelButton = 13;
+// The two pages of the main window and their controls.
+inline constexpr int singleFileOption = 14;
+inline constexpr int multipleFilesOption = 15;
+inline constexpr int originalNameBox = 16;
+inline constexpr int overwriteBox = 17;
+inline constexpr int sourcePage = 18;
+inline constexpr int destinationPage = 19;
+inline constexpr int singleSourceFrame = 20;
+inline constexpr int multipleSourceFrame = 21;
+inline constexpr int namePrefixLabel = 22;
+inline constexpr int fileTypeLabel = 23;
+inline constexpr int destinationFrame = 24;
+inline constexpr int newNameLabel = 25;
+inline constexpr int outputTypeLabel = 26;
+inline constexpr int inputCaption = 27;
+inline constexpr int outputPathCaption = 28;
+// The Advanced Switches dialog: its pages, headings and note, then a check
+// box or option per switch, named as the switch's member of SwitchChoices.
+inline constexpr int generalOptionsPage = 29;
+inline constexpr int maskingPage = 30;
+inline constexpr int colourSamplingPage = 31;
+inline constexpr int otherPage = 32;
+inline constexpr int clusteringHeading = 33;
+inline constexpr int specialPaletteHeading = 34;
+inline constexpr int presetsHeading = 35;
+inline constexpr int seeHelpNote = 36;
+inline constexpr int sizeBias = 37;
+inline constexpr int mipmapColors = 38;
+inline constexpr int eightBitInput = 39;
+inline constexpr int limitColors = 40;
+inline constexpr int commonPalette = 41;
+inline constexpr int dither = 42;
+inline constexpr int bumpmap = 43;
+inline constexpr int useMasking = 44;
+inline constexpr int maskPink = 45;
+inline constexpr int maskGrey = 46;
+inline constexpr int maskColor = 47;
+inline constexpr int maskPinkish = 48;
+inline constexpr int blackInPalette = 49;
+inline constexpr int magicWand = 50;
+inline constexpr int cleanedMask = 51;
+inline constexpr int nearBlackToBlack = 52;
+inline constexpr int yccSpace = 53;
+inline constexpr int rgbSpace = 54;
+inline constexpr int samplingDepths = 55;
+inline constexpr int downscaledVersions = 56;
+inline constexpr int limitInputColors = 57;
+inline constexpr int autoCombine = 58;
+inline constexpr int preSamplingDepths = 59;
+inline constexpr int combineByError = 60;
+inline constexpr int usePalette = 61;
+inline constexpr int writePaletteRamp = 62;
+inline constexpr int fastPreset = 63;
+inline constexpr int bestPreset = 64;
+inline constexpr int perfectPreset = 65;
+
+// The messages every language file holds, and its own name.
+inline constexpr MessageEntry noSingleSource{66, nullptr};
+inline constexpr MessageEntry noOutputName{67, nullptr};
+inline constexpr MessageEntry fileNotFound{68, nullptr};
+inline constexpr MessageEntry launchFailedSecondLine{69, nullptr};
 // Entry 70 is the language's own name, read but never shown.
 inline constexpr int languageName = 70;
 
@@ -89,29 +172,29 @@ inline constexpr int jobStillRunning = 86;
 // The destination page's note until the tool is found.
 inline constexpr int toolNotFoundNote = 87;
 // What is wrong with a typed source file; "%1" is the file.
-inline constexpr int sourceNotFound = 88;
-inline constexpr int sourceIsFolder = 89;
-inline constexpr int sourceNotPicture = 90;
+inline constexpr MessageEntry sourceNotFound{88, "There is no file %1. Type the full name of a BMP, TGA or PCX picture, or choose one with Browse...."};
+inline constexpr MessageEntry sourceIsFolder{89, "%1 is a folder. Type the name of a picture in it, or choose one with Browse...."};
+inline constexpr MessageEntry sourceNotPicture{90, "%1 is not a BMP, TGA or PCX picture: its name must end in .bmp, .tga or .pcx."};
 // Go!'s refusals (JobMessages).
-inline constexpr int outputIsInputFile = 91;
-inline constexpr int outputOverwritesInputs = 92;
-inline constexpr int nameWithBlank = 93;
-inline constexpr int prefixWithBlank = 94;
-inline constexpr int inputWithoutShortName = 95;
+inline constexpr MessageEntry outputIsInputFile{91, "The output file would be the input file itself: %1. Type another name for the new file or choose another output folder."};
+inline constexpr MessageEntry outputOverwritesInputs{92, "The output folder is the input folder and the output type is the input type, so the results would replace the input files (%1). Choose another output folder or another output type."};
+inline constexpr MessageEntry nameWithBlank{93, "The name '%1' holds a blank. On Windows bright.exe would get only the part before it. Type a name without blanks."};
+inline constexpr MessageEntry prefixWithBlank{94, "The start of the file names '%1' holds a blank. On Windows bright.exe would get only the part before it. Type it without blanks."};
+inline constexpr MessageEntry inputWithoutShortName{95, "The file name '%1' holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename the file without blanks or copy it to a disk with short names."};
 // The switches dialog's value checks: "%1" is the switch, "%2" and "%3"
 // the range.
-inline constexpr int switchValueRange = 96;
-inline constexpr int switchValueAtLeast = 97;
-inline constexpr int switchValueNumber = 98;
-inline constexpr int switchFileWithBlank = 99;
+inline constexpr MessageEntry switchValueRange{96, "The value for %1 must be from %2 to %3."};
+inline constexpr MessageEntry switchValueAtLeast{97, "The value for %1 must be a whole number of %2 or more."};
+inline constexpr MessageEntry switchValueNumber{98, "The value for %1 must be a number."};
+inline constexpr MessageEntry switchFileWithBlank{99, "%1 needs the name of a file. On Windows the name cannot hold a blank: bright.exe would get only the part before it."};
 // A setting that could not be stored: "%1" is the file, "%2" the reason.
-inline constexpr int settingNotStored = 100;
-inline constexpr int reasonNoPermission = 101;
-inline constexpr int reasonDiskFull = 102;
-inline constexpr int reasonNotAFile = 103;
-inline constexpr int reasonLockHeld = 104;
-inline constexpr int reasonOther = 105;
-inline constexpr int jobStartedSettingNotKept = 106;
+inline constexpr MessageEntry settingNotStored{100, "A setting could not be stored in %1: %2. Tintwell goes on with it until it ends, but will not remember it at the next start."};
+inline constexpr MessageEntry reasonNoPermission{101, "there is no permission to write there"};
+inline constexpr MessageEntry reasonDiskFull{102, "the disk is full"};
+inline constexpr MessageEntry reasonNotAFile{103, "it is a folder, not a file"};
+inline constexpr MessageEntry reasonLockHeld{104, "another program holds its lock file %1, and Tintwell gave up waiting for it"};
+inline constexpr MessageEntry reasonOther{105, "it could not be written (%1)"};
+inline constexpr MessageEntry jobStartedSettingNotKept{106, "The job was started, but its settings were not kept."};
 
 // Bounded output, saving and clearing runs, and a multiple-file job's
 // progress.
@@ -124,9 +207,9 @@ inline constexpr int outputNotSaved = 112;
 inline constexpr int saveOutputTitle = 113;
 // Go!'s refusals of names a Windows tool would get in part or changed
 // (JobMessages): "%1" the path or name, "%2" the code page.
-inline constexpr int blankWithoutShortName = 114;
-inline constexpr int outsideCodePageWithoutShortName = 115;
-inline constexpr int newNameOutsideCodePage = 116;
+inline constexpr MessageEntry blankWithoutShortName{114, "%1 holds a blank, and the disk keeps no short name for it, so bright.exe would get only the part before the blank. Rename it without blanks, or copy the files to a disk that keeps short names."};
+inline constexpr MessageEntry outsideCodePageWithoutShortName{115, "The name %1 holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, and the disk keeps no short name for it, so the tool would open another file or none. Rename it using only characters of code page %2, or copy the files to a disk that keeps short names."};
+inline constexpr MessageEntry newNameOutsideCodePage{116, "The name '%1' holds characters that bright.exe cannot receive: Windows gives the tool its command line in code page %2, which lacks them, so the tool would write another name. Type a name using only characters of code page %2."};
 
 // The spool files of the runs, and a paste into the answer line. %1 the
 // temporary folder and %2 the system's words; for the others see
@@ -137,13 +220,14 @@ inline constexpr int spoolLimitReached = 119;  // %1 the limit, %2 folder, %3 si
 inline constexpr int spoolGaveWay = 120;       // %1 folder, %2 the limit
 inline constexpr int pasteTooLong = 121;       // %1 characters pasted, %2 the most the line takes
 
-// More of Go!'s refusals (JobMessages), and a source file whose name the
-// system's encoding cannot carry.
-inline constexpr int outputIsLinkToInput = 122;
-inline constexpr int palettePictureIsInput = 123;
-inline constexpr int sourceNameNotInEncoding = 124;
+// More of Go!'s refusals (JobMessages): "%1" the file in the output folder
+// and "%2" the input file it is, then "%1" the input file; and a source file
+// whose name the system's encoding cannot carry.
+inline constexpr MessageEntry outputIsLinkToInput{122, "%1 in the output folder is another name (a link) for the input file %2, so the job would write over the input. Choose another output folder, or remove that link from it."};
+inline constexpr MessageEntry palettePictureIsInput{123, "The palette picture that -writepal names would be written over the input file %1. Give the palette picture another name or folder under Advanced...."};
+inline constexpr MessageEntry sourceNameNotInEncoding{124, "The name of %1 is not valid in this system's character encoding, so Tintwell cannot hand it to bright.exe as it is on the disk. Rename the file with the system's file manager, or copy it under another name, and choose it again."};
 // A settings file too big to be read: "%1" is the file, "%2" its size.
-inline constexpr int settingsNotRead = 125;
+inline constexpr MessageEntry settingsNotRead{125, "Tintwell did not read its settings file %1: at %2 it is far bigger than the few lines Tintwell keeps there. Tintwell starts with its default settings, leaves the file as it is, and remembers nothing until the file is removed or shortened."};
 // A run whose tool has ended while what it started goes on: "%1" is how
 // the tool ended ("exit code 0").
 inline constexpr int toolEndedOthersRun = 126;
@@ -164,15 +248,71 @@ inline constexpr int aboutSeparateTool = 135;
 // The tool's console of its own (Windows): its end line ("%1" the exit
 // code), its note on a second Go! of the job, and the question on exit
 // while tools still run there ("%1" how many).
-inline constexpr int consoleEndLine = 136;
-inline constexpr int consoleStillRunning = 137;
-inline constexpr int toolsStillRunning = 138;
+inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
+inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
+inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
 }  // namespace langentry
 
-// Entries 1 to 65 and every optional entry are captions; 66 to 70 are not.
+// Every message entry, in the order of their numbers.
+inline constexpr MessageEntry messageEntries[] = {
+    langentry::noSingleSource,
+    langentry::noOutputName,
+    langentry::fileNotFound,
+    langentry::launchFailedSecondLine,
+    langentry::sourceNotFound,
+    langentry::sourceIsFolder,
+    langentry::sourceNotPicture,
+    langentry::outputIsInputFile,
+    langentry::outputOverwritesInputs,
+    langentry::nameWithBlank,
+    langentry::prefixWithBlank,
+    langentry::inputWithoutShortName,
+    langentry::switchValueRange,
+    langentry::switchValueAtLeast,
+    langentry::switchValueNumber,
+    langentry::switchFileWithBlank,
+    langentry::settingNotStored,
+    langentry::reasonNoPermission,
+    langentry::reasonDiskFull,
+    langentry::reasonNotAFile,
+    langentry::reasonLockHeld,
+    langentry::reasonOther,
+    langentry::jobStartedSettingNotKept,
+    langentry::blankWithoutShortName,
+    langentry::outsideCodePageWithoutShortName,
+    langentry::newNameOutsideCodePage,
+    langentry::outputIsLinkToInput,
+    langentry::palettePictureIsInput,
+    langentry::sourceNameNotInEncoding,
+    langentry::settingsNotRead,
+    langentry::consoleEndLine,
+    langentry::consoleStillRunning,
+    langentry::toolsStillRunning,
+};
+
+constexpr bool isMessageEntry(int k)
+{
+    for (const MessageEntry& message : messageEntries) {
+        if (message.entry == k)
+            return true;
+    }
+    return false;
+}
+
+// The entries a window shows as its own texts: every entry but the
+// messages and the language's own name (entry 70).
 constexpr bool isCaptionEntry(int k)
 {
-    return (k >= 1 && k < langentry::noSingleSource) || (k > requiredEntries && k <= entryCount);
+    return k >= 1 && k <= entryCount && k != langentry::languageName && !isMessageEntry(k);
 }
+
+// The message in `texts`, or its built-in English where `texts` lacks it:
+// what every window and the Go! command show.
+QString languageText(const LangText& texts, const MessageEntry& message);
+// Entry `entry` of `texts`, or `builtIn` (UTF-8) where `texts` lacks it: a
+// window's text shown before its texts are put on it.
+QString languageText(const LangText& texts, int entry, const char* builtIn);
+// The message's built-in English alone.
+inline QString builtInText(const MessageEntry& message) { return QString::fromUtf8(message.builtIn); }
 
 }  // namespace tintwell

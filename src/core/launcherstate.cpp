@@ -2,6 +2,8 @@
 
 #include "core/settingsstore.h"
 
+#include <QFileInfo>
+
 namespace tintwell {
 
 QString readSetting(const SettingsStore& store, SettingKey key, const QString& defaultValue)
@@ -46,6 +48,26 @@ void loadState(LauncherState& state, const SettingsStore& store, const QString& 
 
     const QString language = readSetting(store, settingkeys::language, defaultLanguage());
     state.currentLanguage = language.isEmpty() ? defaultLanguage() : language;
+}
+
+QString settingNotStoredText(const Failure& failure, const LangText& texts, bool jobStarted)
+{
+    QString reason;
+    switch (failure.cause) {
+    case Failure::Cause::NoPermission: reason = languageText(texts, langentry::reasonNoPermission); break;
+    case Failure::Cause::DiskFull: reason = languageText(texts, langentry::reasonDiskFull); break;
+    case Failure::Cause::NotAFile: reason = languageText(texts, langentry::reasonNotAFile); break;
+    case Failure::Cause::LockHeld:
+        reason = languageText(texts, langentry::reasonLockHeld)
+                     .arg(QFileInfo(failure.where).fileName() + QStringLiteral(".lock"));
+        break;
+    case Failure::Cause::Other: reason = languageText(texts, langentry::reasonOther).arg(failure.description); break;
+    }
+    const QString where = failure.where.isEmpty() ? QStringLiteral("?") : failure.where;
+    QString text = languageText(texts, langentry::settingNotStored).arg(where, reason);
+    if (jobStarted)
+        text = languageText(texts, langentry::jobStartedSettingNotKept) + QLatin1Char('\r') + text;
+    return text;
 }
 
 }  // namespace tintwell

@@ -59,6 +59,11 @@ QString readSetting(const SettingsStore& store, SettingKey key, const QString& d
 // Writes through to the store; nullopt on success.
 std::optional<Failure> writeSetting(SettingsStore& store, SettingKey key, const QString& text);
 
+// What the user is told when a setting could not be stored: the file and
+// why, in the language of `texts`; after a Go! that started its job, that
+// the job was started all the same.
+QString settingNotStoredText(const Failure& failure, const LangText& texts, bool jobStarted);
+
 // The integer a stored check box or number holds; 0 when it is not a
 // number a 16-bit integer can hold.
 qint16 storedInteger(const QString& text);

@@ -109,6 +109,16 @@ QString typingPattern(K kind)
     return {};
 }
 
+ValueMessages valueMessages(const LangText& texts)
+{
+    ValueMessages messages;
+    messages.range = languageText(texts, langentry::switchValueRange);
+    messages.atLeast = languageText(texts, langentry::switchValueAtLeast);
+    messages.number = languageText(texts, langentry::switchValueNumber);
+    messages.file = languageText(texts, langentry::switchFileWithBlank);
+    return messages;
+}
+
 std::optional<QString> valueProblem(const SwitchValue& value, const QString& text, const ValueMessages& texts,
                                     PathStyle style)
 {

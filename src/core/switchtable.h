@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/langtext.h"
 #include "core/shortpath.h"
 #include "core/tooljob.h"
 
@@ -145,49 +146,49 @@ inline constexpr SwitchValue value(const char* box, QString C::*member, const ch
 // 0 to 255 of "(255,0,255)". Pre-sampling for palette combining at fewer
 // bits than sampling (3 or 4) is plausible, so it takes 1 to 8.
 inline constexpr SwitchRow rows[] = {
-    {"chkSizebias", &C::sizeBias, 37, " -sizebias"},
-    {"chkMips", &C::mipmapColors, 38, " -mips"},
-    {"chk8", &C::eightBitInput, 39, " -8"},
-    {"chkColors", &C::limitColors, 40, " -colors ", {value("txtColors", &C::colorCount, "-colors", {K::Whole, 1, 256})}},
-    {"chkCommon", &C::commonPalette, 41, " -common"},
-    {"chkDither", &C::dither, 42, " -dither ",
+    {"chkSizebias", &C::sizeBias, langentry::sizeBias, " -sizebias"},
+    {"chkMips", &C::mipmapColors, langentry::mipmapColors, " -mips"},
+    {"chk8", &C::eightBitInput, langentry::eightBitInput, " -8"},
+    {"chkColors", &C::limitColors, langentry::limitColors, " -colors ", {value("txtColors", &C::colorCount, "-colors", {K::Whole, 1, 256})}},
+    {"chkCommon", &C::commonPalette, langentry::commonPalette, " -common"},
+    {"chkDither", &C::dither, langentry::dither, " -dither ",
      {value("txtDither", &C::ditherStrength, "-dither", {K::Whole, 0, 100})}},
-    {"chkBump", &C::bumpmap, 43, " -bump ", {value("txtBump", &C::bumpmapBias, "-bump", {K::Number})}},
-    {"chkYcc", &C::yccSpace, 53, " -ycc"},
-    {"chkRgb", &C::rgbSpace, 54, " -rgb"},
-    {"chkDepth", &C::samplingDepths, 55, " -depth ",
+    {"chkBump", &C::bumpmap, langentry::bumpmap, " -bump ", {value("txtBump", &C::bumpmapBias, "-bump", {K::Number})}},
+    {"chkYcc", &C::yccSpace, langentry::yccSpace, " -ycc"},
+    {"chkRgb", &C::rgbSpace, langentry::rgbSpace, " -rgb"},
+    {"chkDepth", &C::samplingDepths, langentry::samplingDepths, " -depth ",
      {value("txtR2", &C::depthRed, "-depth R", {K::Whole, 5, 8}),
       value("txtG2", &C::depthGreen, "-depth G", {K::Whole, 5, 8}),
       value("txtB2", &C::depthBlue, "-depth B", {K::Whole, 5, 8})}},
-    {"chkMipmaps", &C::downscaledVersions, 56, " -mipmaps"},
-    {"chkBins", &C::limitInputColors, 57, " -bins ",
+    {"chkMipmaps", &C::downscaledVersions, langentry::downscaledVersions, " -mipmaps"},
+    {"chkBins", &C::limitInputColors, langentry::limitInputColors, " -bins ",
      {value("txtBins", &C::inputColorLimit, "-bins", {K::AtLeast, 1})}},
-    {"chkAuto", &C::autoCombine, 58, " -auto ", {value("txtAuto", &C::autoCombineCount, "-auto", {K::AtLeast, 1})}},
-    {"chkPredepth", &C::preSamplingDepths, 59, " -predepth ",
+    {"chkAuto", &C::autoCombine, langentry::autoCombine, " -auto ", {value("txtAuto", &C::autoCombineCount, "-auto", {K::AtLeast, 1})}},
+    {"chkPredepth", &C::preSamplingDepths, langentry::preSamplingDepths, " -predepth ",
      {value("txtR3", &C::preDepthRed, "-predepth R", {K::Whole, 1, 8}),
       value("txtG3", &C::preDepthGreen, "-predepth G", {K::Whole, 1, 8}),
       value("txtB3", &C::preDepthBlue, "-predepth B", {K::Whole, 1, 8})}},
-    {"chkPalette", &C::usePalette, 61, " -palette ", {value("txtPalette", &C::paletteFile, "-palette", {K::File})},
+    {"chkPalette", &C::usePalette, langentry::usePalette, " -palette ", {value("txtPalette", &C::paletteFile, "-palette", {K::File})},
      G::Always, A::Append, "", SwitchPath::ReadsFile},
-    {"chkWritepal", &C::writePaletteRamp, 62, " -writepal ",
+    {"chkWritepal", &C::writePaletteRamp, langentry::writePaletteRamp, " -writepal ",
      {value("txtWritepal", &C::paletteRampFile, "-writepal", {K::NewFile})}, G::Always, A::Append, "",
      SwitchPath::WritesFile},
-    {"chkFast", &C::fastPreset, 63, " -fast", {}, G::Always, A::Replace},
-    {"chkBest", &C::bestPreset, 64, " -best", {}, G::Always, A::Replace},
-    {"chkPerfect", &C::perfectPreset, 65, " -perfect", {}, G::Always, A::Replace},
-    {"optPinkmask", &C::maskPink, 45, " -pinkmask", {}, G::WhileMasking},
-    {"optGraymask", &C::maskGrey, 46, " -graymask", {}, G::WhileMasking},
-    {"optColmask", &C::maskColor, 47, " -colmask ",
+    {"chkFast", &C::fastPreset, langentry::fastPreset, " -fast", {}, G::Always, A::Replace},
+    {"chkBest", &C::bestPreset, langentry::bestPreset, " -best", {}, G::Always, A::Replace},
+    {"chkPerfect", &C::perfectPreset, langentry::perfectPreset, " -perfect", {}, G::Always, A::Replace},
+    {"optPinkmask", &C::maskPink, langentry::maskPink, " -pinkmask", {}, G::WhileMasking},
+    {"optGraymask", &C::maskGrey, langentry::maskGrey, " -graymask", {}, G::WhileMasking},
+    {"optColmask", &C::maskColor, langentry::maskColor, " -colmask ",
      {value("txtR1", &C::maskRed, "-colmask R", {K::Whole, 0, 255}),
       value("txtG1", &C::maskGreen, "-colmask G", {K::Whole, 0, 255}),
       value("txtB1", &C::maskBlue, "-colmask B", {K::Whole, 0, 255})},
      G::WhileMasking, A::Append, " "},
-    {"optPinkscreen", &C::maskPinkish, 48, " -pinkscreen", {}, G::WhileMasking},
-    {"optBlack", &C::blackInPalette, 49, " -black", {}, G::WhileMasking},
-    {"chkMask", &C::magicWand, 50, " -mask ",
+    {"optPinkscreen", &C::maskPinkish, langentry::maskPinkish, " -pinkscreen", {}, G::WhileMasking},
+    {"optBlack", &C::blackInPalette, langentry::blackInPalette, " -black", {}, G::WhileMasking},
+    {"chkMask", &C::magicWand, langentry::magicWand, " -mask ",
      {value("txtMask", &C::magicWandTolerance, "-mask", {K::Decimal, 0, 1})}, G::WhileMasking},
-    {"chkOutmask", &C::cleanedMask, 51, " -outmask", {}, G::WhileMasking},
-    {"optTrans", &C::nearBlackToBlack, 52, " -trans ",
+    {"chkOutmask", &C::cleanedMask, langentry::cleanedMask, " -outmask", {}, G::WhileMasking},
+    {"optTrans", &C::nearBlackToBlack, langentry::nearBlackToBlack, " -trans ",
      {value("txtTrans", &C::nearBlackRange, "-trans", {K::Decimal, 0, 1})}, G::WhileMasking},
 };
 }  // namespace switchtable
@@ -234,13 +235,16 @@ QStringList switchNames();
 // not yet finished included); empty for a file name, which may hold anything.
 QString typingPattern(ValueRule::Kind kind);
 
-// The messages of the checks, "%1" the switch, "%2" and "%3" the range.
+// The messages of the checks, "%1" the switch, "%2" and "%3" the range:
+// built-in English until a language replaces them.
 struct ValueMessages {
-    QString range = QStringLiteral("The value for %1 must be from %2 to %3.");
-    QString atLeast = QStringLiteral("The value for %1 must be a whole number of %2 or more.");
-    QString number = QStringLiteral("The value for %1 must be a number.");
-    QString file = QStringLiteral("%1 needs the name of a file. On Windows the name cannot hold a blank: bright.exe would get only the part before it.");
+    QString range = builtInText(langentry::switchValueRange);
+    QString atLeast = builtInText(langentry::switchValueAtLeast);
+    QString number = builtInText(langentry::switchValueNumber);
+    QString file = builtInText(langentry::switchFileWithBlank);
 };
+// The checks' messages in `texts`, each in English where `texts` lacks it.
+ValueMessages valueMessages(const LangText& texts);
 
 // Why `text` does not do for the value box, or nullopt when it does.
 std::optional<QString> valueProblem(const SwitchValue& value, const QString& text, const ValueMessages& texts,

@@ -1,5 +1,7 @@
 #include "core/toolconsole.h"
 
+#include "core/langtext.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -57,15 +59,9 @@ std::optional<QRect> decodedRect(const QString& token)
 
 }  // namespace
 
-QString builtInConsoleEndLine()
-{
-    return QStringLiteral("The tool ended with exit code %1. Press any key to close this window.");
-}
+QString builtInConsoleEndLine() { return QString::fromUtf8(langentry::consoleEndLine.builtIn); }
 
-QString builtInConsoleStillRunning()
-{
-    return QStringLiteral("This job is still running, so Go! started nothing new. Closing this window ends it.");
-}
+QString builtInConsoleStillRunning() { return QString::fromUtf8(langentry::consoleStillRunning.builtIn); }
 
 QString toolConsoleCommandLine(const QString& program, const ToolConsoleRequest& request)
 {

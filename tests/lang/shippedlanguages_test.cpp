@@ -172,6 +172,20 @@ TEST_P(ShippedLanguage, RawLinesAreOneQuotedRecordEach)
     }
 }
 
+// English.txt gives every message, entry for entry, the English the program
+// shows without it, so that no user of English sees one text before a
+// language is chosen and another after.
+TEST(ShippedLanguages, EnglishFileHoldsEveryMessagesBuiltInText)
+{
+    LangText english;
+    const LanguageReadResult read = readLanguageFile(languageFilePath(dataFolder, defaultLanguage()), english);
+    ASSERT_EQ(read.status, LanguageReadResult::Status::Loaded) << read.description.toStdString();
+    for (const MessageEntry& message : messageEntries) {
+        if (message.builtIn)
+            EXPECT_EQ(english.entry(message.entry), builtInText(message)) << "entry " << message.entry;
+    }
+}
+
 // Accelerators: at most one per caption, and never the last character.
 TEST_P(ShippedLanguage, AcceleratorsAreSensible)
 {

@@ -91,7 +91,7 @@ AboutDialog::AboutDialog(const QIcon& icon, const QString& licenceFile, QWidget*
     setObjectName(QStringLiteral("frmAbout"));
     const QString title = QStringLiteral("About %1").arg(productName());
     setWindowTitle(title);
-    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {6});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {langentry::aboutItem});
     setWindowIcon(icon);
 
     auto* iconLabel = new QLabel(this);

@@ -30,13 +30,6 @@ struct Report {
     QString text;
 };
 
-// A language's text, or the built-in English one when the language file
-// does not have that entry.
-QString entryOr(const LangText& texts, int entry, const char* builtIn)
-{
-    return texts.has(entry) ? texts.entry(entry) : QString::fromUtf8(builtIn);
-}
-
 // The note shown instead of the tool's documentation: %1 the file, %2 the
 // user's folder, %3 the program's.
 constexpr char builtInToolDocumentMissing[] =
@@ -53,7 +46,7 @@ HelpWindow::HelpWindow(const HelpFolders& folders, const LangText& texts, Messag
     setObjectName(QStringLiteral("frmHelp"));
     const QString title = productName() + QStringLiteral(" - How to use?");
     setWindowTitle(title);
-    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {5});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {langentry::howToUseItem});
     setWindowIcon(icon);
     setSizeGripEnabled(false);
 
@@ -164,7 +157,7 @@ void HelpWindow::showFiles(const HelpFolders& folders, const LangText& texts, Me
     if (!toolFound) {
         const QString userFolder = folders.userFolder.isEmpty() ? folders.dataFolder : folders.userFolder;
         noteArguments_ = {toolName, QDir::toNativeSeparators(userFolder), QDir::toNativeSeparators(folders.dataFolder)};
-        showNote(entryOr(texts, langentry::helpToolDocumentMissing, builtInToolDocumentMissing));
+        showNote(languageText(texts, langentry::helpToolDocumentMissing, builtInToolDocumentMissing));
         note_->show();
     }
     // One box at most: when both files fail, the later failure is the one told.

@@ -1,10 +1,13 @@
 #include "ui/main/destinationpage.h"
 
+#include "core/messagesink.h"
 #include "ui/common/controltable.h"
+#include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/folderlist.h"
+#include "ui/main/folderlists.h"
 
 #include <QEvent>
 #include <QCheckBox>
@@ -41,44 +44,51 @@ static_assert(indexedByType(outputTypeOptions), "an option in the wrong place");
 
 }  // namespace
 
-DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
+DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWidget(tabs), messages_(messages)
 {
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
     const int page = tabs->addTab(this, caption);
-    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption, {19});
+    texts_.add([tabs, page](const QString& text) { tabs->setTabText(page, text); }, caption,
+               {langentry::destinationPage});
 
     // The frame's rectangle is measured from the tab control's corner, the
     // others from the frame's. The output type options come from the type
     // table, one per type.
     std::vector<ControlRow> rows = {
-        {destinationFrame, "frameDestination", "", {120, 480, 7095, 4575}, "&Destination", {24}},
-        {destinationDrives, "Drive1", "frameDestination", {120, 360, 2775, 315}},
-        {destinationFolders, "Dir1", "frameDestination", {120, 720, 2775, 2115}},
-        {newNameLabel, "lblNewName", "frameDestination", {3000, 360, 0, 0}, "Na&me for new (single) file", {25}},
-        {newNameBox, "txtName", "frameDestination", {3000, 600, 3735, 285}},
+        {destinationFrame_, "frameDestination", "", {120, 480, 7095, 4575}, "&Destination",
+         {langentry::destinationFrame}},
+        {destinationDrives_, "Drive1", "frameDestination", {120, 360, 2775, 315}},
+        {destinationFolders_, "Dir1", "frameDestination", {120, 720, 2775, 2115}},
+        {newNameLabel_, "lblNewName", "frameDestination", {3000, 360, 0, 0}, "Na&me for new (single) file",
+         {langentry::newNameLabel}},
+        {newNameBox_, "txtName", "frameDestination", {3000, 600, 3735, 285}},
         // Two lines high, so its long caption wraps.
-        {originalNameBox, "chkName", "frameDestination", {3000, 960, 3975, 495},
-         "Use &original name when saving in different location", {16}},
-        {overwriteBox, "chkOverw", "frameDestination", {3000, 1320, 2655, 375}, "O&verwrite files without warning",
-         {17}},
-        {outputTypeLabel, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:", {26}},
+        {originalNameBox_, "chkName", "frameDestination", {3000, 960, 3975, 495},
+         "Use &original name when saving in different location", {langentry::originalNameBox}},
+        {overwriteBox_, "chkOverw", "frameDestination", {3000, 1320, 2655, 375}, "O&verwrite files without warning",
+         {langentry::overwriteBox}},
+        {outputTypeLabel_, "lblOut", "frameDestination", {3000, 1800, 0, 0}, "Output type:",
+         {langentry::outputTypeLabel}},
     };
     for (const OutputTypeOption& option : outputTypeOptions) {
-        rows.push_back({outputTypeButtons[std::size_t(option.type)], option.name, "frameDestination",
+        rows.push_back({outputTypeButtons_[std::size_t(option.type)], option.name, "frameDestination",
                         {3000, option.top, 735, 255},
                         withAccessKey(QString::fromLatin1(outputTypeInfo(option.type).caption), option.accessKey)});
     }
     rows.insert(rows.end(), {
-        {advancedButton, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Adva&nced...", {10, "", "..."}},
-        {previousButton, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous", {11, "< ", ""}},
-        {goButton, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {12}},
-        {inputCaptionLabel, "lblCapInput", "frameDestination", {120, 2880, 0, 0}, "Input:", {27}},
-        {inputSummary, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
-        {outputCaptionLabel, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:", {28}},
-        {outputPathLabel, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
+        {advancedButton_, "cmdSwitches", "frameDestination", {4080, 2040, 1335, 375}, "Adva&nced...",
+         {langentry::advancedButton, "", "..."}},
+        {previousButton_, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous",
+         {langentry::previousButton, "< ", ""}},
+        {goButton_, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {langentry::goButton}},
+        {inputCaptionLabel_, "lblCapInput", "frameDestination", {120, 2880, 0, 0}, "Input:", {langentry::inputCaption}},
+        {inputSummary_, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
+        {outputCaptionLabel_, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:",
+         {langentry::outputPathCaption}},
+        {outputPathLabel_, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
         // In the strip between the frame and the window's edge, above Exit.
-        {toolNote, "lblToolNote", "", {7290, 600, 1260, 3960},
+        {toolNote_, "lblToolNote", "", {7290, 600, 1260, 3960},
          "bright.exe has not been found yet. Choose File > Set path for Bright.exe... and pick it before you press Go!.",
          {langentry::toolNotFoundNote}},
     });
@@ -87,39 +97,103 @@ DestinationPage::DestinationPage(TabControl* tabs) : QWidget(tabs)
 
     // Each label is its box's buddy, and a box without a caption of its own
     // is named after the one that stands for it.
-    newNameLabel->setBuddy(newNameBox);
-    outputTypeLabel->setBuddy(outputTypeButtons[0]);
-    inputCaptionLabel->setBuddy(inputSummary);
-    outputCaptionLabel->setBuddy(outputPathLabel);
-    for (QWidget* list : std::initializer_list<QWidget*>{destinationDrives, destinationFolders})
-        texts_.addAccessibleName(list, destinationFrame->title(), {24});
-    texts_.addAccessibleName(newNameBox, newNameLabel->text(), {25});
+    newNameLabel_->setBuddy(newNameBox_);
+    outputTypeLabel_->setBuddy(outputTypeButtons_[0]);
+    inputCaptionLabel_->setBuddy(inputSummary_);
+    outputCaptionLabel_->setBuddy(outputPathLabel_);
+    for (QWidget* list : std::initializer_list<QWidget*>{destinationDrives_, destinationFolders_})
+        texts_.addAccessibleName(list, destinationFrame_->title(), {langentry::destinationFrame});
+    texts_.addAccessibleName(newNameBox_, newNameLabel_->text(), {langentry::newNameLabel});
 
-    outputTypeButtons[0]->setChecked(true);
+    outputTypeButtons_[0]->setChecked(true);
     // The program's families, only bigger and bold: a list of its own
     // would need every fallback again (with "MS Sans Serif" alone, Wine drew
     // the button in a serif font).
-    QFont goFont = goButton->font();
+    QFont goFont = goButton_->font();
     goFont.setPointSize(12);
     goFont.setBold(true);
-    goButton->setFont(goFont);
+    goButton_->setFont(goFont);
     // A double-click is one Go!: its second press would start the same job
     // again, both runs writing the same files.
-    goButton->installEventFilter(this);
-    toolNote->setWordWrap(true);
-    toolNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    toolNote->hide();
-    for (QLabel* bordered : {static_cast<QLabel*>(inputSummary), static_cast<QLabel*>(outputPathLabel)}) {
+    goButton_->installEventFilter(this);
+    toolNote_->setWordWrap(true);
+    toolNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    toolNote_->hide();
+    for (QLabel* bordered : {static_cast<QLabel*>(inputSummary_), static_cast<QLabel*>(outputPathLabel_)}) {
         bordered->setFrameShape(QFrame::Box);
         bordered->setFrameShadow(QFrame::Plain);
         bordered->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         bordered->setWordWrap(true);
     }
+
+    connect(destinationDrives_, &DriveList::changed, this,
+            [this] { moveFolderListToDrive(destinationFolders_, destinationDrives_, messages_); });
+    connect(destinationFolders_, &FolderList::changed, this, [this] {
+        const QString path = destinationFolders_->path();
+        emit outputFolderChanged(path);
+        outputPathLabel_->setText(path);
+    });
+    connect(destinationFolders_, &FolderList::openRefused, this,
+            [this](const QString& reason) { messages_.show(MessageLevel::Error, defaultMessageTitle(), reason); });
+    connect(previousButton_, &QPushButton::clicked, this, &DestinationPage::previousPressed);
+    connect(advancedButton_, &QPushButton::clicked, this, &DestinationPage::advancedPressed);
+    connect(goButton_, &QPushButton::clicked, this, &DestinationPage::goPressed);
+}
+
+void DestinationPage::showStoredState(const LauncherState& state, bool overwrite)
+{
+    originalNameBox_->setChecked(state.useOriginalName == 1);
+    overwriteBox_->setChecked(overwrite);
+    // The drive list follows the stored folder without moving the folder
+    // list itself, so savePath keeps the stored folder even when it lies on
+    // another drive. A folder that no longer exists stays in savePath while
+    // the lists keep showing where they were.
+    showFolderInLists(destinationDrives_, destinationFolders_, state.savePath);
+    outputPathLabel_->setText(state.savePath);
+}
+
+JobChoices DestinationPage::choices() const
+{
+    JobChoices choices;
+    choices.outputType = outputType();
+    choices.newName = newNameBox_->text();
+    choices.useOriginalName = originalNameBox_->isChecked();
+    choices.overwrite = overwriteBox_->isChecked();
+    return choices;
+}
+
+void DestinationPage::useFileMode(FileMode mode)
+{
+    newNameBox_->setEnabled(mode == FileMode::Single);
+    originalNameBox_->setEnabled(mode == FileMode::Single);
+}
+
+void DestinationPage::showInput(const QString& summary) { inputSummary_->setText(summary); }
+
+void DestinationPage::showToolFound(bool found) { toolNote_->setVisible(!found); }
+
+void DestinationPage::showSwitchesInForce(const QString& switches)
+{
+    // The switches chosen under Advanced go into every later job, and nothing
+    // else on the page shows them: the button tells, to the pointer and to
+    // assistive technology, a typed value with markup in it as typed.
+    advancedButton_->setToolTip(plainToolTip(switches));
+    advancedButton_->setAccessibleDescription(switches);
+}
+
+void DestinationPage::putFocusOn(JobConcern concern)
+{
+    switch (concern) {
+    case JobConcern::OutputName: newNameBox_->setFocus(Qt::OtherFocusReason); break;
+    case JobConcern::OutputFolder: destinationFolders_->setFocus(Qt::OtherFocusReason); break;
+    case JobConcern::Switches: advancedButton_->setFocus(Qt::OtherFocusReason); break;
+    default: break;
+    }
 }
 
 bool DestinationPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == goButton && event->type() == QEvent::MouseButtonDblClick)
+    if (watched == goButton_ && event->type() == QEvent::MouseButtonDblClick)
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -128,8 +202,8 @@ OutputType DestinationPage::outputType() const
 {
     // The options are exclusive and one of them is checked from the start,
     // so the loop always finds one.
-    for (std::size_t index = 0; index < outputTypeButtons.size(); ++index) {
-        if (outputTypeButtons[index]->isChecked())
+    for (std::size_t index = 0; index < outputTypeButtons_.size(); ++index) {
+        if (outputTypeButtons_[index]->isChecked())
             return OutputType(index);
     }
     return OutputType::Bmp;

@@ -76,15 +76,15 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
 {
     setObjectName(QStringLiteral("mainMenu"));
     const MenuRow rows[] = {
-        {fileMenu, "mnuFile", "", "&File", {1}},
-        {setPathItem, "mnuPath", "mnuFile", "Set &path for Bright.exe...", {2}},
-        {languagesMenu, "mnuLangSel", "mnuFile", "&Languages", {7}},
+        {fileMenu, "mnuFile", "", "&File", {langentry::fileMenu}},
+        {setPathItem, "mnuPath", "mnuFile", "Set &path for Bright.exe...", {langentry::setPathItem}},
+        {languagesMenu, "mnuLangSel", "mnuFile", "&Languages", {langentry::languagesMenu}},
         {"mnuEmpty", "mnuFile"},
-        {exitItem, "mnuExit", "mnuFile", "E&xit", {3}},
-        {helpMenu, "mnuHelp", "", "&Help", {4}},
-        {howToUseItem, "mnuHow", "mnuHelp", "How to &use?...", {5}},
+        {exitItem, "mnuExit", "mnuFile", "E&xit", {langentry::exitCaption}},
+        {helpMenu, "mnuHelp", "", "&Help", {langentry::helpMenu}},
+        {howToUseItem, "mnuHow", "mnuHelp", "How to &use?...", {langentry::howToUseItem}},
         {"mnuEmpty2", "mnuHelp"},
-        {aboutItem, "mnuAbout", "mnuHelp", QStringLiteral("&About %1...").arg(productName()), {6}},
+        {aboutItem, "mnuAbout", "mnuHelp", QStringLiteral("&About %1...").arg(productName()), {langentry::aboutItem}},
     };
     buildMenus(rows, bar, texts_);
 

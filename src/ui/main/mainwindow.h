@@ -4,14 +4,13 @@
 #include "core/launcherstate.h"
 #include "core/processlauncher.h"
 #include "core/runlist.h"
-#include "lang/languagelocale.h"
+#include "lang/programlanguages.h"
 #include "ui/common/services.h"
 #include "ui/common/windowtexts.h"
 
 #include <QIcon>
 #include <QMainWindow>
 
-#include <map>
 #include <optional>
 
 class QPushButton;
@@ -21,9 +20,7 @@ class QTimer;
 namespace tintwell {
 
 class DestinationPage;
-class DriveList;
 class FileOpenDialog;
-class FolderList;
 class MainMenu;
 class SourcePage;
 class TabControl;
@@ -31,10 +28,11 @@ class ToolOutputWindow;
 
 // The program's main window: a two-page wizard (source, then destination)
 // that turns the user's choices into one command for the conversion tool.
-// The pages and the menu bar build their own controls; this window wires them
-// to the launcher state and opens the other windows. The launcher hands the
-// tool's runs to its run list, which the tool output window shows; that
-// window is built when the first run comes, not at start-up.
+// The pages and the menu bar build their own controls and take their own
+// input; this window wires them to each other and to the launcher state,
+// starts the job and opens the other windows. The launcher hands the tool's
+// runs to its run list, which the tool output window shows; that window is
+// built when the first run comes, not at start-up.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -74,26 +72,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void useSingleFile();
-    void useMultipleFiles();
-    void sourceFileEdited();
-    void sourceFileEntered();
-    void browseForSourceFile();
-    void sourceFolderChanged();
-    void sourceDriveChanged();
-    void inputTypeChosen(InputType type);
     void goToDestination();
     void pageChanged();
-
-    void destinationDriveChanged();
-    void destinationFolderChanged();
-    // Either folder list could not enter the folder the user opened.
-    void folderOpenRefused(const QString& reason);
-    void backToSource();
     void openAdvancedSwitches();
     // Shows the switch string the next jobs will carry on the Advanced button.
     void showSwitchesInForce();
@@ -108,27 +90,14 @@ private:
     void connectControls();
     void startUp();
 
-    void refreshInputSummary();
     void selectPage(int page);
-    void warnNoSingleSource();
-    // Takes the file named in the source box as the input, as Browse would;
-    // otherwise says what is wrong with it. True when the box names the
-    // input now.
-    bool takeTypedSource();
-    // A warning about one box, which then has the focus.
-    void warnAbout(QWidget* box, const QString& text);
     void storeSetting(SettingKey key, const QString& text);
     // Says that a setting was not kept, the first time only in a run.
     void reportStoreFailure(const Failure& failure, bool jobStarted);
-    QString message(int entry) const;
-    JobMessages jobMessages() const;
+    // A message in the current language.
+    QString message(const MessageEntry& entry) const;
     // The destination page's note shows until the tool is found.
     void refreshToolNote();
-    void useSourceFile(const QString& fileName, const QString& fileTitle);
-    // Moves the multiple-file drive, folder and file lists to `folder`.
-    void showSourceFolder(const QString& folder);
-    bool acceptsDroppedFile() const;
-    bool moveFolderListToDrive(FolderList* folders, DriveList* drives);
     void endProgram();
     // Whether Tintwell may end with the tools still running in consoles of
     // their own: the user is asked, and Yes ends them first.
@@ -143,10 +112,7 @@ private:
     Services& services_;
     LauncherState state_;
     QIcon icon_;
-    // The languages of languages.txt with their own names, and Qt's own
-    // texts in the language applied.
-    QList<InstalledLanguage> languages_;
-    QtTranslation qtTranslation_;
+    ProgramLanguages languages_;
     // The texts last applied: a window opened later takes them too.
     std::optional<LangText> appliedTexts_;
     bool ended_ = false;
@@ -156,18 +122,13 @@ private:
     // whether the dialog has closed.
     QString handedOverPath_;
     QTimer* handOverWait_ = nullptr;
-    bool followingSourceFile_ = false;  // the folder list moves to the single source's folder
-    // The window's messages in the current language, by entry; the built-in
-    // English until a language has the entry.
-    std::map<int, QString> messages_;
 
-    WindowTexts texts_;  // the window's own: its Exit button and its dialogs' titles
+    WindowTexts texts_;  // the window's own: its Exit button and the tool dialog's title
     TabControl* pages_ = nullptr;
     SourcePage* source_ = nullptr;
     DestinationPage* destination_ = nullptr;
     MainMenu* menu_ = nullptr;
     QPushButton* exitButton_ = nullptr;
-    FileOpenDialog* sourceFileDialog_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
     // The runs Go! started; the output window shows them.
     RunList runs_;

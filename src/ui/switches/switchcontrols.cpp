@@ -7,10 +7,10 @@ namespace {
 using namespace switchrow;
 
 constexpr SwitchPage pages[] = {
-    {"General options", {29}},
-    {"Masking + transparency", {30}},
-    {"Color sampling", {31}},
-    {"Other", {32}},
+    {"General options", {langentry::generalOptionsPage}},
+    {"Masking + transparency", {langentry::maskingPage}},
+    {"Color sampling", {langentry::colourSamplingPage}},
+    {"Other", {langentry::otherPage}},
 };
 
 // The "R", "G", "B" labels stand just left of their value boxes.
@@ -28,7 +28,7 @@ constexpr SwitchControl switchControls_[] = {
     value(0, "txtBump", 5640, 3360, 735, 285, &C::bumpmapBias),
 
     // Page 1
-    check(1, "chkMasking", 720, 840, 3375, 255, "Use &masking", &C::useMasking, {44}),
+    check(1, "chkMasking", 720, 840, 3375, 255, "Use &masking", &C::useMasking, {langentry::useMasking}),
     switchOption(1, "optPinkmask", 720, 1200, 6135, 255, "forced masking of all &pink (255,0,255) colors"),
     switchOption(1, "optGraymask", 720, 1560, 6135, 255, "forced masking of all gr&ey (128,128,128) colors"),
     switchOption(1, "optColmask", 720, 1920, 4455, 195, "forced masking of all (R,G,B) co&lors"),
@@ -64,7 +64,7 @@ constexpr SwitchControl switchControls_[] = {
     value(2, "txtBins", 6540, 2880, 495, 285, &C::inputColorLimit),
 
     // Page 3
-    heading(3, "lblCluster", 720, 960, "Clustering palette", {33}),
+    heading(3, "lblCluster", 720, 960, "Clustering palette", {langentry::clusteringHeading}),
     switchCheck(3, "chkAuto", 720, 1200, 5055, 195, "&automatic palette combining, unique ones:"),
     value(3, "txtAuto", 7320, 1200, 735, 285, &C::autoCombineCount),
     switchCheck(3, "chkPredepth", 720, 1560, 4935, 195, "color depths for &pre-sampling palette combining"),
@@ -74,17 +74,17 @@ constexpr SwitchControl switchControls_[] = {
     value(3, "txtG3", 6960, 1560, 375, 285, &C::preDepthGreen),
     label(3, "lblB3", 7425, 1560, 240, 285, "&B"),
     value(3, "txtB3", 7680, 1560, 375, 285, &C::preDepthBlue),
-    check(3, "chkError", 720, 1920, 5895, 255, "automatic palette combining, with max allowed &error", &C::combineByError, {60},
+    check(3, "chkError", 720, 1920, 5895, 255, "automatic palette combining, with max allowed &error", &C::combineByError, {langentry::combineByError},
           R::Inert),
     value(3, "txtError", 7320, 1920, 735, 285, &C::maxError, R::Inert),
-    heading(3, "lblSpecial", 720, 2400, "Special palette stuff", {34}),
+    heading(3, "lblSpecial", 720, 2400, "Special palette stuff", {langentry::specialPaletteHeading}),
     switchCheck(3, "chkPalette", 720, 2640, 4935, 195, "force &use of existing palette in bitmap"),
     value(3, "txtPalette", 6360, 2640, 1695, 285, &C::paletteFile),
     button(3, "cmdBrowse", 8040, 2640, 255, 255, "..."),
     switchCheck(3, "chkWritepal", 720, 3000, 4935, 195, "output the palette in a sample color-ra&mp picture"),
     value(3, "txtWritepal", 6360, 3000, 1695, 285, &C::paletteRampFile),
     heading(3, "lblPresets", 720, 3480,
-            "Presets (not recommended). Note! Using these will make void all the other switch selections!", {35}),
+            "Presets (not recommended). Note! Using these will make void all the other switch selections!", {langentry::presetsHeading}),
     switchCheck(3, "chkFast", 720, 3720, 6615, 255, "&Fast (faster but uses less accurate sampling)"),
     switchCheck(3, "chkBest", 720, 4080, 6975, 195, "Bes&t (try more accurate sampling (can be *slow*))"),
     switchCheck(3, "chkPerfect", 720, 4440, 6855, 255, "Perfect (force &lossless RGB (limited-hue pictures only!))"),

@@ -62,7 +62,7 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
     setObjectName(QStringLiteral("frmSwitches"));
     const QString title = QStringLiteral("Advanced Switches");
     setWindowTitle(title);
-    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {10});
+    texts_.addTitle([this](const QString& text) { setWindowTitle(text); }, title, {langentry::advancedButton});
     setFixedSize(twipsSize(9000, 5790));
 
     buildPages(rows);
@@ -73,20 +73,6 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
     findChild<QPushButton*>(QStringLiteral("cmdOk"))->setDefault(true);
-
-    const struct {
-        QString ValueMessages::*text;
-        int entry;
-    } messageRows[] = {
-        {&ValueMessages::range, langentry::switchValueRange},
-        {&ValueMessages::atLeast, langentry::switchValueAtLeast},
-        {&ValueMessages::number, langentry::switchValueNumber},
-        {&ValueMessages::file, langentry::switchFileWithBlank},
-    };
-    for (const auto& row : messageRows) {
-        texts_.add([this, text = row.text](const QString& shown) { valueMessages_.*text = shown; },
-                   valueMessages_.*row.text, {row.entry});
-    }
 
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
@@ -231,7 +217,7 @@ void SwitchesDialog::buildBottomRow()
     const QString seeHelpText = QStringLiteral("See help for more info about switches");
     QLabel* seeHelp = plainLabel(seeHelpText, this);
     seeHelp->setObjectName(QStringLiteral("lblSeeHelp"));
-    texts_.add(seeHelp, seeHelpText, {36});
+    texts_.add(seeHelp, seeHelpText, {langentry::seeHelpNote});
     // 3315 twips wide by the layout, but at 9.75 points the note is wider than
     // that in most fonts: it may use the free room up to the OK button.
     seeHelp->setGeometry(twipsRect(120, 5280, 3315, 240));
@@ -249,7 +235,7 @@ void SwitchesDialog::buildBottomRow()
     auto* cancel = new QPushButton(cancelText, this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(twipsRect(7560, 5280, 1335, 375));
-    texts_.add(cancel, cancelText, {13});
+    texts_.add(cancel, cancelText, {langentry::cancelButton});
     connect(cancel, &QPushButton::clicked, this, &SwitchesDialog::cancelClicked);
 }
 

@@ -44,7 +44,12 @@ public:
     // the system's own unless a test says otherwise.
     void setPathStyle(PathStyle style) { style_ = style; }
 
-    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    // Puts `texts` on the dialog's controls and its value checks' messages.
+    void applyLanguage(const LangText& texts)
+    {
+        texts_.apply(texts);
+        valueMessages_ = valueMessages(texts);
+    }
     const WindowTexts& texts() const { return texts_; }
 
 private slots:
