@@ -264,13 +264,6 @@ QString batchOutputName(const QString& inputName, const QString& outputExtension
     return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
 }
 
-// How many entries of each folder the search for outputs that are links to
-// inputs reads at most: 200,000 names take about 0.2 s on a local disk.
-// Beyond it Go! would stall for seconds (a million take 1.8 s), so a
-// bigger folder gets the folder rule only (the output folder is not the
-// input folder when the types are the same).
-constexpr std::size_t linkScanLimit = 200000;
-
 // The input files of a multiple-file job: every entry of the input folder
 // whose name starts with the prefix and ends with the input extension, in
 // any letter case (as the tool's wildcard takes them on Windows).
@@ -294,13 +287,6 @@ public:
     {
         list();
         return listing_;
-    }
-
-    // Whether the listing holds the whole folder (see linkScanLimit).
-    bool complete()
-    {
-        list();
-        return complete_;
     }
 
     const std::vector<const FolderEntry*>& inputs()
@@ -342,7 +328,9 @@ private:
         if (listed_)
             return;
         listed_ = true;
-        listing_ = folderEntries(folder_, linkScanLimit, &complete_);
+        // Always the whole folder: one link to an input among a million
+        // names writes over it as surely as among ten.
+        listing_ = folderEntries(folder_);
         for (const FolderEntry& entry : listing_) {
             if (matches(entry.name))
                 inputs_.push_back(&entry);
@@ -375,7 +363,6 @@ private:
     QString prefix_;
     QString extension_;
     bool listed_ = false;
-    bool complete_ = true;
     std::vector<FolderEntry> listing_;
     std::vector<const FolderEntry*> inputs_;
     bool identified_ = false;
@@ -397,11 +384,8 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
     // as for a new job, the inputs need not be read at all.
     const bool sameListing = sameFolder(outputFolder, inputs.folder(), style);
     std::vector<FolderEntry> ownListing;
-    bool ownComplete = true;
     if (!sameListing)
-        ownListing = folderEntries(outputFolder, linkScanLimit, &ownComplete);
-    if (!ownComplete)
-        return std::nullopt;
+        ownListing = folderEntries(outputFolder);
     const std::vector<FolderEntry>& listing = sameListing ? inputs.folderListing() : ownListing;
     // Compared without letter case: the folder or the tool may ignore it.
     QHash<QString, const FolderEntry*> existing;
@@ -409,7 +393,7 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
         if (entry.name.endsWith(outputExtension, Qt::CaseInsensitive))
             existing.insert(entry.name.toCaseFolded(), &entry);
     }
-    if (existing.isEmpty() || !inputs.complete())
+    if (existing.isEmpty())
         return std::nullopt;
     const auto outputIdentity = fileIdentity(outputFolder);
     const auto inputIdentity = inputs.folderIdentity();

@@ -398,6 +398,28 @@ TEST(FoldsLetterCase, JudgesByWhatTheOtherSpellingLeadsTo)
     EXPECT_FALSE(foldsLetterCase(pics, QStringLiteral("2024.123")));
 }
 
+// A folder of more names than a quick look would read is no reason to let
+// an output that is a hard link to an input through. Both folders are big
+// here, so that neither may stop short (the other names are symbolic links
+// to a note, quick to make).
+TEST(OutputIdentityInHugeFolders, AHardLinkToAnInputIsFoundAmongAnyNumberOfNames)
+{
+    constexpr int names = 200100;
+    const PictureFolders folders;
+    for (const char* huge : {"out", "pics"}) {
+        const QByteArray prefix = QFile::encodeName(folders.path(huge)) + "/filler ";
+        for (int index = 0; index < names; ++index) {
+            const QByteArray filler = prefix + QByteArray::number(index) + ".txt";
+            ASSERT_EQ(::symlink("notes.txt", filler.constData()), 0) << std::strerror(errno);
+        }
+    }
+    folders.hardLink("pics/Tree.BMP", "out/rock.bmp");
+    const auto refused = refusal(folders.multipleJob("out"), choicesFor(OutputType::Bmp));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->concern, JobConcern::OutputFolder);
+    EXPECT_TRUE(refused->text.contains(folders.path("pics/Tree.BMP"))) << refused->text.toStdString();
+}
+
 // --- Real mounts ----------------------------------------------------------
 //
 // A bind mount and a FAT file system are made in a child process of their
