@@ -180,6 +180,14 @@ SingleInstance::Claim SingleInstance::claim(const QString& path, int waitMs)
         turn_.reset();
         return Claim::First;
     };
+    // In a shared temporary folder another user may have put a listener at
+    // our address before us: it would learn the picture's path, and could
+    // answer so that no window opens at all. Only a Tintwell of this user
+    // is handed anything.
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.uid != ::getuid())
+        return runAlone();
     const QByteArray request = encodeRequest(path);
     qsizetype sent = 0;
     while (sent < request.size()) {
