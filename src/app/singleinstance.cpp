@@ -156,9 +156,15 @@ SingleInstance::Claim SingleInstance::claim(const QString& path, int waitMs)
     const QDeadlineTimer deadline(waitMs);
     // Two starts at once (three pictures opened together) take turns, so
     // that one listens and the others hand over to it.
-    turn_ = std::make_unique<QLockFile>(address_ + QStringLiteral(".lock"));
+    const QString lockFile = address_ + QStringLiteral(".lock");
+    turn_ = std::make_unique<QLockFile>(lockFile);
     turn_->setStaleLockTime(waitMs);
-    if (!turn_->tryLock(remainingMs(deadline)))
+    // A lock file of another user (or a link) in a shared folder is never
+    // given up to us: waiting for it would only delay every start.
+    struct stat lock {};
+    const bool foreign = ::lstat(QFile::encodeName(lockFile).constData(), &lock) == 0 &&
+                         (S_ISLNK(lock.st_mode) || lock.st_uid != ::getuid());
+    if (foreign || !turn_->tryLock(remainingMs(deadline)))
         turn_.reset();
 
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));

@@ -163,6 +163,26 @@ TEST(SingleInstance, AListenerThatNeverAnswersDoesNotKeepAStartFromRunning)
     ::close(mute);
 }
 
+// A link at the place of the lock file that takes turns (put there by
+// another user of a shared folder, say) can never be locked: the start runs
+// at once instead of waiting it out.
+TEST(SingleInstance, ALinkAtTheLockFileDoesNotHoldAStart)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/lock"), address + QStringLiteral(".lock")));
+
+    std::packaged_task<SingleInstance::Claim()> task([&] { return SingleInstance(address).claim(QString(), 60000); });
+    auto claimed = task.get_future();
+    std::thread start(std::move(task));
+    // Bounded far below the minute the start was given.
+    const bool done = claimed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    start.join();
+    EXPECT_TRUE(done) << "the start waited for a lock it could never take";
+    EXPECT_EQ(claimed.get(), SingleInstance::Claim::First);
+}
+
 // In a shared temporary folder another user can be first at the address,
 // with a listener that answers every start as Tintwell does. A start hands
 // that user neither its picture's path nor its window.
