@@ -220,8 +220,10 @@ bool toolIgnoresLetterCase(const LauncherState& state, PathStyle style)
 }
 
 // Whether writing the file `target` would write over the file `input`.
-bool writesOver(const QString& target, const QString& input, bool toolIgnoresCase, PathStyle style)
+bool writesOver(const QString& spelledTarget, const QString& input, bool toolIgnoresCase, PathStyle style)
 {
+    // A tool that ignores letter case finds a folder in any spelling.
+    const QString target = toolIgnoresCase ? pathFoundIgnoringCase(spelledTarget) : spelledTarget;
     const auto inputIdentity = fileIdentity(input);
     // An input that is not there (yet) cannot be destroyed by identity;
     // the names still must not be the same.
@@ -419,9 +421,10 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
 
 // Whether the tool writing the file `target` would write over one of the
 // inputs of a multiple-file job.
-std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& target, bool toolIgnoresCase,
+std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& spelledTarget, bool toolIgnoresCase,
                                              PathStyle style)
 {
+    const QString target = toolIgnoresCase ? pathFoundIgnoringCase(spelledTarget) : spelledTarget;
     if (const auto identity = fileIdentity(target)) {
         if (const auto input = inputs.inputWithIdentity(*identity))
             return input;

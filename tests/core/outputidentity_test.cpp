@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Pcx);
                      },
                      JobConcern::None},
+        // Wine finds the folder pics when the tool is given PICS.
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.brightPath = f.windowsTool();
+                         s.switchString = writepal(f.path("PICS/Tree.BMP"));
+                         c = choicesFor(OutputType::Pcx);
+                     },
+                     JobConcern::Switches,
+                     {"pics/Tree.BMP"}},
+        IdentityCase{"outputThroughAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.brightPath = f.windowsTool();
+                         c = choicesFor(OutputType::Bmp, "../PICS/tree");
+                     },
+                     JobConcern::OutputName},
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForANativeToolRuns",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.switchString = writepal(f.path("PICS/Tree.BMP"));
+                         c = choicesFor(OutputType::Pcx);
+                     },
+                     JobConcern::None},
         IdentityCase{"writepalThroughAHardLink",
                      [](F f, S s, C c) {
                          f.hardLink("pics/Tree.BMP", "out/palette.bmp");
@@ -366,6 +390,15 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Tga);
                      },
                      JobConcern::Switches},
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.multipleJob("out");
+                         s.brightPath = f.windowsTool();
+                         s.switchString = writepal(f.path("PICS/rock.bmp"));
+                         c = choicesFor(OutputType::Tga);
+                     },
+                     JobConcern::Switches,
+                     {"pics/rock.bmp"}},
         IdentityCase{"writepalInOtherCaseForANativeToolRuns",
                      [](F f, S s, C c) {
                          s = f.multipleJob("pics");
