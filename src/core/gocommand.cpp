@@ -307,19 +307,13 @@ public:
         return path((*found)->name);
     }
 
-    // Whether a plain file on the input folder's device with inode number
-    // `inode` (as a listing gives it) may be one of the inputs: the numbers
-    // the listing gave, and those of what the inputs that are links lead to.
+    // Whether a plain file with inode number `inode` (as a listing gives
+    // it) may be one of the inputs: the numbers the listing gave, and those
+    // of what the inputs that are links lead to, on any device.
     bool mayBeInput(quint64 inode)
     {
         identify();
         return inodes_.contains(inode);
-    }
-
-    std::optional<FileIdentity> folderIdentity()
-    {
-        identify();
-        return folderIdentity_;
     }
 
     QString path(const QString& name) const { return QDir(folder_).filePath(name); }
@@ -397,21 +391,19 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
     }
     if (existing.isEmpty())
         return std::nullopt;
-    const auto outputIdentity = fileIdentity(outputFolder);
-    const auto inputIdentity = inputs.folderIdentity();
-    const bool sameDevice = outputIdentity && inputIdentity && outputIdentity->device == inputIdentity->device;
     const QDir folder(outputFolder);
     for (const FolderEntry* input : inputs.inputs()) {
         const auto found = existing.constFind(batchOutputName(input->name, outputExtension).toCaseFolded());
         if (found == existing.cend())
             continue;
         const FolderEntry& entry = **found;
-        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 &&
-            (!sameDevice || !inputs.mayBeInput(entry.inode)))
+        // An input may be a link to a plain output of one name, also on
+        // another device than the input folder's.
+        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 && !inputs.mayBeInput(entry.inode))
             continue;
         const QString path = folder.filePath(entry.name);
         const auto status = entryStatus(path);
-        if (!status || (!status->isLink && status->names < 2))
+        if (!status)
             continue;
         if (const auto linked = inputs.inputWithIdentity(status->identity))
             return std::pair(path, *linked);

@@ -343,6 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Bmp);
                      },
                      JobConcern::OutputFolder},
+        // The picture lies in the output folder, the input folder holds a
+        // link to it: its output is the picture itself.
+        IdentityCase{"inputIsALinkToAPlainOutput",
+                     [](F f, S s, C c) {
+                         f.write(QStringLiteral("out/stone.bmp"), "BM stone");
+                         f.symlink("../out/stone.bmp", "pics/stone.bmp");
+                         s = f.multipleJob("out");
+                         c = choicesFor(OutputType::Bmp);
+                     },
+                     JobConcern::OutputFolder,
+                     {"out/stone.bmp", "pics/stone.bmp"}},
         IdentityCase{"copiesInTheOutputFolderRun",
                      [](F f, S s, C c) {
                          f.write(QStringLiteral("out/Tree.bmp"), "BM tree");
@@ -429,6 +440,28 @@ TEST(FoldsLetterCase, JudgesByWhatTheOtherSpellingLeadsTo)
     EXPECT_TRUE(foldsLetterCase(pics, QStringLiteral("rock.bmp")));
     folders.write(QStringLiteral("pics/2024.123"), "x");
     EXPECT_FALSE(foldsLetterCase(pics, QStringLiteral("2024.123")));
+}
+
+// The same with the output folder on another file system than the input
+// folder (a tmpfs): the input that is a link leads across.
+TEST(OutputIdentityAcrossDevices, AnInputThatIsALinkToAnOutputOnAnotherDeviceIsRefused)
+{
+    const PictureFolders folders;
+    QTemporaryDir other(QStringLiteral("/dev/shm/tintwell-identity-XXXXXX"));
+    const auto here = fileIdentity(folders.path("pics"));
+    const auto there = fileIdentity(other.path());
+    if (!other.isValid() || !here || !there || here->device == there->device)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    QFile picture(QDir(other.path()).filePath(QStringLiteral("stone.bmp")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("BM stone");
+    picture.close();
+    ASSERT_TRUE(QFile::link(picture.fileName(), folders.path("pics/stone.bmp")));
+    LauncherState state = folders.multipleJob("out");
+    state.savePath = other.path();
+    const auto refused = refusal(state, choicesFor(OutputType::Bmp));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->concern, JobConcern::OutputFolder);
 }
 
 // A folder of more names than a quick look would read is no reason to let
