@@ -448,6 +448,10 @@ TEST(CodePageCarries, OnlyWhatComesBackUnchanged)
         {QStringLiteral("\u6771\u4eac.bmp"), 932, true},
         {QStringLiteral("\u6771\u4eac.bmp"), 1252, false},
         {QStringLiteral("\U0001F600.bmp"), 65001, true},
+        // A code page this Qt has no converter for vouches for ASCII only.
+        {QStringLiteral("tree one.bmp"), 59999, true},
+        {QStringLiteral("\u03a9mega.bmp"), 59999, false},
+        {QStringLiteral("\u00e9t\u00e9.bmp"), 59999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.codePage));
