@@ -156,9 +156,15 @@ SingleInstance::Claim SingleInstance::claim(const QString& path, int waitMs)
     const QDeadlineTimer deadline(waitMs);
     // Two starts at once (three pictures opened together) take turns, so
     // that one listens and the others hand over to it.
-    turn_ = std::make_unique<QLockFile>(address_ + QStringLiteral(".lock"));
+    const QString lockFile = address_ + QStringLiteral(".lock");
+    turn_ = std::make_unique<QLockFile>(lockFile);
     turn_->setStaleLockTime(waitMs);
-    if (!turn_->tryLock(remainingMs(deadline)))
+    // A lock file of another user (or a link) in a shared folder is never
+    // given up to us: waiting for it would only delay every start.
+    struct stat lock {};
+    const bool foreign = ::lstat(QFile::encodeName(lockFile).constData(), &lock) == 0 &&
+                         (S_ISLNK(lock.st_mode) || lock.st_uid != ::getuid());
+    if (foreign || !turn_->tryLock(remainingMs(deadline)))
         turn_.reset();
 
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -180,6 +186,14 @@ SingleInstance::Claim SingleInstance::claim(const QString& path, int waitMs)
         turn_.reset();
         return Claim::First;
     };
+    // In a shared temporary folder another user may have put a listener at
+    // our address before us: it would learn the picture's path, and could
+    // answer so that no window opens at all. Only a Tintwell of this user
+    // is handed anything.
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.uid != ::getuid())
+        return runAlone();
     const QByteArray request = encodeRequest(path);
     qsizetype sent = 0;
     while (sent < request.size()) {

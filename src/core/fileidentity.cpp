@@ -247,6 +247,44 @@ bool foldsLetterCase(const QString& folder, const QString& existingName)
     return !folderEntryNames(folder).contains(other);
 }
 
+QString pathFoundIgnoringCase(const QString& path)
+{
+    const QFileInfo given(path);
+    const QString folder = QDir::cleanPath(given.absolutePath());
+    if (path.isEmpty() || QFileInfo(folder).isDir())
+        return path;
+    // Down from the root, the folders that are there as spelled kept as
+    // they are; Windows itself finds them so, and a fileIdentity() of the
+    // result then says what the program would reach.
+    QString found;
+    const QStringList names = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    const qsizetype root = folder.indexOf(QLatin1Char('/'));
+    found = root > 0 ? folder.left(root) : QString();  // a drive, if any
+    for (; at < names.size(); ++at) {
+        if (root > 0 && at == 0)
+            continue;
+        const QString spelled = found + QLatin1Char('/') + names.at(at);
+        if (QFileInfo(spelled).isDir()) {
+            found = spelled;
+            continue;
+        }
+        const QString above = found.isEmpty() ? QStringLiteral("/") : found;
+        QString other;
+        for (const FolderEntry& entry : folderEntries(above)) {
+            if (entry.name.compare(names.at(at), Qt::CaseInsensitive) == 0 &&
+                QFileInfo(joined(above, entry.name)).isDir()) {
+                other = entry.name;
+                break;
+            }
+        }
+        if (other.isEmpty())
+            return path;  // nothing there in any case: the program finds nothing either
+        found += QLatin1Char('/') + other;
+    }
+    return joined(found.isEmpty() ? QStringLiteral("/") : found, given.fileName());
+}
+
 }  // namespace tintwell
 
 namespace tintwell {

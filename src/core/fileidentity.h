@@ -41,6 +41,12 @@ std::optional<EntryStatus> entryStatus(const QString& path);
 // letter that has another case.
 bool foldsLetterCase(const QString& folder, const QString& existingName);
 
+// `path` as a program that ignores letter case finds it, as a Windows
+// program does under Wine on any file system: each folder on the way that
+// is not there as spelled is the entry of that name in another letter case
+// in the folder above, where there is one. The last name is left as it is.
+QString pathFoundIgnoringCase(const QString& path);
+
 // One entry of a folder as the listing itself gives it, without looking at
 // the file: its name, the inode number the folder records for it (0 where
 // the system gives none) and whether it is a symbolic link.

@@ -245,8 +245,10 @@ bool toolIgnoresLetterCase(const LauncherState& state, PathStyle style)
 }
 
 // Whether writing the file `target` would write over the file `input`.
-bool writesOver(const QString& target, const QString& input, bool toolIgnoresCase, PathStyle style)
+bool writesOver(const QString& spelledTarget, const QString& input, bool toolIgnoresCase, PathStyle style)
 {
+    // A tool that ignores letter case finds a folder in any spelling.
+    const QString target = toolIgnoresCase ? pathFoundIgnoringCase(spelledTarget) : spelledTarget;
     const auto inputIdentity = fileIdentity(input);
     // An input that is not there (yet) cannot be destroyed by identity;
     // the names still must not be the same.
@@ -289,13 +291,6 @@ QString batchOutputName(const QString& inputName, const QString& outputExtension
     return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
 }
 
-// How many entries of each folder the search for outputs that are links to
-// inputs reads at most: 200,000 names take about 0.2 s on a local disk.
-// Beyond it Go! would stall for seconds (a million take 1.8 s), so a
-// bigger folder gets the folder rule only (the output folder is not the
-// input folder when the types are the same).
-constexpr std::size_t linkScanLimit = 200000;
-
 // The input files of a multiple-file job: every entry of the input folder
 // whose name starts with the prefix and ends with the input extension, in
 // any letter case (as the tool's wildcard takes them on Windows).
@@ -321,13 +316,6 @@ public:
         return listing_;
     }
 
-    // Whether the listing holds the whole folder (see linkScanLimit).
-    bool complete()
-    {
-        list();
-        return complete_;
-    }
-
     const std::vector<const FolderEntry*>& inputs()
     {
         list();
@@ -344,19 +332,13 @@ public:
         return path((*found)->name);
     }
 
-    // Whether a plain file on the input folder's device with inode number
-    // `inode` (as a listing gives it) may be one of the inputs: the numbers
-    // the listing gave, and those of what the inputs that are links lead to.
+    // Whether a plain file with inode number `inode` (as a listing gives
+    // it) may be one of the inputs: the numbers the listing gave, and those
+    // of what the inputs that are links lead to, on any device.
     bool mayBeInput(quint64 inode)
     {
         identify();
         return inodes_.contains(inode);
-    }
-
-    std::optional<FileIdentity> folderIdentity()
-    {
-        identify();
-        return folderIdentity_;
     }
 
     QString path(const QString& name) const { return QDir(folder_).filePath(name); }
@@ -367,7 +349,9 @@ private:
         if (listed_)
             return;
         listed_ = true;
-        listing_ = folderEntries(folder_, linkScanLimit, &complete_);
+        // Always the whole folder: one link to an input among a million
+        // names writes over it as surely as among ten.
+        listing_ = folderEntries(folder_);
         for (const FolderEntry& entry : listing_) {
             if (matches(entry.name))
                 inputs_.push_back(&entry);
@@ -400,7 +384,6 @@ private:
     QString prefix_;
     QString extension_;
     bool listed_ = false;
-    bool complete_ = true;
     std::vector<FolderEntry> listing_;
     std::vector<const FolderEntry*> inputs_;
     bool identified_ = false;
@@ -422,11 +405,8 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
     // as for a new job, the inputs need not be read at all.
     const bool sameListing = sameFolder(outputFolder, inputs.folder(), style);
     std::vector<FolderEntry> ownListing;
-    bool ownComplete = true;
     if (!sameListing)
-        ownListing = folderEntries(outputFolder, linkScanLimit, &ownComplete);
-    if (!ownComplete)
-        return std::nullopt;
+        ownListing = folderEntries(outputFolder);
     const std::vector<FolderEntry>& listing = sameListing ? inputs.folderListing() : ownListing;
     // Compared without letter case: the folder or the tool may ignore it.
     QHash<QString, const FolderEntry*> existing;
@@ -434,23 +414,21 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
         if (entry.name.endsWith(outputExtension, Qt::CaseInsensitive))
             existing.insert(entry.name.toCaseFolded(), &entry);
     }
-    if (existing.isEmpty() || !inputs.complete())
+    if (existing.isEmpty())
         return std::nullopt;
-    const auto outputIdentity = fileIdentity(outputFolder);
-    const auto inputIdentity = inputs.folderIdentity();
-    const bool sameDevice = outputIdentity && inputIdentity && outputIdentity->device == inputIdentity->device;
     const QDir folder(outputFolder);
     for (const FolderEntry* input : inputs.inputs()) {
         const auto found = existing.constFind(batchOutputName(input->name, outputExtension).toCaseFolded());
         if (found == existing.cend())
             continue;
         const FolderEntry& entry = **found;
-        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 &&
-            (!sameDevice || !inputs.mayBeInput(entry.inode)))
+        // An input may be a link to a plain output of one name, also on
+        // another device than the input folder's.
+        if (entry.kind == FolderEntry::Kind::Other && entry.inode != 0 && !inputs.mayBeInput(entry.inode))
             continue;
         const QString path = folder.filePath(entry.name);
         const auto status = entryStatus(path);
-        if (!status || (!status->isLink && status->names < 2))
+        if (!status)
             continue;
         if (const auto linked = inputs.inputWithIdentity(status->identity))
             return std::pair(path, *linked);
@@ -460,9 +438,10 @@ std::optional<std::pair<QString, QString>> outputLinkedToInput(BatchInputs& inpu
 
 // Whether the tool writing the file `target` would write over one of the
 // inputs of a multiple-file job.
-std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& target, bool toolIgnoresCase,
+std::optional<QString> batchInputWrittenOver(BatchInputs& inputs, const QString& spelledTarget, bool toolIgnoresCase,
                                              PathStyle style)
 {
+    const QString target = toolIgnoresCase ? pathFoundIgnoringCase(spelledTarget) : spelledTarget;
     if (const auto identity = fileIdentity(target)) {
         if (const auto input = inputs.inputWithIdentity(*identity))
             return input;

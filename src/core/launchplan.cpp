@@ -133,10 +133,12 @@ LaunchPlan planPosixLaunch(const ToolJob& job, const WineSetup& wine)
         QString lostName;
         plan.arguments = QStringList{tool.path} + job.arguments([&](const QString& path) {
             // Every file and folder the tool gets: what it reads, what it
-            // writes, and the folders on the way to each.
-            if (lostName.isEmpty() && !codePageCarries(path, wine.codePage))
+            // writes, and the folders on the way to each, as the tool gets
+            // them (a drive's letter stands for the folder it leads to).
+            const QString windows = windowsPathInWine(path, prefix);
+            if (lostName.isEmpty() && !codePageCarries(windows, wine.codePage))
                 lostName = path;
-            return windowsPathInWine(path, prefix);
+            return windows;
         });
         if (!lostName.isEmpty())
             return refuse(refusal::nameOutsideWineCodePage(lostName, wine.codePage));

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -226,8 +227,10 @@ bool codePageCarries(const QString& text, unsigned codePage)
         return true;
     QStringEncoder encoder(codePageEncoding(codePage).constData());
     QStringDecoder decoder(codePageEncoding(codePage).constData());
+    // Without a converter (a Qt built without ICU, a code page it lacks)
+    // only ASCII is sure to reach the tool as it is.
     if (!encoder.isValid() || !decoder.isValid())
-        return true;
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     // There and back: a converter that falls back to a look-alike, or to a
     // question mark, gives another text than it was given.
     const QByteArray bytes = encoder.encode(text);

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,13 @@
 #include <cstring>
 #include <future>
 #include <thread>
+#include <utility>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -154,6 +161,106 @@ TEST(SingleInstance, AListenerThatNeverAnswersDoesNotKeepAStartFromRunning)
 
     EXPECT_EQ(claimFromAnotherStart(address, QStringLiteral("/tmp/a.bmp"), 500), SingleInstance::Claim::First);
     ::close(mute);
+}
+
+// A link at the place of the lock file that takes turns (put there by
+// another user of a shared folder, say) can never be locked: the start runs
+// at once instead of waiting it out.
+TEST(SingleInstance, ALinkAtTheLockFileDoesNotHoldAStart)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/lock"), address + QStringLiteral(".lock")));
+
+    std::packaged_task<SingleInstance::Claim()> task([&] { return SingleInstance(address).claim(QString(), 60000); });
+    auto claimed = task.get_future();
+    std::thread start(std::move(task));
+    // Bounded far below the minute the start was given.
+    const bool done = claimed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    start.join();
+    EXPECT_TRUE(done) << "the start waited for a lock it could never take";
+    EXPECT_EQ(claimed.get(), SingleInstance::Claim::First);
+}
+
+// In a shared temporary folder another user can be first at the address,
+// with a listener that answers every start as Tintwell does. A start hands
+// that user neither its picture's path nor its window.
+TEST(SingleInstance, AListenerOfAnotherUserIsHandedNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to listen as another user";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 01777), 0);
+    const QString address = QDir(scratch.path()).filePath(QStringLiteral("session.socket"));
+    int heard[2];
+    ASSERT_EQ(::pipe(heard), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        // Plain system calls only, as user "nobody".
+        ::close(heard[0]);
+        ::close(ready[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(1);
+        sockaddr_un name{};
+        name.sun_family = AF_UNIX;
+        const QByteArray file = QFile::encodeName(address);
+        std::memcpy(name.sun_path, file.constData(), size_t(file.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::umask(0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&name), sizeof name) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(2);
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            const int start = ::accept(fd, nullptr, nullptr);
+            if (start < 0)
+                ::_exit(3);
+            (void)!::send(start, "ok\n", 3, MSG_NOSIGNAL);
+            // Until the start hangs up, or a second after it went quiet.
+            const timeval patience{1, 0};
+            ::setsockopt(start, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+            char buffer[256];
+            ssize_t got;
+            while ((got = ::recv(start, buffer, sizeof buffer, 0)) > 0)
+                (void)!::write(heard[1], buffer, size_t(got));
+            ::close(start);
+        }
+    }
+    ::close(heard[1]);
+    ::close(ready[1]);
+    bool ended = false;
+    const auto endOther = [&] {
+        if (std::exchange(ended, true))
+            return;
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    };
+    const auto cleanUp = qScopeGuard([&] {
+        endOther();
+        ::close(heard[0]);
+    });
+    char started = 0;
+    ASSERT_EQ(::read(ready[0], &started, 1), 1) << "the other user's listener did not start";
+    ::close(ready[0]);
+    struct stat made {};
+    ASSERT_EQ(::lstat(QFile::encodeName(address).constData(), &made), 0);
+    ASSERT_EQ(made.st_uid, 65534u);
+
+    SingleInstance start(address);
+    EXPECT_EQ(start.claim(QStringLiteral("/home/ana/private/tree.bmp"), 2000), SingleInstance::Claim::First);
+    // Whatever reached the other user is in the pipe once it has read the
+    // start to its end.
+    QThread::msleep(300);
+    endOther();
+    ::fcntl(heard[0], F_SETFL, O_NONBLOCK);
+    QByteArray got;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(heard[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    EXPECT_FALSE(got.contains("tree.bmp")) << got.toStdString();
 }
 
 TEST(SingleInstance, TheAddressIsTheUsersOwnAndFollowsTheDisplayAndTheSettingsFolder)

@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Pcx);
                      },
                      JobConcern::None},
+        // Wine finds the folder pics when the tool is given PICS.
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.brightPath = f.windowsTool();
+                         s.switchString = writepal(f.path("PICS/Tree.BMP"));
+                         c = choicesFor(OutputType::Pcx);
+                     },
+                     JobConcern::Switches,
+                     {"pics/Tree.BMP"}},
+        IdentityCase{"outputThroughAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.brightPath = f.windowsTool();
+                         c = choicesFor(OutputType::Bmp, "../PICS/tree");
+                     },
+                     JobConcern::OutputName},
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForANativeToolRuns",
+                     [](F f, S s, C c) {
+                         s = f.singleJob("out");
+                         s.switchString = writepal(f.path("PICS/Tree.BMP"));
+                         c = choicesFor(OutputType::Pcx);
+                     },
+                     JobConcern::None},
         IdentityCase{"writepalThroughAHardLink",
                      [](F f, S s, C c) {
                          f.hardLink("pics/Tree.BMP", "out/palette.bmp");
@@ -319,6 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Bmp);
                      },
                      JobConcern::OutputFolder},
+        // The picture lies in the output folder, the input folder holds a
+        // link to it: its output is the picture itself.
+        IdentityCase{"inputIsALinkToAPlainOutput",
+                     [](F f, S s, C c) {
+                         f.write(QStringLiteral("out/stone.bmp"), "BM stone");
+                         f.symlink("../out/stone.bmp", "pics/stone.bmp");
+                         s = f.multipleJob("out");
+                         c = choicesFor(OutputType::Bmp);
+                     },
+                     JobConcern::OutputFolder,
+                     {"out/stone.bmp", "pics/stone.bmp"}},
         IdentityCase{"copiesInTheOutputFolderRun",
                      [](F f, S s, C c) {
                          f.write(QStringLiteral("out/Tree.bmp"), "BM tree");
@@ -366,6 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
                          c = choicesFor(OutputType::Tga);
                      },
                      JobConcern::Switches},
+        IdentityCase{"writepalInAFolderSpelledInOtherCaseForAWindowsTool",
+                     [](F f, S s, C c) {
+                         s = f.multipleJob("out");
+                         s.brightPath = f.windowsTool();
+                         s.switchString = writepal(f.path("PICS/rock.bmp"));
+                         c = choicesFor(OutputType::Tga);
+                     },
+                     JobConcern::Switches,
+                     {"pics/rock.bmp"}},
         IdentityCase{"writepalInOtherCaseForANativeToolRuns",
                      [](F f, S s, C c) {
                          s = f.multipleJob("pics");
@@ -396,6 +440,50 @@ TEST(FoldsLetterCase, JudgesByWhatTheOtherSpellingLeadsTo)
     EXPECT_TRUE(foldsLetterCase(pics, QStringLiteral("rock.bmp")));
     folders.write(QStringLiteral("pics/2024.123"), "x");
     EXPECT_FALSE(foldsLetterCase(pics, QStringLiteral("2024.123")));
+}
+
+// The same with the output folder on another file system than the input
+// folder (a tmpfs): the input that is a link leads across.
+TEST(OutputIdentityAcrossDevices, AnInputThatIsALinkToAnOutputOnAnotherDeviceIsRefused)
+{
+    const PictureFolders folders;
+    QTemporaryDir other(QStringLiteral("/dev/shm/tintwell-identity-XXXXXX"));
+    const auto here = fileIdentity(folders.path("pics"));
+    const auto there = fileIdentity(other.path());
+    if (!other.isValid() || !here || !there || here->device == there->device)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    QFile picture(QDir(other.path()).filePath(QStringLiteral("stone.bmp")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("BM stone");
+    picture.close();
+    ASSERT_TRUE(QFile::link(picture.fileName(), folders.path("pics/stone.bmp")));
+    LauncherState state = folders.multipleJob("out");
+    state.savePath = other.path();
+    const auto refused = refusal(state, choicesFor(OutputType::Bmp));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->concern, JobConcern::OutputFolder);
+}
+
+// A folder of more names than a quick look would read is no reason to let
+// an output that is a hard link to an input through. Both folders are big
+// here, so that neither may stop short (the other names are symbolic links
+// to a note, quick to make).
+TEST(OutputIdentityInHugeFolders, AHardLinkToAnInputIsFoundAmongAnyNumberOfNames)
+{
+    constexpr int names = 200100;
+    const PictureFolders folders;
+    for (const char* huge : {"out", "pics"}) {
+        const QByteArray prefix = QFile::encodeName(folders.path(huge)) + "/filler ";
+        for (int index = 0; index < names; ++index) {
+            const QByteArray filler = prefix + QByteArray::number(index) + ".txt";
+            ASSERT_EQ(::symlink("notes.txt", filler.constData()), 0) << std::strerror(errno);
+        }
+    }
+    folders.hardLink("pics/Tree.BMP", "out/rock.bmp");
+    const auto refused = refusal(folders.multipleJob("out"), choicesFor(OutputType::Bmp));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->concern, JobConcern::OutputFolder);
+    EXPECT_TRUE(refused->text.contains(folders.path("pics/Tree.BMP"))) << refused->text.toStdString();
 }
 
 // --- Real mounts ----------------------------------------------------------

@@ -350,6 +350,42 @@ TEST(SpoolFolder, LeftoversOfAKilledProgramGoAndALiveOnesStay)
     EXPECT_EQ(SpoolFolder::removeLeftovers(dir.path()).folders, 0);
 }
 
+// What only looks like a leftover stays: a link named like one (to a killed
+// program's folder elsewhere), and, where the test may make one, a killed
+// program's folder that belongs to another user.
+TEST(SpoolFolder, LeftoversAreOnlyThisUsersOwnFolders)
+{
+    QTemporaryDir base;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(base.isValid() && elsewhere.isValid());
+    const auto killedHolder = [](const QString& in) {
+        QProcess holder;
+        holder.start(QStringLiteral(TINTWELL_SPOOL_HOLDER), {in, QStringLiteral("300")});
+        if (!holder.waitForStarted(10000) || !holder.waitForReadyRead(10000))
+            return QString();
+        const QString folder = QString::fromLocal8Bit(holder.readLine().trimmed());
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        holder.waitForFinished(10000);
+        return folder;
+    };
+    const QString linkedTo = killedHolder(elsewhere.path());
+    ASSERT_FALSE(linkedTo.isEmpty());
+    ASSERT_TRUE(QFile::link(linkedTo, base.filePath(QStringLiteral("tintwell-spool-1-linked"))));
+    QString foreign;
+    if (::geteuid() == 0) {
+        foreign = killedHolder(base.path());
+        ASSERT_FALSE(foreign.isEmpty());
+        for (const QString& path : QStringList{foreign} + filesIn(foreign))
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0) << path.toStdString();
+    }
+
+    EXPECT_EQ(SpoolFolder::removeLeftovers(base.path()).folders, 0);
+    EXPECT_EQ(filesIn(linkedTo).size(), 2);
+    if (!foreign.isEmpty()) {
+        EXPECT_EQ(filesIn(foreign).size(), 2);
+    }
+}
+
 #endif
 
 // A save copies the bytes as they were when it was asked for; the end of

@@ -429,6 +429,22 @@ TEST(PlanPosixLaunch, APathTheWineCodePageLacksIsRefusedByName)
             EXPECT_EQ(plan.refusal, refusal::nameOutsideWineCodePage(c.refusedPath, c.codePage));
         }
     }
+
+    // What the tool gets of a folder reached through a drive of its own is
+    // the drive's letter: the characters of where the drive leads play no
+    // part, and the job runs.
+    const QString card = env.path(QStringLiteral("\u03a9card"));
+    QDir().mkpath(card);
+    QDir().mkpath(env.path(QStringLiteral("prefix/dosdevices")));
+    ASSERT_TRUE(QFile::link(card, env.path(QStringLiteral("prefix/dosdevices/d:"))));
+    ToolJob job = posixPictureJob();
+    job.toolSetting = env.path(QStringLiteral("tools"));
+    job.outputFolder = card;
+    WineSetup wine{QStringLiteral("/usr/bin/wine"), false, env.path(QStringLiteral("prefix")), {}};
+    wine.codePage = 1252;
+    const LaunchPlan plan = planPosixLaunch(job, wine);
+    EXPECT_EQ(plan.outcome, LaunchPlan::Outcome::Run) << plan.refusal.toStdString();
+    EXPECT_TRUE(plan.arguments.contains(QStringLiteral("D:\\small.pcx"))) << plan.arguments.join(u' ').toStdString();
 }
 
 TEST(CodePageCarries, OnlyWhatComesBackUnchanged)
@@ -448,6 +464,10 @@ TEST(CodePageCarries, OnlyWhatComesBackUnchanged)
         {QStringLiteral("\u6771\u4eac.bmp"), 932, true},
         {QStringLiteral("\u6771\u4eac.bmp"), 1252, false},
         {QStringLiteral("\U0001F600.bmp"), 65001, true},
+        // A code page this Qt has no converter for vouches for ASCII only.
+        {QStringLiteral("tree one.bmp"), 59999, true},
+        {QStringLiteral("\u03a9mega.bmp"), 59999, false},
+        {QStringLiteral("\u00e9t\u00e9.bmp"), 59999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.codePage));
