@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string_view>
 
 namespace tintwell {
 namespace {
@@ -134,7 +133,8 @@ TEST(AboutDialog, ControlsSitAtTheirPlaces)
     const int extra = titleExtra(window);
     for (const Place& p : places) {
         QWidget* widget = control<QWidget>(window, p.name);
-        const int shift = p.top > 240 && p.left >= 840 - 720 && std::string_view(p.name) != "Image1" ? extra : 0;
+        // Everything that starts below the title's top moves with it.
+        const int shift = p.top > 240 ? extra : 0;
         if (p.width > 0)
             EXPECT_EQ(widget->geometry(), twipsRect(p.left, p.top, p.width, p.height).translated(0, shift)) << p.name;
         else
@@ -150,8 +150,8 @@ TEST(AboutDialog, ControlsSitAtTheirPlaces)
     // The etched separator: two one-pixel lines, one right below the other.
     const QFrame* shadow = control<QFrame>(window, "Line1");
     const QFrame* light = control<QFrame>(window, "Line2");
-    EXPECT_EQ(shadow->geometry(), QRect(twips(120), twips(2385), twips(6000) - twips(120), 1));
-    EXPECT_EQ(light->geometry(), QRect(twips(120), twips(2400), twips(6000) - twips(120), 1));
+    EXPECT_EQ(shadow->geometry(), QRect(twips(120), twips(2385) + extra, twips(6000) - twips(120), 1));
+    EXPECT_EQ(light->geometry(), QRect(twips(120), twips(2400) + extra, twips(6000) - twips(120), 1));
     EXPECT_NE(shadow->palette().color(shadow->backgroundRole()), light->palette().color(light->backgroundRole()));
 
     EXPECT_FALSE(control<QLabel>(window, "Image1")->pixmap().isNull());
