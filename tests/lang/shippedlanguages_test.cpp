@@ -77,10 +77,13 @@ TEST(ShippedLanguages, DocumentsNameEveryOne)
         {TINTWELL_WINDOWS_README, [](const QString& language) { return language + QStringLiteral(".txt"); }},
         {TINTWELL_MAN_PAGE, [](const QString& language) { return language + QStringLiteral(".txt"); }},
         {TINTWELL_METAINFO, [](const QString& language) { return language; }},
+        // Written by hand: its Languages section names each file.
+        {TINTWELL_README, [](const QString& language) { return QLatin1Char('`') + language + QStringLiteral(".txt`"); }},
     };
     for (const Document& document : documents) {
         const QString path = QString::fromUtf8(document.path);
-        if (!QFile::exists(path) && QString::fromUtf8(document.path) != QLatin1String(TINTWELL_WINDOWS_README))
+        if (!QFile::exists(path) && QString::fromUtf8(document.path) != QLatin1String(TINTWELL_WINDOWS_README) &&
+            QString::fromUtf8(document.path) != QLatin1String(TINTWELL_README))
             continue;  // not made on this platform
         SCOPED_TRACE(document.path);
         const QString text = readAll(path);
