@@ -21,6 +21,25 @@ struct ExpectedLine {
     bool ended;
 };
 
+// Writes `writes` into a run whose lines break at 16 characters and checks
+// that it keeps exactly `lines`.
+void expectLines(const std::vector<Write>& writes, const std::vector<ExpectedLine>& lines)
+{
+    OutputLimits limits;
+    limits.lineChars = 16;
+    RunOutput output(limits);
+    for (const Write& write : writes)
+        output.append(QString::fromUtf8(write.text), write.channel);
+    ASSERT_EQ(output.endLine() - output.firstLine(), qint64(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RunOutput::Line& line = output.line(output.firstLine() + qint64(i));
+        EXPECT_EQ(line.text, QString::fromUtf8(lines[i].text));
+        EXPECT_EQ(line.channel, lines[i].channel);
+        EXPECT_EQ(line.ended, lines[i].ended);
+    }
+}
+
 // Lines as a view shows them.
 TEST(RunOutput, LinesStreamsColoursAndControlsAsShown)
 {
@@ -47,19 +66,7 @@ TEST(RunOutput, LinesStreamsColoursAndControlsAsShown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OutputLimits limits;
-        limits.lineChars = 16;
-        RunOutput output(limits);
-        for (const Write& write : c.writes)
-            output.append(QString::fromUtf8(write.text), write.channel);
-        ASSERT_EQ(output.endLine() - output.firstLine(), qint64(c.lines.size()));
-        for (size_t i = 0; i < c.lines.size(); ++i) {
-            SCOPED_TRACE(i);
-            const RunOutput::Line& line = output.line(output.firstLine() + qint64(i));
-            EXPECT_EQ(line.text, QString::fromUtf8(c.lines[i].text));
-            EXPECT_EQ(line.channel, c.lines[i].channel);
-            EXPECT_EQ(line.ended, c.lines[i].ended);
-        }
+        expectLines(c.writes, c.lines);
     }
 }
 
@@ -136,19 +143,7 @@ TEST(RunOutput, TerminalControlsEditTheOpenLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OutputLimits limits;
-        limits.lineChars = 16;
-        RunOutput output(limits);
-        for (const Write& write : c.writes)
-            output.append(QString::fromUtf8(write.text), write.channel);
-        ASSERT_EQ(output.endLine() - output.firstLine(), qint64(c.lines.size()));
-        for (size_t i = 0; i < c.lines.size(); ++i) {
-            SCOPED_TRACE(i);
-            const RunOutput::Line& line = output.line(output.firstLine() + qint64(i));
-            EXPECT_EQ(line.text, QString::fromUtf8(c.lines[i].text));
-            EXPECT_EQ(line.channel, c.lines[i].channel);
-            EXPECT_EQ(line.ended, c.lines[i].ended);
-        }
+        expectLines(c.writes, c.lines);
     }
 }
 

@@ -26,18 +26,6 @@
 namespace tintwell {
 namespace {
 
-// Runs the event loop until `ready`, at most `timeoutMs`.
-bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!ready()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 QByteArray contents(const QString& path)
 {
@@ -93,9 +81,9 @@ TEST(SpoolFile, ARunKeepsExactlyTheBytesTheToolWroteAndNothingOfOurs)
     run.setSpoolFolder(folder);
     ASSERT_FALSE(run.start());
     EXPECT_TRUE(run.spool().isOpen());
-    ASSERT_TRUE(waitUntil([&] { return run.spool().size() > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return run.spool().size() > 0; }));
     run.addNote(QStringLiteral("a note of the program's"));
-    ASSERT_TRUE(waitUntil([&] { return run.text(OutputChannel::Errors).contains(QStringLiteral("err")); }));
+    ASSERT_TRUE(test::waitUntil([&] { return run.text(OutputChannel::Errors).contains(QStringLiteral("err")); }));
     ASSERT_TRUE(run.sendInput(QStringLiteral("yes")));
     ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
 

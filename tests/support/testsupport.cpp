@@ -2,6 +2,7 @@
 
 #include "core/toolfile.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -35,6 +36,18 @@
 #endif
 
 namespace tintwell::test {
+
+bool waitUntil(const std::function<bool()>& ready, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release)
 {

@@ -49,6 +49,10 @@ inline void PrintTo(const SwitchString& switches, std::ostream* out)
 
 namespace tintwell::test {
 
+// Runs the event loop until `ready` holds, at most `timeoutMs`; whether it
+// holds. The bound only keeps a hang from stalling the suite.
+bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000);
+
 // Runs `work` on a thread of its own and waits up to `timeoutMs` for it, so
 // that a call that blocks fails its test instead of stalling the suite.
 // Returns whether it finished in time. When it did not, `release` is called

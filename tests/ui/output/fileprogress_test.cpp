@@ -3,10 +3,11 @@
 
 #include "core/tooljob.h"
 
+#include "testsupport.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,16 +18,6 @@
 namespace tintwell::test {
 namespace {
 
-// Runs the event loop until `ready` holds or `timeoutMs` have gone; whether
-// it holds.
-bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return ready();
-}
 
 // k of N for the files of a multiple-file job, counted on the folders as
 // the job leaves them: outputs the tool wrote before the first look count

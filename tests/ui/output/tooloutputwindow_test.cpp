@@ -44,16 +44,6 @@
 namespace tintwell::test {
 namespace {
 
-// Runs the event loop until `ready` holds or `timeoutMs` have gone; whether
-// it holds.
-bool waitUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return ready();
-}
 
 // A tip as the user reads it: its text, whatever markup carries it.
 QString shownTip(const QString& tip) { return QTextDocumentFragment::fromHtml(tip).toPlainText(); }
