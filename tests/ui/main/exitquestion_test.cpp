@@ -10,6 +10,10 @@ namespace {
 
 class ExitQuestionTest : public MainWindowTest {
 protected:
+    // The window lets go of this launcher as it closes, so it goes first:
+    // the base's members outlive this one's.
+    ~ExitQuestionTest() override { window.reset(); }
+
     MainWindow& startWith(int running)
     {
         launcher.running = running;
