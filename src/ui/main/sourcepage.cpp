@@ -213,8 +213,13 @@ SourcePage::SourceTaken SourcePage::takeSource()
 
 void SourcePage::warnNoSingleSource()
 {
-    warnAbout(sourceFileBox_, languageText(state_.languageTexts, langentry::noSingleSource) + QStringLiteral("\r< ") +
-                                  sourceFileBox_->text() + QStringLiteral(" >"));
+    // The box's text in brackets says what was taken for no source; an empty
+    // box gets no empty brackets.
+    const QString typed = sourceFileBox_->text();
+    QString text = languageText(state_.languageTexts, langentry::noSingleSource);
+    if (!typed.isEmpty())
+        text += QStringLiteral("\r< ") + typed + QStringLiteral(" >");
+    warnAbout(sourceFileBox_, text);
 }
 
 bool SourcePage::takeTypedSource()

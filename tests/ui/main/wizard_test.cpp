@@ -454,7 +454,8 @@ TEST_F(MainWindowTest, EmptySingleSourceSendsTheUserBackToTheSourcePage)
     for (const auto& message : env.messages.messages) {
         EXPECT_EQ(message.level, MessageLevel::Warning);
         EXPECT_EQ(message.title, productName());
-        EXPECT_EQ(message.text, window->state().languageTexts.entry(66) + QStringLiteral("\r<  >"));
+        // Without a name there is nothing to show in brackets.
+        EXPECT_EQ(message.text, window->state().languageTexts.entry(66));
     }
     EXPECT_FALSE(window->state().languageTexts.entry(66).isEmpty());
 }
