@@ -339,6 +339,24 @@ TEST_F(QSettingsStoreTest, ASectionWithALongerNameHidesNoKey)
     EXPECT_EQ(test::FileSnapshot::taken(iniFile()).bytes, QByteArray("[Paths]\nloadPath=/new\n[Paths\\a]\ny=1\n"));
 }
 
+// The settings write fuzz target's corpus, the inputs that once found a
+// fault among them, through the same check.
+TEST_F(QSettingsStoreTest, SettingsWriteCorpusReplays)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_SETTINGS_WRITE_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    quint64 counter = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile input(corpus.filePath(name));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const test::SettingsWriteCase c = test::decodeSettingsWriteCase(input.readAll(), dir.path(), counter);
+        const std::optional<QString> fault = test::checkSettingsWrite(c, dir.path(), counter);
+        EXPECT_FALSE(fault.has_value()) << fault.value_or(QString()).toStdString();
+    }
+}
+
 // Values of one length stored one after another, faster than the clock
 // moves: each is what a fresh store reads next, though Qt takes a file of
 // the same size and time for one it has read already.
