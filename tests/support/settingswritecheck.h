@@ -3,8 +3,10 @@
 // One write to a settings file checked against QSettings, shared by the
 // settings write fuzz target and the test that replays its corpus.
 //
-// The input: byte 0 picks the address, byte 1 is the length of the value,
-// then the value (UTF-8), then, for an address of its own, one byte of
+// The input: byte 0 picks the address (0-5 one of the program's keys, 6-159
+// a key the file holds, 160-191 a name QSettings treats in its own way,
+// 192-255 one given in the input), byte 1 is the length of the value, then
+// the value (UTF-8), then, for an address given in the input, one byte of
 // length and "section/key" (UTF-8); the rest is the file. After the store
 // writes the value:
 //   - a fresh QSettings reads exactly that value under the address;
