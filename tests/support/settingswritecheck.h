@@ -254,11 +254,14 @@ inline std::optional<QString> checkSettingsWrite(const SettingsWriteCase& c, con
     const IniRead after = readIni(folder, written, counter);
     if (after.status != QSettings::NoError && before.status == QSettings::NoError)
         return QStringLiteral("QSettings finds the written file damaged");
-    // The key as QSettings names it: no empty parts.
-    const QString target =
-        (c.section + QLatin1Char('/') + c.key).split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+    // Keys as QSettings looks them up: no empty parts. A file may hold a key
+    // such as "Paths/savePath/", whose lookup is the written one's.
+    const auto lookedUp = [](const QString& key) {
+        return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+    };
+    const QString target = lookedUp(c.section + QLatin1Char('/') + c.key);
     for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
-        if (it.key() == target)
+        if (lookedUp(it.key()) == target)
             continue;
         if (!after.values.contains(it.key()))
             return QStringLiteral("key %1 is gone").arg(it.key());
@@ -267,7 +270,7 @@ inline std::optional<QString> checkSettingsWrite(const SettingsWriteCase& c, con
                 .arg(it.key(), it.value(), after.values.value(it.key()));
     }
     for (auto it = after.values.cbegin(); it != after.values.cend(); ++it) {
-        if (!before.values.contains(it.key()) && it.key() != target)
+        if (!before.values.contains(it.key()) && lookedUp(it.key()) != target)
             return QStringLiteral("key %1 appeared").arg(it.key());
     }
     return changedOutsideOneValue(c.file, written);
