@@ -148,6 +148,32 @@ inline IniRead readIni(const QString& folder, const QByteArray& bytes, quint64& 
 
 inline bool isLineBreak(char ch) { return ch == '\n' || ch == '\r'; }
 
+// The start of the line that holds `position`, lines split as an INI file's
+// are: quotes and a backslash carry a line over its breaks, and ';' outside
+// quotes starts a comment up to the next break.
+inline qsizetype logicalLineStart(const QByteArray& data, qsizetype position)
+{
+    qsizetype start = 0;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < position; ++i) {
+        const char ch = data.at(i);
+        if (ch == '\\') {
+            ++i;
+            if (i + 1 < data.size() && isLineBreak(data.at(i)) && isLineBreak(data.at(i + 1)) &&
+                data.at(i) != data.at(i + 1))
+                ++i;
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && isLineBreak(ch)) {
+            start = i + 1;
+        } else if (!inQuotes && ch == ';') {
+            while (i + 1 < position && !isLineBreak(data.at(i + 1)))
+                ++i;
+        }
+    }
+    return start;
+}
+
 // Where the bytes differ must be one value's bytes (after an '=' on a line
 // that is no comment and no section, up to no line break and no comment
 // that ends that line) or lines added where a line ends.
@@ -172,11 +198,9 @@ inline std::optional<QString> changedOutsideOneValue(const QByteArray& before, c
             return QStringLiteral("a line split at %1").arg(prefix);
         }
     }
-    qsizetype lineStart = prefix;
-    while (lineStart > 0 && !isLineBreak(before.at(lineStart - 1)))
-        --lineStart;
+    const qsizetype lineStart = logicalLineStart(before, prefix);
     qsizetype first = lineStart;
-    while (first < prefix && (before.at(first) == ' ' || before.at(first) == '\t'))
+    while (first < prefix && (before.at(first) == ' ' || before.at(first) == '\t' || isLineBreak(before.at(first))))
         ++first;
     if (first < n && (before.at(first) == ';' || before.at(first) == '['))
         return QStringLiteral("a comment or section line changed at %1").arg(prefix);
