@@ -4,9 +4,12 @@
 # (default 600 seconds, target languagefile). The targets:
 #   languagefile  the language file reader and the language list's line rule
 #   settings      the settings file as the start-up reads it (loadState)
+#   settingswrite one value written into a settings file, checked against
+#                 what QSettings reads before and after
 #   helpfile      the help file reader and what the help window shows of it
 # Each starts from its checked-in corpus, which the normal tests replay
-# (tests/lang/corpus, tests/core/corpus, tests/ui/help/corpus); new inputs go
+# (tests/lang/corpus, tests/core/corpus, tests/core/settingswrite-corpus,
+# tests/ui/help/corpus); new inputs go
 # to fuzz-work/<target>/corpus, crashes to fuzz-work/<target>/artifacts. Copy
 # an input worth keeping into the checked-in corpus.
 set -euo pipefail
@@ -23,8 +26,9 @@ jobs="${TINTWELL_FUZZ_BUILD_JOBS:-$(nproc)}"
 case "$target" in
   languagefile) corpus="$root/tests/lang/corpus"; max_len=16384 ;;
   settings) corpus="$root/tests/core/corpus"; max_len=4096 ;;
+  settingswrite) corpus="$root/tests/core/settingswrite-corpus"; max_len=4096 ;;
   helpfile) corpus="$root/tests/ui/help/corpus"; max_len=65536 ;;
-  *) echo "unknown fuzz target '$target' (languagefile, settings or helpfile)" >&2; exit 2 ;;
+  *) echo "unknown fuzz target '$target' (languagefile, settings, settingswrite or helpfile)" >&2; exit 2 ;;
 esac
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -57,7 +61,7 @@ fi
 # never touches such room, but AddressSanitizer marks all of it up front (a
 # 20 GiB claim costs it 2.5 GiB and 9 s), so a single request above 1 GiB is
 # refused as a smaller machine would refuse it.
-if [ "$target" = settings ]; then
+if [ "$target" = settings ] || [ "$target" = settingswrite ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
   fi

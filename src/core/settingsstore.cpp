@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QVariant>
 
@@ -175,7 +176,9 @@ QByteArray iniValue(QString text)
             result += char(ch);
             break;
         default:
-            if (ch <= 0x1F) {
+            // QSettings reads the text between escapes with a decoder that
+            // drops a byte order mark at its start.
+            if (ch <= 0x1F || ch == 0xFEFF) {
                 result += "\\x" + QByteArray::number(uint(ch), 16);
                 escapeNextIfDigit = true;
             } else {
@@ -191,7 +194,61 @@ QByteArray iniValue(QString text)
     return result;
 }
 
-bool isIniSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; }
+// The blanks QSettings skips at the start of a line: not form feed nor
+// vertical tab, which start a line of their own there.
+bool isIniSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+// A section or key name as QSettings reads it: UTF-8 with "%XX" and "%UXXXX"
+// escapes, and a backslash for a slash.
+QString iniName(QByteArrayView raw)
+{
+    const QString decoded = QString::fromUtf8(raw);
+    QString result;
+    qsizetype i = 0;
+    while (i < decoded.size()) {
+        const QChar ch = decoded.at(i);
+        if (ch == u'\\') {
+            result += u'/';
+            ++i;
+            continue;
+        }
+        if (ch != u'%' || i == decoded.size() - 1) {
+            result += ch;
+            ++i;
+            continue;
+        }
+        qsizetype first = i + 1;
+        qsizetype digits = 2;
+        if (decoded.at(first) == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        int code = 0;
+        if (first + digits <= decoded.size())
+            code = QStringView(decoded).sliced(first, digits).toInt(&ok, 16);
+        if (!ok) {
+            result += u'%';
+            ++i;
+            continue;
+        }
+        result += QChar(char16_t(code));
+        i = first + digits;
+    }
+    return result;
+}
+
+// The name QSettings gives the keys under a section line's name: none for
+// "[General]" in any letter case (the keys outside any section), the rest
+// of "[%General]".
+QString iniSectionName(QByteArrayView raw)
+{
+    if (raw.compare("general", Qt::CaseInsensitive) == 0)
+        return {};
+    if (raw.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(raw.sliced(1));
+    return iniName(raw);
+}
 
 // One logical line of an INI file as QSettings reads it: a comment starts
 // with ';', a quoted part and a backslash carry it over line ends.
@@ -199,6 +256,10 @@ struct IniLine {
     qsizetype start = 0;
     qsizetype end = 0;     // exclusive
     qsizetype equals = -1;
+    bool openQuote = false;      // ends inside quotes
+    bool danglingEscape = false; // ends with a backslash that escapes nothing yet
+    char escapedBreak = 0;       // ends with a backslash and one line break, which
+                                 // the other line break would join
 };
 
 bool nextIniLine(const QByteArray& data, qsizetype& position, IniLine& line)
@@ -206,6 +267,8 @@ bool nextIniLine(const QByteArray& data, qsizetype& position, IniLine& line)
     const qsizetype size = data.size();
     bool inQuotes = false;
     line.equals = -1;
+    line.danglingEscape = false;
+    line.escapedBreak = 0;
     line.start = position;
     while (line.start < size && isIniSpace(data.at(line.start)))
         ++line.start;
@@ -223,12 +286,15 @@ bool nextIniLine(const QByteArray& data, qsizetype& position, IniLine& line)
                 break;
             }
         } else if (ch == '\\') {
+            line.danglingEscape = i == size;
             if (i < size) {
                 const char escaped = data.at(i++);
                 if (i < size) {
                     const char after = data.at(i);
                     if ((escaped == '\n' && after == '\r') || (escaped == '\r' && after == '\n'))
                         ++i;
+                } else if (escaped == '\n' || escaped == '\r') {
+                    line.escapedBreak = escaped;
                 }
             }
         } else if (ch == '"') {
@@ -248,27 +314,53 @@ bool nextIniLine(const QByteArray& data, qsizetype& position, IniLine& line)
     }
     position = i;
     line.end = i;
+    line.openQuote = inQuotes;
     return line.end > line.start;
+}
+
+// Whether QSettings skips a UTF-8 byte order mark at the start of an INI
+// file, as newer versions do (older ones read it as part of the first
+// line). Asked of QSettings itself, once, for a file that starts with one.
+bool qsettingsSkipsByteOrderMark()
+{
+    static const bool skips = [] {
+        QTemporaryFile probe(QDir::tempPath() + QStringLiteral("/Tintwell-probe-XXXXXX.ini"));
+        if (!probe.open() || probe.write("\xef\xbb\xbf[a]\nb=c\n") < 0 || !probe.flush())
+            return false;
+        return QSettings(probe.fileName(), QSettings::IniFormat).value(QStringLiteral("a/b")).isValid();
+    }();
+    return skips;
+}
+
+// The end of the physical line that `position` is on: a comment after a
+// value or a section name stays on its line.
+qsizetype physicalLineEnd(const QByteArray& data, qsizetype position)
+{
+    while (position < data.size() && data.at(position) != '\n' && data.at(position) != '\r')
+        ++position;
+    return position;
 }
 
 // Puts `value` under [section] as `key`: over the value of the key's last
 // line there (the one QSettings takes), else after the section's last
-// line, else in a new section at the end. Every other byte stays.
+// line, else in a new section at the end. Names are compared as QSettings
+// reads them. Every other byte stays.
 void putIniValue(QByteArray& data, const QString& section, const QString& key, const QByteArray& value)
 {
-    const QByteArray sectionName = iniKey(section);
-    const QByteArray keyName = iniKey(key);
     qsizetype valueStart = -1, valueEnd = -1;  // the key's last value
     qsizetype sectionEnd = -1;                 // after the section's last line
     bool inSection = false;
-    qsizetype position = 0;
+    qsizetype position = data.startsWith("\xef\xbb\xbf") && qsettingsSkipsByteOrderMark() ? 3 : 0;
     IniLine line;
+    IniLine last;
     while (nextIniLine(data, position, line)) {
+        last = line;
         if (data.at(line.start) == '[') {
             qsizetype close = data.indexOf(']', line.start);
             if (close < 0 || close >= line.end)
                 close = line.end;
-            inSection = data.mid(line.start + 1, close - line.start - 1).trimmed() == sectionName;
+            inSection = iniSectionName(QByteArrayView(data).sliced(line.start + 1, close - line.start - 1).trimmed()) ==
+                        section;
             if (inSection)
                 sectionEnd = line.end;
             continue;
@@ -276,7 +368,8 @@ void putIniValue(QByteArray& data, const QString& section, const QString& key, c
         if (!inSection)
             continue;
         sectionEnd = line.end;
-        if (line.equals >= 0 && data.mid(line.start, line.equals - line.start).trimmed() == keyName) {
+        if (line.equals >= 0 &&
+            iniName(QByteArrayView(data).sliced(line.start, line.equals - line.start).trimmed()) == key) {
             // The blanks around the value are the writer's layout, and stay.
             valueStart = line.equals + 1;
             valueEnd = line.end;
@@ -287,12 +380,31 @@ void putIniValue(QByteArray& data, const QString& section, const QString& key, c
                 --valueEnd;
         }
     }
-    const QByteArray lineEnd = data.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     if (valueStart >= 0) {
         data.replace(valueStart, valueEnd - valueStart, value);
         return;
     }
-    const QByteArray entry = keyName + '=' + value;
+    const QByteArray lineEnd = data.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (sectionEnd >= 0)
+        sectionEnd = physicalLineEnd(data, sectionEnd);
+    // A last line left open (an unclosed quote, a backslash at the very
+    // end) would take in whatever follows it: it is closed first, in a way
+    // that keeps its value.
+    if ((sectionEnd < 0 || sectionEnd == data.size()) && last.end == data.size()) {
+        bool quoteOpen = last.openQuote;
+        if (last.danglingEscape) {
+            data += lineEnd;  // an escaped line break, which the value skips
+        } else if (last.escapedBreak) {
+            // Anything but the other line break keeps it a break of its own.
+            data += quoteOpen ? '"' : last.escapedBreak;
+            quoteOpen = false;
+        }
+        if (quoteOpen)
+            data += '"';
+        if (sectionEnd >= 0)
+            sectionEnd = data.size();
+    }
+    const QByteArray entry = iniKey(key) + '=' + value;
     if (sectionEnd >= 0) {
         data.insert(sectionEnd, lineEnd + entry);
         return;
@@ -301,6 +413,10 @@ void putIniValue(QByteArray& data, const QString& section, const QString& key, c
         data += lineEnd;
     if (!data.isEmpty())
         data += lineEnd;
+    QByteArray sectionName = iniKey(section);
+    // "[General]" would hold the keys outside any section.
+    if (sectionName.compare("general", Qt::CaseInsensitive) == 0)
+        sectionName.prepend('%');
     data += '[' + sectionName + ']' + lineEnd + entry + lineEnd;
 }
 
@@ -324,10 +440,18 @@ std::unique_ptr<QSettings> QSettingsStore::open() const
     return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
 }
 
+// Every section is parsed at once, which also finds every damaged line.
+// QSettings parses a section only when a key is looked up, and then only the
+// one whose name sorts last before the key's: with a "[Paths\a]" in the
+// file, "Paths/loadPath" is looked for in that section alone, and missed.
+static void parseAll(QSettings& settings) { settings.allKeys(); }
+
 QSettings& QSettingsStore::reader() const
 {
-    if (!reader_)
+    if (!reader_) {
         reader_ = open();
+        parseAll(*reader_);
+    }
     return *reader_;
 }
 
@@ -390,6 +514,7 @@ std::optional<Failure> QSettingsStore::writeAll(const std::vector<StoredValue>& 
     // (a sync writes nothing it has not changed), so a value another
     // Tintwell stored meanwhile is not taken for ours.
     reader().sync();
+    parseAll(reader());
     std::vector<StoredValue> changed;
     for (const StoredValue& value : values) {
         if (!reader().contains(keyPath(value.section, value.key)) ||

@@ -66,9 +66,11 @@ public:
 // elsewhere. Every read goes through one QSettings object, which reads the
 // file once. A write to the registry goes through a fresh one. A write to
 // the INI file changes only the lines of the values it stores and keeps
-// every other byte: QSettings would write the whole file anew from what it
-// understood of it, which turns bytes that are not UTF-8 in other values
-// into U+FFFD and drops comments.
+// every other byte (but for a closing quote or line break given to a last
+// line left open, which would take in what is added after it): QSettings
+// would write the whole file anew from what it understood of it, which
+// turns bytes that are not UTF-8 in other values into U+FFFD and drops
+// comments.
 class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();                                  // the user's real store

@@ -1,5 +1,6 @@
 #include "core/settingsstore.h"
 
+#include "settingswritecheck.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,111 @@ TEST_F(QSettingsStoreTest, AWriteKeepsEveryOtherByteOfTheFile)
         EXPECT_EQ(reader.read(QStringLiteral("Paths"), QStringLiteral("brightPath"), {}), strange);
         EXPECT_EQ(reader.read(QStringLiteral("Other"), QStringLiteral("note"), {}), other);
         EXPECT_EQ(reader.read(QStringLiteral("Other"), QStringLiteral("OrigName"), {}), QStringLiteral("7"));
+    }
+}
+
+// Files whose layout once led a write astray: the value was stored where
+// QSettings does not look, another value changed, or a line was split. Each
+// write gives exactly these bytes, and the general check (the value reads
+// back, the other keys read as before, only one value's bytes or a line
+// added differ) holds.
+TEST_F(QSettingsStoreTest, AWriteFindsTheLineQSettingsReadsAndKeepsTheRest)
+{
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* section;
+        const char* key;
+        QString value;
+        QByteArray expected;
+    } cases[] = {
+        // QSettings takes "[General]" in any letter case for the keys
+        // outside any section; a section of that name is "[%General]".
+        {"sectionNamedGeneral", "[General]\nx=1\n", "General", "x", QStringLiteral("v"),
+         "[General]\nx=1\n\n[%General]\nx=v\n"},
+        // Names are compared as QSettings reads them, escapes undone; the
+        // last line of the key wins, in whichever spelling.
+        {"escapedNames", "[Paths]\nloadPath=/a\n[Pa%74hs]\nload%50ath=/b\n", "Paths", "loadPath",
+         QStringLiteral("/new"), "[Paths]\nloadPath=/a\n[Pa%74hs]\nload%50ath=/new\n"},
+        // A comment after the section's last line stays on that line.
+        {"commentAfterAValue", "[Paths]\nsavePath=/s ; note\n[Lang]\n", "Paths", "loadPath",
+         QStringLiteral("/new"), "[Paths]\nsavePath=/s ; note\nloadPath=/new\n[Lang]\n"},
+        {"commentAfterTheSectionName", "[Paths] ; mine", "Paths", "loadPath", QStringLiteral("/new"),
+         "[Paths] ; mine\nloadPath=/new"},
+        // A quote left open at the end would take in the lines added after
+        // it; closed, it reads as before.
+        {"openQuoteAtTheEndNewSection", "[Paths]\nsavePath=\"/s", "Lang", "Language", QStringLiteral("German"),
+         "[Paths]\nsavePath=\"/s\"\n\n[Lang]\nLanguage=German\n"},
+        {"openQuoteAtTheEndSameSection", "[Paths]\nsavePath=\"/s", "Paths", "loadPath", QStringLiteral("/new"),
+         "[Paths]\nsavePath=\"/s\"\nloadPath=/new"},
+        // So would a backslash at the very end, or a backslash and one line
+        // break that the next line break would join.
+        {"backslashAtTheEnd", "[Paths]\nsavePath=/s\\", "Paths", "loadPath", QStringLiteral("/new"),
+         "[Paths]\nsavePath=/s\\\n\nloadPath=/new"},
+        {"backslashAndCarriageReturnAtTheEnd", "[Paths]\rsavePath=/s\\\r", "Lang", "Language",
+         QStringLiteral("German"), "[Paths]\rsavePath=/s\\\r\r\n[Lang]\nLanguage=German\n"},
+        // A form feed or vertical tab is no blank before a section name:
+        // QSettings reads that line as a key outside any section.
+        {"verticalTabBeforeASection", "\v[Paths]=x\nloadPath=/a\n", "Paths", "loadPath", QStringLiteral("/new"),
+         "\v[Paths]=x\nloadPath=/a\n\n[Paths]\nloadPath=/new\n"},
+        // QSettings drops a byte order mark at the start of a value's text.
+        {"byteOrderMarkInTheValue", "", "Paths", "loadPath", QStringLiteral("\uFEFF/pics"),
+         "[Paths]\nloadPath=\\xfeff/pics\n"},
+    };
+    quint64 counter = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(iniFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.file);
+        }
+        const QString section = QString::fromLatin1(c.section), key = QString::fromLatin1(c.key);
+        ASSERT_FALSE(QSettingsStore(iniFile()).write(section, key, c.value));
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.expected);
+
+        const std::optional<QString> fault =
+            test::checkSettingsWrite({section, key, c.value, c.file}, dir.path(), counter);
+        EXPECT_FALSE(fault.has_value()) << fault.value_or(QString()).toStdString();
+    }
+}
+
+// A section named with the start of another's name and a slash hides the
+// other's later keys from QSettings's own lookup; the store still reads and
+// writes them.
+TEST_F(QSettingsStoreTest, ASectionWithALongerNameHidesNoKey)
+{
+    {
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Paths]\nloadPath=/old\n[Paths\\a]\ny=1\n");
+    }
+    QSettingsStore store(iniFile());
+    EXPECT_EQ(store.read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("absent")),
+              QStringLiteral("/old"));
+    ASSERT_FALSE(store.write(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("/new")));
+    EXPECT_EQ(QSettingsStore(iniFile()).read(QStringLiteral("Paths"), QStringLiteral("loadPath"), QStringLiteral("absent")),
+              QStringLiteral("/new"));
+    EXPECT_EQ(test::FileSnapshot::taken(iniFile()).bytes, QByteArray("[Paths]\nloadPath=/new\n[Paths\\a]\ny=1\n"));
+}
+
+// The settings write fuzz target's corpus, the inputs that once found a
+// fault among them, through the same check.
+TEST_F(QSettingsStoreTest, SettingsWriteCorpusReplays)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_SETTINGS_WRITE_CORPUS_DIR));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    quint64 counter = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile input(corpus.filePath(name));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const test::SettingsWriteCase c = test::decodeSettingsWriteCase(input.readAll(), dir.path(), counter);
+        const std::optional<QString> fault = test::checkSettingsWrite(c, dir.path(), counter);
+        EXPECT_FALSE(fault.has_value()) << fault.value_or(QString()).toStdString();
     }
 }
 
