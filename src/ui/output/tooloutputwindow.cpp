@@ -441,6 +441,9 @@ void ToolOutputWindow::runEnded(ToolRun* run)
 void ToolOutputWindow::present()
 {
     runList->setCurrentRow(runList->count() - 1);
+    // A tool that asks gets its answer where the user types next.
+    if (ToolRun* run = shownRun(); run && run->inputOpen())
+        inputLine->setFocus(Qt::OtherFocusReason);
     if (!placed_ && parentWidget()) {
         // The first time beside the wizard, which the next job needs; after
         // that wherever the user left it. Before it is shown the window has
@@ -642,6 +645,17 @@ QString ToolOutputWindow::spoolProblemText(const SpoolProblem& problem) const
 }
 
 void ToolOutputWindow::closeClicked() { close(); }
+
+void ToolOutputWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window as Close does, wherever the focus is: the
+    // answer line and the lists leave the key to their window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void ToolOutputWindow::inputEntered()
 {

@@ -347,6 +347,36 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
 // line, and the answer reaches the tool with its line end, echoed among the
 // output. Ctrl+D then gives it the end of its input, and once the run has
 // ended the line takes no more.
+// When a run starts, the keyboard is in the answer line: a "y" typed at
+// once reaches the tool. Escape then closes the window as Close does,
+// wherever the focus is, and the run goes on.
+TEST_F(ToolOutputTest, TheAnswerLineHasTheFocusAndEscapeClosesTheWindow)
+{
+    start();
+    pickScriptTool("printf 'Overwrite (y/n)? '\nread answer\necho \"answer=[$answer]\"\nsleep 30\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == output()->inputLine; }))
+        << "the focus is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("answer=[y]")); })) << shownOutput().toStdString();
+
+    for (QWidget* focus : {static_cast<QWidget*>(output()->inputLine), static_cast<QWidget*>(output()->runList)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        output()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(output()));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(output()->isVisible());
+    }
+    EXPECT_TRUE(run->isRunning()) << "closing the window ends no run";
+    run->stop();
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+}
+
 TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
 {
     start();
