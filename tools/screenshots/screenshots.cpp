@@ -23,6 +23,7 @@
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
+#include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "ui/output/tooloutputwindow.h"
 
@@ -128,15 +129,15 @@ tintwell::ToolRun* startSingleFileJob(tintwell::MainWindow& window, FixedPicker&
         QTest::mouseClick(next, Qt::LeftButton);
     if (auto* box = find<QLineEdit>(&window, "txtName"))
         box->setText(name);
-    const int runs = output->runCount();
+    const int runs = output->runs().count();
     if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
         QTest::mouseClick(reduce, Qt::LeftButton);
-    if (output->runCount() == runs) {
+    if (output->runs().count() == runs) {
         std::fprintf(stderr, "Go! started no run of %s\n", qPrintable(window.state().brightPath));
         failed = true;
         return nullptr;
     }
-    return output->run(runs);
+    return output->runs().at(runs);
 }
 
 // Two Go!s with the stand-in tool, the second with a picture that is not
@@ -209,15 +210,15 @@ void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, co
         QTest::mouseClick(next, Qt::LeftButton);
     if (auto* pcx = find<QAbstractButton>(&window, "optType3"))
         pcx->click();
-    const int runs = output->runCount();
+    const int runs = output->runs().count();
     if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
         QTest::mouseClick(reduce, Qt::LeftButton);
-    if (output->runCount() == runs) {
+    if (output->runs().count() == runs) {
         std::fprintf(stderr, "Go! started no multiple-file run\n");
         failed = true;
         return;
     }
-    tintwell::ToolRun* run = output->run(runs);
+    tintwell::ToolRun* run = output->runs().at(runs);
     // Two of the three files done, the third being read.
     if (!QTest::qWaitFor([output] { return output->progressLabel->isVisible() &&
                                            output->progressLabel->text().startsWith(QLatin1String("2 ")); },
@@ -307,6 +308,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     PrintedMessages messages;
     FixedPicker picker(QDir(pictures).filePath(QStringLiteral("tree.bmp")));
     tintwell::Services services{tintwell::programFolder(), store, launcher, messages, picker};
+    services.userDataFolder = tintwell::userDataFolder();
     const QString suffix = QString::fromLatin1(shots.suffix);
     auto named = [&](const char* base) { return QStringLiteral("screenshot-%1%2.png").arg(QLatin1String(base), suffix); };
 

@@ -18,6 +18,17 @@ constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
 
 }  // namespace
 
+QRect PathLabel::textRoom() const
+{
+    // Where QLabel itself puts the text of a framed, top-left label: inside
+    // the margin, and half an "x" in from the frame at the left and top.
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2 : 0);
+    room.setLeft(room.left() + inset);
+    room.setTop(room.top() + inset);
+    return room;
+}
+
 PathLabel::PathLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
@@ -25,7 +36,7 @@ PathLabel::PathLabel(QWidget* parent) : QLabel(parent)
 
 bool PathLabel::fits(const QString& text) const
 {
-    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QRect room = textRoom();
     if (room.width() <= 0 || room.height() <= 0)
         return true;
     const QRect needed = fontMetrics().boundingRect(room, textFlags, text);
@@ -71,7 +82,7 @@ void PathLabel::paintEvent(QPaintEvent* event)
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QRect room = textRoom();
     style()->drawItemText(&painter, room, textFlags, option.palette, isEnabled(), shown, foregroundRole());
 }
 

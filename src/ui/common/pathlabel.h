@@ -24,6 +24,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QRect textRoom() const;
     bool fits(const QString& text) const;
 };
 
