@@ -143,6 +143,18 @@ public:
 
 void printMemory(const char* when) { std::printf("  %s: resident %.1f MiB, peak %.1f MiB\n", when, residentMegabytes(), ownPeakMegabytes()); }
 
+// Stops the run and runs the event loop until it has ended (at most 20 s);
+// how long that took, in milliseconds.
+double stopAndWait(ToolRun& run)
+{
+    QElapsedTimer clock;
+    clock.start();
+    run.stop();
+    while (!run.end() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return msSince(clock);
+}
+
 int flood(int seconds)
 {
     Bench bench;
@@ -154,12 +166,8 @@ int flood(int seconds)
     std::printf("flood (`yes`) for %d s: longest stall %.1f ms\n", seconds, stall);
     printMemory("after the flood");
     bench.probe_.reset();
-    QElapsedTimer clock;
-    clock.start();
-    run->stop();
-    while (!run->end() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("  Stop: ended after %.0f ms, longest stall %.1f ms\n", msSince(clock), bench.probe_.longestMs());
+    const double stopMs = stopAndWait(*run);
+    std::printf("  Stop: ended after %.0f ms, longest stall %.1f ms\n", stopMs, bench.probe_.longestMs());
     runEventLoopFor(1000);
     printMemory("1 s after Stop");
     return 0;
@@ -289,11 +297,7 @@ int separators(int seconds)
     printShownLines(bench.window_, run->output());
     printMemory("after the flood");
     bench.probe_.reset();
-    QElapsedTimer clock;
-    clock.start();
-    run->stop();
-    while (!run->end() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stopAndWait(*run);
     runEventLoopFor(1000);
     std::printf("  Stop: longest stall %.1f ms\n", bench.probe_.longestMs());
     printShownLines(bench.window_, run->output());

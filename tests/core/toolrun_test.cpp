@@ -259,15 +259,6 @@ TEST(ToolRun, ARunThatGoesEndsAllItsToolStarted)
     }
 }
 
-// Runs the event loop until `done` holds, at most `ms`.
-bool eventually(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // A tool that exits while a child it started goes on writing, and ignores
 // SIGTERM: the run goes on, with the tool's end known, the child's later
 // lines are read, and Stop ends the child (killed after the grace time).
@@ -286,13 +277,13 @@ TEST(ToolRun, AChildThatOutlivesTheToolKeepsTheRunGoing)
     const QList<long> pids = recordedProcesses(tool);
     ASSERT_EQ(pids.size(), 2);
 
-    ASSERT_TRUE(eventually([&] { return run.toolEnd().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return run.toolEnd().has_value(); }));
     EXPECT_EQ(run.toolEnd()->exitCode, 3);
     EXPECT_TRUE(run.isRunning());
     EXPECT_FALSE(run.end());
     EXPECT_FALSE(run.inputOpen());
     EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(eventually([&] { return run.text(ToolRun::Channel::Output).contains(QStringLiteral("child still")); }));
+    EXPECT_TRUE(test::waitUntil([&] { return run.text(ToolRun::Channel::Output).contains(QStringLiteral("child still")); }));
     EXPECT_TRUE(run.text(ToolRun::Channel::Output).startsWith(QStringLiteral("tool done\nchild after the tool\n")))
         << run.text(ToolRun::Channel::Output).toStdString();
     EXPECT_EQ(run.text(ToolRun::Channel::Errors), QStringLiteral("child error\n"));
@@ -350,7 +341,7 @@ TEST(ToolRun, AReleasedRunEndsItsChildrenWithoutWaiting)
             ToolRun::endReleasedRuns();
             EXPECT_TRUE(watched.isNull());
         }
-        EXPECT_TRUE(eventually([&] { return watched.isNull(); })) << "the released run was never deleted";
+        EXPECT_TRUE(test::waitUntil([&] { return watched.isNull(); })) << "the released run was never deleted";
         const QList<long> left = survivors(pids);
         EXPECT_TRUE(left.isEmpty()) << "left running: " << left.size();
         killAll(left);
