@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 138;
+inline constexpr int entryCount = 144;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -251,6 +251,13 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// What the preview says about a picture it cannot show: %1 is the file.
+inline constexpr MessageEntry previewUnknownType{139, "%1 cannot be previewed: only BMP, TGA and PCX pictures can, known by the ending of their names (.bmp, .tga, .pcx)."};
+inline constexpr MessageEntry previewCannotOpen{140, "%1 cannot be opened: %2."};
+inline constexpr MessageEntry previewBadHeader{141, "%1 is not a %2 picture that can be read: its header is damaged, or it is of a kind the preview does not know."};
+inline constexpr MessageEntry previewTooBig{142, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
+inline constexpr MessageEntry previewDamaged{143, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
+inline constexpr MessageEntry previewReaderMissing{144, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -288,6 +295,12 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::previewUnknownType,
+    langentry::previewCannotOpen,
+    langentry::previewBadHeader,
+    langentry::previewTooBig,
+    langentry::previewDamaged,
+    langentry::previewReaderMissing,
 };
 
 constexpr bool isMessageEntry(int k)
