@@ -5,6 +5,7 @@
 #include "preview/picturedecode.h"
 #include "preview/picturereader.h"
 
+#include "previewcheck.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -323,4 +324,25 @@ TEST_F(PreviewReader, DeletingAReaderWhileItWorksIsSafe)
     const ReadPicture after = readThroughReader(fixture(QStringLiteral("pcx-8bit.pcx")));
     EXPECT_EQ(after.error, QString());
     EXPECT_EQ(after.facts.colourCount, 27);
+}
+
+// The fuzz target's corpus, each file read as every type, keeps the
+// promises the fuzz target checks.
+TEST_F(PreviewReader, FuzzCorpusKeepsEveryPromise)
+{
+    const QDir corpus(QStringLiteral(TINTWELL_PREVIEW_CORPUS));
+    const QStringList inputs = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const QString& input : inputs) {
+        const QByteArray bytes = [&] {
+            QFile file(corpus.filePath(input));
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        for (const char* suffix : {"bmp", "tga", "pcx"}) {
+            SCOPED_TRACE((input + QLatin1Char(' ') + QLatin1String(suffix)).toStdString());
+            const QString path = writeFile(QStringLiteral("input.") + QLatin1String(suffix), bytes);
+            EXPECT_EQ(previewcheck::check(path, QSize(64, 64)), QString());
+        }
+    }
 }
