@@ -195,6 +195,7 @@ struct PluginShelf {
     QString folder;
     bool folderSet = false;
     std::map<QString, QImageIOPlugin*> loaded;
+    std::vector<QPluginLoader*> loaders;  // kept, so the libraries stay loaded
 };
 
 PluginShelf& pluginShelf()
@@ -236,7 +237,6 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
         : QCoreApplication::applicationDirPath() + QStringLiteral("/imageformats");
     const QString file = QDir(folder).filePath(pluginFileName(format));
     *where = nativePath(file);
-    // The loader is never deleted, so the library stays loaded.
     auto* loader = new QPluginLoader(file);
     QObject* instance = loader->instance();
     auto* plugin = qobject_cast<QImageIOPlugin*>(instance);
@@ -246,6 +246,7 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
         return nullptr;
     }
     shelf.loaded[format] = plugin;
+    shelf.loaders.push_back(loader);
     return plugin;
 }
 
