@@ -80,6 +80,9 @@ std::optional<HeaderFacts> bmpFacts(const QByteArray& head)
     const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
     if (compression == 0 || compression == 3)
         facts.leastFileBytes = qint64(u32(head, 10)) + imageStride(facts.size.width(), bits) * facts.size.height();
+    // A run-length coded one says how many bytes its runs take.
+    else if (compression == 1 || compression == 2)
+        facts.leastFileBytes = qint64(u32(head, 10)) + u32(head, 34);
     // Qt's reader gives a 1-bit picture as 1-bit, 4- and 8-bit ones as 8-bit
     // and the rest as 32-bit.
     const int decodedBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
