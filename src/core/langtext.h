@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 145;
+inline constexpr int entryCount = 144;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -258,7 +258,6 @@ inline constexpr MessageEntry previewBadHeader{141, "%1 is not a %2 picture that
 inline constexpr MessageEntry previewTooBig{142, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
 inline constexpr MessageEntry previewDamaged{143, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
 inline constexpr MessageEntry previewReaderMissing{144, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
-inline constexpr MessageEntry previewNotAFile{145, "%1 cannot be previewed: it is a folder, a pipe or a device, not a picture file."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -302,7 +301,6 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::previewTooBig,
     langentry::previewDamaged,
     langentry::previewReaderMissing,
-    langentry::previewNotAFile,
 };
 
 constexpr bool isMessageEntry(int k)

@@ -338,8 +338,12 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
 #else
         const ReadOnlyFile::Opened opened = probe.open(QFile::encodeName(path).toStdString());
 #endif
+        // The same reasons as a help or language file that is no file.
         if (opened == ReadOnlyFile::Opened::Folder || opened == ReadOnlyFile::Opened::NotRegular) {
-            picture.error = languageText(texts, langentry::previewNotAFile).arg(shown);
+            picture.error = languageText(texts, langentry::previewCannotOpen)
+                                .arg(shown, opened == ReadOnlyFile::Opened::Folder
+                                                ? QStringLiteral("this is a folder, not a file")
+                                                : QStringLiteral("this is not a regular file"));
             return out;
         }
     }

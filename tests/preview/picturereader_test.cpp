@@ -222,7 +222,8 @@ TEST_F(PreviewReader, DamagedFilesGiveTheirLine)
     for (const QString& path : notFiles) {
         SCOPED_TRACE(path.toStdString());
         const ReadPicture picture = readThroughReader(path);
-        EXPECT_EQ(picture.error, languageText(english, langentry::previewNotAFile).arg(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(picture.error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" cannot be opened: this is ")))
+            << picture.error.toStdString();
     }
     const ReadPicture missing = readThroughReader(scratch().filePath(QStringLiteral("gone.pcx")));
     EXPECT_TRUE(missing.error.startsWith(QDir::toNativeSeparators(scratch().filePath(QStringLiteral("gone.pcx")))
