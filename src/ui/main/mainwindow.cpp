@@ -273,11 +273,18 @@ void MainWindow::startConversion()
         reportStoreFailure(*outcome.storeFailure, outcome.started);
     // The tool may have gone since the last look.
     refreshToolNote();
+    // The user pressed Go! to convert and chose to show where the tool is:
+    // once it is picked, the job goes on as pressed, with nothing more to
+    // press. A cancelled dialog leaves everything as it was.
+    if (outcome.toolPathWanted && setToolPath())
+        startConversion();
 }
 
 void MainWindow::refreshToolNote()
 {
-    destination_->showToolFound(findToolFile(state_.brightPath).found);
+    const bool found = findToolFile(state_.brightPath).found;
+    source_->showToolFound(found);
+    destination_->showToolFound(found);
 }
 
 void MainWindow::endProgram()
@@ -317,20 +324,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // --- Menu commands -------------------------------------------------------
 
-void MainWindow::setToolPath()
+bool MainWindow::setToolPath()
 {
     switch (toolFileDialog_->open(this)) {
     case DialogResult::Cancelled:
-        return;
+        return false;
     case DialogResult::Failed:
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->errorDescription());
-        return;
+        return false;
     case DialogResult::Picked:
         state_.brightPath = toolFileDialog_->fileName();
         refreshToolNote();
         storeSetting(settingkeys::brightPath, state_.brightPath);
-        return;
+        return true;
     }
+    return false;
 }
 
 void MainWindow::openHelp()

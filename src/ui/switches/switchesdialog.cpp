@@ -77,6 +77,11 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
     paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
+    // A title of its own: no caption of the dialog reads as one.
+    const QString paletteTitle = QStringLiteral("Palette picture");
+    paletteDialog_->setTitle(paletteTitle);
+    texts_.add([this](const QString& text) { paletteDialog_->setTitle(text); }, paletteTitle,
+               {langentry::paletteDialogTitle});
 
     tabs_->setCurrentIndex(0);
     maskingToggled();
