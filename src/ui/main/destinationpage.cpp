@@ -95,6 +95,7 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
     addToolNote(toolNote_, texts_);
+    focusFolderListOnAccessKey(destinationFrame_, destinationFolders_);
 
     // Each label is its box's buddy, and a box without a caption of its own
     // is named after the one that stands for it.

@@ -7,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "core/toolconsole.h"
 #include "core/toolfile.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/appicon.h"
 #include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
@@ -90,6 +91,7 @@ void MainWindow::buildWindow()
     exitButton_->raise();
 
     menu_ = new MainMenu(menuBar());
+    keepAccessKeysOutOfBoxes(this);
 
     const QString toolDialogTitle = QStringLiteral("Path for Bright.exe");
     toolFileDialog_ = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);

@@ -100,6 +100,7 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
                   texts_);
     addToolNote(toolNote_, texts_);
     toolNote_->hide();
+    focusFolderListOnAccessKey(multipleSourceFrame_, sourceFolders_);
 
     // Each label is its box's buddy, and a box without a caption of its own
     // is named after the one that stands for it.

@@ -1,6 +1,7 @@
 #include "ui/switches/switchesdialog.h"
 
 #include "core/messagesink.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
@@ -85,6 +86,7 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
 
     tabs_->setCurrentIndex(0);
     maskingToggled();
+    keepAccessKeysOutOfBoxes(this);
 }
 
 void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)
