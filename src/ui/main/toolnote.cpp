@@ -18,8 +18,12 @@ QString toolNoteText(const LangText& texts)
         return texts.entry(langentry::toolNotFoundNote);
     const QString menu = withoutAccessKey(languageText(texts, langentry::fileMenu, langentry::fileMenuBuiltIn));
     const QString item = withoutAccessKey(languageText(texts, langentry::setPathItem, langentry::setPathItemBuiltIn));
-    // One pass over both, so that a "%2" in the menu's caption stays as it is.
-    return languageText(texts, langentry::toolNoteGuide, noteBuiltIn).arg(menu, item);
+    // One pass over both, so that a "%2" in the menu's caption stays as it
+    // is. The arrow stays on the line of the menu it follows: a narrow note
+    // would otherwise start a line with it.
+    return languageText(texts, langentry::toolNoteGuide, noteBuiltIn)
+        .replace(QStringLiteral(" \u2192"), QStringLiteral("\u00a0\u2192"))
+        .arg(menu, item);
 }
 
 void addToolNote(QLabel* note, WindowTexts& texts)

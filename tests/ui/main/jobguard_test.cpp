@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, BothPagesNameSetPathInTheMenusOwnWordsUntilTheToolIsFound
         env.messages.messages.clear();
         start();
         ASSERT_TRUE(env.messages.messages.empty());
-        const QString menuCommand = withoutAccessKey(control<QMenu>("mnuFile")->title()) + QStringLiteral(" \u2192 ") +
+        const QString menuCommand = withoutAccessKey(control<QMenu>("mnuFile")->title()) + QStringLiteral("\u00a0\u2192 ") +
                                     withoutAccessKey(menuItem("mnuPath")->text());
         EXPECT_FALSE(menuCommand.contains(QLatin1Char('&')));
         auto* sourceNote = control<QLabel>("lblToolNoteS");
