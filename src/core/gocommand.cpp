@@ -558,7 +558,8 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
         QString text = languageText(state.languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
                        languageText(state.languageTexts, langentry::launchFailedSecondLine);
         if (!launched.lookedFor.isEmpty())
-            text += QLatin1Char('\r') + languageText(state.languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
+            text += QLatin1Char('\r') +
+                    languageText(state.languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
         outcome.toolPathWanted =
             messages.offer(MessageLevel::Error, defaultMessageTitle(), text,
                            languageText(state.languageTexts, langentry::setPathItem, langentry::setPathItemBuiltIn));

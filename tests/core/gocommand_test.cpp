@@ -187,8 +187,8 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     EXPECT_EQ(boxes[0].level, MessageLevel::Error);
     EXPECT_EQ(boxes[0].title, productName());
     EXPECT_EQ(boxes[0].text, *GetParam().expectedText);
-    EXPECT_EQ(messages.offeredCommands,
-              offersSetPath ? std::vector<QString>{QStringLiteral("Set &path for Bright.exe...")} : std::vector<QString>{});
+    const std::vector<QString> offered{QStringLiteral("Set &path for Bright.exe...")};
+    EXPECT_EQ(messages.offeredCommands, offersSetPath ? offered : std::vector<QString>{});
     EXPECT_FALSE(outcome.toolPathWanted) << "Cancel (no answer given) wants nothing";
 }
 

@@ -385,8 +385,8 @@ TEST_F(MainWindowTest, BothPagesNameSetPathInTheMenusOwnWordsUntilTheToolIsFound
         env.messages.messages.clear();
         start();
         ASSERT_TRUE(env.messages.messages.empty());
-        const QString menuCommand = withoutAccessKey(control<QMenu>("mnuFile")->title()) + QStringLiteral("\u00a0\u2192 ") +
-                                    withoutAccessKey(menuItem("mnuPath")->text());
+        const QString menuCommand = withoutAccessKey(control<QMenu>("mnuFile")->title()) +
+                                    QStringLiteral("\u00a0\u2192 ") + withoutAccessKey(menuItem("mnuPath")->text());
         EXPECT_FALSE(menuCommand.contains(QLatin1Char('&')));
         auto* sourceNote = control<QLabel>("lblToolNoteS");
         auto* destinationNote = control<QLabel>("lblToolNote");
@@ -513,8 +513,8 @@ TEST_F(MainWindowTest, FileDialogTitlesAreInTheLanguage)
     switches->close();
 
     ASSERT_EQ(env.picker.requests.size(), 3u);
-    const QString expected[] = {QStringLiteral("Quelle für einzelne Datei"), QStringLiteral("Pfad zu Bright.exe festlegen"),
-                                QStringLiteral("Palettenbild")};
+    const QString expected[] = {QStringLiteral("Quelle für einzelne Datei"),
+                                QStringLiteral("Pfad zu Bright.exe festlegen"), QStringLiteral("Palettenbild")};
     const int entries[] = {langentry::singleSourceFrame, langentry::setPathItem, langentry::paletteDialogTitle};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(env.picker.requests[i].title, expected[i]);
