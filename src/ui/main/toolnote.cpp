@@ -6,7 +6,7 @@ namespace tintwell {
 
 namespace {
 
-const char* const noteBuiltIn = "bright.exe has not been found yet. Choose %1 \u2192 %2 and pick it.";
+const char* const noteBuiltIn = "bright.exe has not been found yet. Choose %1 \u2192 %2";
 const char* const olderNoteBuiltIn =
     "bright.exe has not been found yet. Choose File > Set path for Bright.exe... and pick it before you press Go!.";
 
