@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 138;
+inline constexpr int entryCount = 141;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -74,6 +74,10 @@ namespace langentry {
 // the Exit button, 13 the Cancel button of the switches dialog.
 inline constexpr int fileMenu = 1;
 inline constexpr int setPathItem = 2;
+// Their English, which the note until the tool is found and Go!'s box when
+// it is missing name as well.
+inline constexpr const char* fileMenuBuiltIn = "&File";
+inline constexpr const char* setPathItemBuiltIn = "Set &path for Bright.exe...";
 inline constexpr int exitCaption = 3;
 inline constexpr int helpMenu = 4;
 inline constexpr int howToUseItem = 5;
@@ -251,6 +255,15 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// The note both pages show until the tool is found: "%1" is the File menu
+// and "%2" its Set path item, as the menu shows them (without the Alt key
+// mark). Entry 87 was the destination page's note before it; an older file
+// that has it and not this one still shows its own wording.
+inline constexpr int toolNoteGuide = 139;
+// Go!'s box when the tool is not there: "%1" the file looked for.
+inline constexpr MessageEntry toolLookedFor{140, "Tintwell looked for it as %1. bright.exe may be in any folder: pick it where it is."};
+// The title of the Advanced dialog's file dialog for the palette picture.
+inline constexpr int paletteDialogTitle = 141;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -288,6 +301,7 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::toolLookedFor,
 };
 
 constexpr bool isMessageEntry(int k)
