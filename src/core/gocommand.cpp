@@ -550,13 +550,19 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
     if (launched.status == LaunchResult::Status::NotFound) {
-        // The third line names the file, so that a tool moved since Set
-        // path, or a folder without it, shows where the program looked.
+        // The file looked for shows where the program looked, so that a
+        // tool moved since Set path is found again; it is said to be where
+        // Tintwell looked, not where the tool belongs, since that is often
+        // a folder the user cannot write (the program's own). The box
+        // offers Set path at once.
         QString text = languageText(state.languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
                        languageText(state.languageTexts, langentry::launchFailedSecondLine);
         if (!launched.lookedFor.isEmpty())
-            text += QLatin1Char('\r') + launched.lookedFor;
-        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+            text += QLatin1Char('\r') +
+                    languageText(state.languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
+        outcome.toolPathWanted =
+            messages.offer(MessageLevel::Error, defaultMessageTitle(), text,
+                           languageText(state.languageTexts, langentry::setPathItem, langentry::setPathItemBuiltIn));
         return outcome;
     }
     if (launched.status == LaunchResult::Status::Refused) {

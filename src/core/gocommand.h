@@ -133,6 +133,8 @@ enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile, 
 // the job goes on without it).
 struct JobOutcome {
     bool started = false;
+    // The tool was not there and the user chose to set its path now.
+    bool toolPathWanted = false;
     JobConcern concern = JobConcern::None;
     std::optional<Failure> storeFailure;
 };

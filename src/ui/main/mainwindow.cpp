@@ -7,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "core/toolconsole.h"
 #include "core/toolfile.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/appicon.h"
 #include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
@@ -90,6 +91,7 @@ void MainWindow::buildWindow()
     exitButton_->raise();
 
     menu_ = new MainMenu(menuBar());
+    keepAccessKeysOutOfBoxes(this);
 
     const QString toolDialogTitle = QStringLiteral("Path for Bright.exe");
     toolFileDialog_ = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);
@@ -273,11 +275,18 @@ void MainWindow::startConversion()
         reportStoreFailure(*outcome.storeFailure, outcome.started);
     // The tool may have gone since the last look.
     refreshToolNote();
+    // The user pressed Go! to convert and chose to show where the tool is:
+    // once it is picked, the job goes on as pressed, with nothing more to
+    // press. A cancelled dialog leaves everything as it was.
+    if (outcome.toolPathWanted && setToolPath())
+        startConversion();
 }
 
 void MainWindow::refreshToolNote()
 {
-    destination_->showToolFound(findToolFile(state_.brightPath).found);
+    const bool found = findToolFile(state_.brightPath).found;
+    source_->showToolFound(found);
+    destination_->showToolFound(found);
 }
 
 void MainWindow::endProgram()
@@ -317,20 +326,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // --- Menu commands -------------------------------------------------------
 
-void MainWindow::setToolPath()
+bool MainWindow::setToolPath()
 {
     switch (toolFileDialog_->open(this)) {
     case DialogResult::Cancelled:
-        return;
+        return false;
     case DialogResult::Failed:
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->errorDescription());
-        return;
+        return false;
     case DialogResult::Picked:
         state_.brightPath = toolFileDialog_->fileName();
         refreshToolNote();
         storeSetting(settingkeys::brightPath, state_.brightPath);
-        return;
+        return true;
     }
+    return false;
 }
 
 void MainWindow::openHelp()

@@ -80,7 +80,8 @@ private slots:
     // Shows the switch string the next jobs will carry on the Advanced button.
     void showSwitchesInForce();
     void startConversion();
-    void setToolPath();
+    // The Set path command; true when a tool file was picked.
+    bool setToolPath();
     void openHelp();
     void openAbout();
     void chooseLanguage(int index);
@@ -96,7 +97,7 @@ private:
     void reportStoreFailure(const Failure& failure, bool jobStarted);
     // A message in the current language.
     QString message(const MessageEntry& entry) const;
-    // The destination page's note shows until the tool is found.
+    // Both pages' notes show until the tool is found.
     void refreshToolNote();
     void endProgram();
     // Whether Tintwell may end with the tools still running in consoles of
