@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 141;
+inline constexpr int entryCount = 147;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -264,6 +264,13 @@ inline constexpr int toolNoteGuide = 139;
 inline constexpr MessageEntry toolLookedFor{140, "Tintwell looked for it as %1. bright.exe may be in any folder: pick it where it is."};
 // The title of the Advanced dialog's file dialog for the palette picture.
 inline constexpr int paletteDialogTitle = 141;
+// What the preview says about a picture it cannot show: %1 is the file.
+inline constexpr MessageEntry previewUnknownType{142, "%1 cannot be previewed: only BMP, TGA and PCX pictures can, known by the ending of their names (.bmp, .tga, .pcx)."};
+inline constexpr MessageEntry previewCannotOpen{143, "%1 cannot be opened: %2."};
+inline constexpr MessageEntry previewBadHeader{144, "%1 is not a %2 picture that can be read: its header is damaged, or it is of a kind the preview does not know."};
+inline constexpr MessageEntry previewTooBig{145, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
+inline constexpr MessageEntry previewDamaged{146, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
+inline constexpr MessageEntry previewReaderMissing{147, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -302,6 +309,12 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
     langentry::toolLookedFor,
+    langentry::previewUnknownType,
+    langentry::previewCannotOpen,
+    langentry::previewBadHeader,
+    langentry::previewTooBig,
+    langentry::previewDamaged,
+    langentry::previewReaderMissing,
 };
 
 constexpr bool isMessageEntry(int k)
