@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -330,6 +331,15 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         addRow(runs_.at(index));
     if (runs_.count() > 0)
         present();
+}
+
+bool folderOpenerInstalled()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+#else
+    return true;
+#endif
 }
 
 QString ToolOutputWindow::message(const MessageEntry& entry) const { return languageText(languageTexts_, entry); }
@@ -798,9 +808,17 @@ void ToolOutputWindow::openFolderClicked()
     if (!run)
         return;
     const QString folder = run->outputFolder();
-    if (!openFolder_(QUrl::fromLocalFile(folder)))
+    if (openFolder_(QUrl::fromLocalFile(folder)))
+        return;
+    // The desktop opens folders through xdg-open; without it the box says
+    // which package brings it rather than leaving the user to guess.
+    if (!folderOpenerInstalled()) {
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
-                       message(langentry::folderNotOpened) + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+                       message(langentry::folderOpenerMissing).arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    messages_.show(MessageLevel::Error, defaultMessageTitle(),
+                   message(langentry::folderNotOpened) + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
 }
 
 void ToolOutputWindow::saveClicked()

@@ -48,6 +48,11 @@ QString commandBoxText(const QStringList& words);
 QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& keepClear = {},
                   const QSize& minimum = {});
 
+// Whether the program that opens a folder in the desktop's file manager
+// (xdg-open, from the package xdg-utils) is on the PATH; always on Windows
+// and macOS, which open folders themselves.
+bool folderOpenerInstalled();
+
 // The tool's output window on POSIX: one run per Go!, each with the command
 // as a shell would take it, what the tool wrote as it came, and how it ended.
 // A run still going can be stopped, and the output folder opened in the

@@ -365,6 +365,12 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(env.openedFolders[0], QUrl::fromLocalFile(path(QStringLiteral("Out Folder"))));
     EXPECT_TRUE(env.messages.messages.empty());
 
+    // A desktop that could not open it, with xdg-open there.
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    env.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(path(QStringLiteral("bin/xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
     env.folderOpens = false;
     clickButton(output()->openFolderButton);
     ASSERT_EQ(env.messages.messages.size(), 1u);
@@ -373,6 +379,33 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(env.messages.messages[0].text,
               QStringLiteral("The output folder could not be opened in a file manager:\r") +
                   path(QStringLiteral("Out Folder")));
+
+    // Without xdg-open the box names the package that brings it, in the
+    // language in use; the other box is translated too.
+    env.messages.messages.clear();
+    QTemporaryDir emptyPath;
+    ASSERT_TRUE(emptyPath.isValid());
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    ASSERT_FALSE(folderOpenerInstalled());
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_TRUE(env.messages.messages[0].text.contains(QStringLiteral("xdg-utils")));
+    EXPECT_TRUE(env.messages.messages[0].text.contains(path(QStringLiteral("Out Folder"))));
+    menuItem("mnuLang_2")->trigger();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    EXPECT_TRUE(env.messages.messages[1].text.startsWith(
+        QStringLiteral("Der Ausgabeordner ") + path(QStringLiteral("Out Folder")) + QStringLiteral(" kann nicht")))
+        << env.messages.messages[1].text.toStdString();
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 3u);
+    EXPECT_EQ(env.messages.messages[2].text,
+              QStringLiteral("Der Ausgabeordner konnte nicht in einer Dateiverwaltung geöffnet werden:\r") +
+                  path(QStringLiteral("Out Folder")));
+    menuItem("mnuLang_0")->trigger();
 
     // Close hides the window; the next Go! brings it back.
     env.messages.messages.clear();
@@ -383,13 +416,6 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(output()->runs().count(), 2);
 }
 
-// The tool asks before it replaces a file; the user answers in the input
-// line, and the answer reaches the tool with its line end, echoed among the
-// output. Ctrl+D then gives it the end of its input, and once the run has
-// ended the line takes no more.
-// When a run starts, the keyboard is in the answer line: a "y" typed at
-// once reaches the tool. Escape then closes the window as Close does,
-// wherever the focus is, and the run goes on.
 // The window the first time, beside the wizard as the real windows are,
 // on the screens of common laptops and desktops and with a window manager's
 // frame around each window: never over Go!, which the next job needs, never
@@ -471,6 +497,9 @@ TEST_F(ToolOutputTest, TheWindowStaysWhereTheUserPutIt)
     EXPECT_EQ(shown->geometry(), chosen);
 }
 
+// When a run starts, the keyboard is in the answer line: a "y" typed at
+// once reaches the tool. Escape then closes the window as Close does,
+// wherever the focus is, and the run goes on.
 TEST_F(ToolOutputTest, TheAnswerLineHasTheFocusAndEscapeClosesTheWindow)
 {
     start();
@@ -548,6 +577,10 @@ TEST_F(ToolOutputTest, AToolSilentAfterAnUnfinishedLineMayBeWaitingForAnAnswer)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
 }
 
+// The tool asks before it replaces a file; the user answers in the input
+// line, and the answer reaches the tool with its line end, echoed among the
+// output. Ctrl+D then gives it the end of its input, and once the run has
+// ended the line takes no more.
 TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
 {
     start();
