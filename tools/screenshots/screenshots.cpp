@@ -64,6 +64,12 @@ public:
     {
         return {tintwell::DialogResult::Picked, file, {}};
     }
+    // The pictures show no save.
+    tintwell::FilePickerAnswer pickSave(QWidget*, const QString&, const QString&,
+                                        const tintwell::ReplaceQuestion&) override
+    {
+        return {tintwell::DialogResult::Cancelled, {}, {}};
+    }
 
     QString file;
 };

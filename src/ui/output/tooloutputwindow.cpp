@@ -3,6 +3,7 @@
 #include "core/messagesink.h"
 #include "core/workerthreads.h"
 #include "ui/common/controltable.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/readablecolour.h"
 #include "ui/common/twips.h"
@@ -16,7 +17,6 @@
 #include <QMimeData>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QTimer>
@@ -190,17 +190,17 @@ QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, c
 }
 
 ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder, QWidget* parent,
-                                   ChooseSaveFile chooseSaveFile)
-    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)),
-      chooseSaveFile_(std::move(chooseSaveFile)), runs_(runs)
+                                   FilePicker* files)
+    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)), files_(files),
+      runs_(runs)
 {
     setObjectName(QStringLiteral("frmToolOutput"));
     if (!openFolder_)
         openFolder_ = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
-    if (!chooseSaveFile_)
-        chooseSaveFile_ = [](QWidget* owner, const QString& title, const QString& suggested) {
-            return QFileDialog::getSaveFileName(owner, title, suggested);
-        };
+    if (!files_) {
+        ownFiles_ = std::make_unique<DesktopFilePicker>();
+        files_ = ownFiles_.get();
+    }
     const QString title = QStringLiteral("Tool output");
     setWindowTitle(title);
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
@@ -835,8 +835,14 @@ void ToolOutputWindow::saveClicked()
     const QString suggested = QDir(run->outputFolder())
                                   .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) +
                                             QStringLiteral(".txt"));
-    const QString file = chooseSaveFile_(this, saveTitle_, suggested);
+    const FilePickerAnswer answer =
+        files_->pickSave(this, suggested, saveTitle_, [this](const QString& existing) {
+            return messages_.ask(defaultMessageTitle(), message(langentry::replaceSavedFile).arg(existing));
+        });
+    if (answer.result == DialogResult::Failed)
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), answer.errorDescription);
     // The run may have been cleared while the dialog was up.
+    const QString file = answer.result == DialogResult::Picked ? answer.fileName : QString();
     if (file.isEmpty() || index >= runs_.count())
         return;
     run = runs_.at(index);

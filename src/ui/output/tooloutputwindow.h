@@ -28,6 +28,7 @@ class QTimer;
 namespace tintwell {
 
 class MessageSink;
+class FilePicker;
 class FileProgress;
 class OutputFeed;
 
@@ -67,15 +68,14 @@ class ToolOutputWindow : public QWidget {
 public:
     // Opens a folder in the desktop's file manager; true when it could.
     using OpenFolder = std::function<bool(const QUrl& folder)>;
-    // Asks for a file to save into; empty when the user cancelled.
-    using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& title, const QString& suggested)>;
 
-    // `openFolder` defaults to QDesktopServices::openUrl, `chooseSaveFile`
-    // to QFileDialog::getSaveFileName.
+    // `openFolder` defaults to QDesktopServices::openUrl; Save output...
+    // asks `files` for the file to save into (null: the desktop's dialog,
+    // DesktopFilePicker).
     // Each run added to `runs` is shown and brings the window to the front;
     // a window made later shows the runs already there.
     explicit ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder = {},
-                              QWidget* parent = nullptr, ChooseSaveFile chooseSaveFile = {});
+                              QWidget* parent = nullptr, FilePicker* files = nullptr);
     ~ToolOutputWindow() override;
 
     void applyLanguage(const LangText& texts);
@@ -186,7 +186,9 @@ private:
 
     MessageSink& messages_;
     OpenFolder openFolder_;
-    ChooseSaveFile chooseSaveFile_;
+    // The desktop's dialog, when none was given.
+    std::unique_ptr<FilePicker> ownFiles_;
+    FilePicker* files_ = nullptr;
     WindowTexts texts_;
     // The language in use, for the messages.
     LangText languageTexts_{0};
