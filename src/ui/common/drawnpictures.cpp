@@ -1,5 +1,7 @@
 #include "ui/common/drawnpictures.h"
 
+#include <QAbstractScrollArea>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
@@ -114,6 +116,24 @@ void DrawnPicturesStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_Frame && option && (option->state & State_HasFocus) && isFusion(baseStyle()) &&
+        qobject_cast<const QAbstractScrollArea*>(widget)) {
+        // Fusion rings a line edit that has the focus but not a list or a
+        // text box, so that Tab seems to get lost in them: they get the
+        // same ring, in the palette's highlight as Fusion takes it.
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        QColor ring = highlight.darker(125);
+        if (ring.value() > 160)
+            ring.setHsl(highlight.hue(), highlight.saturation(), 160);
+        QColor soft = ring;
+        soft.setAlpha(90);
+        painter->save();
+        painter->setPen(QPen(ring, 0));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->setPen(QPen(soft, 0));
+        painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
 }
 
 void useDrawnPicturesStyle(QApplication& application)
