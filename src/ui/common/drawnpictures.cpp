@@ -127,12 +127,16 @@ void DrawnPicturesStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
             ring.setHsl(highlight.hue(), highlight.saturation(), 160);
         QColor soft = ring;
         soft.setAlpha(90);
-        painter->save();
-        painter->setPen(QPen(ring, 0));
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-        painter->setPen(QPen(soft, 0));
-        painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
-        painter->restore();
+        // Whole pixels, whatever the painter's hints: a line on the edge
+        // drawn smoothed would go half outside.
+        const auto frameOf = [painter](const QRect& rect, const QColor& colour) {
+            painter->fillRect(QRect(rect.topLeft(), QSize(rect.width(), 1)), colour);
+            painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+            painter->fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), colour);
+            painter->fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), colour);
+        };
+        frameOf(option->rect, ring);
+        frameOf(option->rect.adjusted(1, 1, -1, -1), soft);
     }
 }
 
