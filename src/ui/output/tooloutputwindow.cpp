@@ -10,6 +10,7 @@
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -462,14 +463,20 @@ void ToolOutputWindow::fitCommandBox()
     const int count = std::max(1, int(lines.size()));
     const int shown = std::min(count, commandBoxMostLines);
     const bool scrollsDown = count > shown;
-    const QFontMetrics metrics(commandBox->font());
-    int widest = 0;
-    for (const QString& text : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The widest line as the box lays it out (each block laid out now, as
+    // the box would for its scroll bar), with its margins.
+    QAbstractTextDocumentLayout* layout = commandBox->document()->documentLayout();
+    for (QTextBlock block = commandBox->document()->firstBlock(); block.isValid(); block = block.next())
+        layout->blockBoundingRect(block);
     const int across = commandBox->width() - frame -
                        (scrollsDown ? commandBox->verticalScrollBar()->sizeHint().width() : 0);
-    const bool scrollsAcross = widest + 2 * margin + 1 > across;
+    const bool scrollsAcross = qRound(layout->documentSize().width() - across) > 0;
     const int scrollBar = scrollsAcross ? commandBox->horizontalScrollBar()->sizeHint().height() : 0;
+    // The box shows the scroll bars decided here: left to itself, it can
+    // keep both where each leaves too little room for the other, after it
+    // was narrower for a moment.
+    commandBox->setVerticalScrollBarPolicy(scrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    commandBox->setHorizontalScrollBarPolicy(scrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A command that fits shows whole, with both margins and no scroll bar
     // (the box scrolls once the last line and its margin reach its last
     // pixel). A longer one shows whole lines only: the text runs on into

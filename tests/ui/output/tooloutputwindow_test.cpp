@@ -1055,6 +1055,14 @@ TEST_F(ToolOutputTest, TheCommandBoxIsAsHighAsItsLinesUpToSix)
     ASSERT_TRUE(goAndWait());
     ToolOutputWindow* shown = output();
     QPlainTextEdit* box = shown->commandBox;
+    // The run's own command, of a few lines: the box was narrower for a
+    // moment before the window was laid out, which once left both scroll
+    // bars on for good, each leaving too little room for the other.
+    QTest::qWait(20);
+    ASSERT_LE(box->document()->blockCount(), 6);
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    EXPECT_EQ(box->horizontalScrollBar()->isVisible(),
+              box->document()->documentLayout()->documentSize().width() > box->viewport()->width());
     const QString wide(300, QLatin1Char('w'));
     const struct {
         const char* name;
