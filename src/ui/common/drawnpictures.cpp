@@ -1,5 +1,7 @@
 #include "ui/common/drawnpictures.h"
 
+#include "ui/common/readablecolour.h"
+
 #include <QAbstractScrollArea>
 
 #include <QApplication>
@@ -84,7 +86,18 @@ void drawFusionGroupBoxFrame(QPainter* painter, const QRect& rect)
     painter->restore();
 }
 
-bool isFusion(const QStyle* style) { return style && style->name().compare(u"fusion", Qt::CaseInsensitive) == 0; }
+// Fusion, or a proxy over it: a desktop theme such as qt6ct puts a proxy of
+// its own between the application and the style it was set to.
+bool isFusion(const QStyle* style)
+{
+    for (int depth = 0; style && depth < 8; ++depth) {
+        if (style->name().compare(u"fusion", Qt::CaseInsensitive) == 0)
+            return true;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -121,10 +134,13 @@ void DrawnPicturesStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
         // Fusion rings a line edit that has the focus but not a list or a
         // text box, so that Tab seems to get lost in them: they get the
         // same ring, in the palette's highlight as Fusion takes it.
+        // On a dark base that colour is as dark as the base, so it is made
+        // lighter there until it stands out as a control's edge should (3:1).
         const QColor highlight = option->palette.color(QPalette::Highlight);
         QColor ring = highlight.darker(125);
         if (ring.value() > 160)
             ring.setHsl(highlight.hue(), highlight.saturation(), 160);
+        ring = readableOn(ring, option->palette.color(QPalette::Base), 3.0);
         QColor soft = ring;
         soft.setAlpha(90);
         // Whole pixels, whatever the painter's hints: a line on the edge

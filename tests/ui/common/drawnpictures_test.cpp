@@ -1,4 +1,5 @@
 #include "ui/common/drawnpictures.h"
+#include "ui/common/readablecolour.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -90,14 +91,18 @@ TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
 {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
     ASSERT_TRUE(fusion);
-    DrawnPicturesStyle drawn(QStyleFactory::create(QStringLiteral("fusion")));
+    DrawnPicturesStyle direct(QStyleFactory::create(QStringLiteral("fusion")));
+    // As under qt6ct, which puts a proxy of its own over the style.
+    DrawnPicturesStyle behindAProxy(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(53, 53, 53));
     dark.setColor(QPalette::Base, QColor(35, 35, 35));
     dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    for (const auto& [name, palette] : {std::pair{"light", fusion->standardPalette()}, std::pair{"dark", dark}}) {
-        SCOPED_TRACE(name);
+    dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));  // qt6ct's darker scheme
+    const std::pair<const char*, QPalette> palettes[] = {{"light", fusion->standardPalette()}, {"dark", dark}};
+    for (const auto& [name, palette] : palettes) {
+      for (DrawnPicturesStyle* drawn : {&direct, &behindAProxy}) {
+        SCOPED_TRACE(std::string(name) + (drawn == &direct ? " direct" : " behind a proxy"));
         QWidget window;
         window.setPalette(palette);
         auto* layout = new QVBoxLayout(&window);
@@ -105,7 +110,7 @@ TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
         auto* box = new QPlainTextEdit;
         auto* line = new QLineEdit;
         for (QWidget* control : std::initializer_list<QWidget*>{list, box, line}) {
-            control->setStyle(&drawn);
+            control->setStyle(drawn);
             layout->addWidget(control);
         }
         window.show();
@@ -125,10 +130,9 @@ TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
             // The ring is the highlight's hue, and stands out from the base.
             EXPECT_NEAR(edge.hslHue(), highlight.hslHue(), 3) << qPrintable(edge.name());
             EXPECT_NE(without.pixelColor(0, without.height() / 2), edge);
-            EXPECT_GT(std::abs(qGray(edge.rgb()) - qGray(palette.color(QPalette::Base).rgb())) +
-                          std::abs(edge.hslSaturation() - palette.color(QPalette::Base).hslSaturation()),
-                      60);
+            EXPECT_GE(contrastRatio(edge, palette.color(QPalette::Base)), 3.0) << qPrintable(edge.name());
         }
+      }
     }
 }
 
