@@ -571,8 +571,8 @@ QString ToolOutputWindow::longestEndLine() const
             longest = text;
     };
     keep(waitingWord_);
-    // A stopped run that took long, by the signals with the longer names.
-    // SIGTERM, SIGSEGV, SIGKILL
+    // A stopped run that took long, by the signals with the longer names
+    // (SIGTERM, SIGSEGV, SIGKILL).
     for (const int signal : {15, 11, 9}) {
         ToolRunEnd end;
         end.signalled = true;

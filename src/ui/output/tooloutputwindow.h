@@ -41,11 +41,12 @@ QString commandBoxText(const QStringList& words);
 // Where a window of outer size `frame` goes the first time, so that as much
 // of `owner` (an outer geometry) as can be stays in sight: beside it on the
 // right, below, on the left or above, each in line with the owner's top or
-// left edge and pulled onto `screen`; of those the one that covers the least
-// of the owner, the earlier on a tie. None of them covers `keepClear` (the
-// owner's Go!, say): where the whole window cannot leave it in sight, the
-// window is made smaller, never below `minimum`, to fit beside it; only a
-// screen too small for that lets it be covered. Returns the outer geometry.
+// left edge and pulled onto `screen`. In this order: the whole window beside
+// the owner; a smaller one there, never below `minimum` (an invalid size:
+// never smaller); the whole window over as little of the owner as it can,
+// the earlier place on a tie; a smaller one beside `keepClear`. None of them
+// covers `keepClear` (the owner's Go!, say); only a screen too small for the
+// least size lets it be covered. Returns the outer geometry.
 QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& keepClear = {},
                   const QSize& minimum = {});
 
