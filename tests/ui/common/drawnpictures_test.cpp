@@ -86,7 +86,8 @@ TEST(DrawnPicturesStyle, GroupBoxFramesLookLikeFusionsOwn)
 
 // In Fusion a list and a text box that have the focus show a ring in the
 // highlight colour, as a line edit does, in a light and a dark palette;
-// without the focus their frame is Fusion's own.
+// without the focus their frame is Fusion's own. On the dark base every
+// ring, the line edit's too, is made light enough to stand out.
 TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
 {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
@@ -109,16 +110,17 @@ TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
         auto* list = new QListWidget;
         auto* box = new QPlainTextEdit;
         auto* line = new QLineEdit;
-        for (QWidget* control : std::initializer_list<QWidget*>{list, box, line}) {
+        auto* other = new QLineEdit;
+        for (QWidget* control : std::initializer_list<QWidget*>{list, box, line, other}) {
             control->setStyle(drawn);
             layout->addWidget(control);
         }
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        for (QWidget* control : std::initializer_list<QWidget*>{list, box}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{list, box, line}) {
             SCOPED_TRACE(control->metaObject()->className());
-            line->setFocus();
+            other->setFocus();
             QApplication::processEvents();
             const QImage without = control->grab().toImage();
             control->setFocus();
