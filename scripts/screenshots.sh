@@ -50,14 +50,16 @@ if [ "${1:-}" = "--in-staged-home" ]; then
     echo "Wine or mingw-w64 is missing: no picture of the tool output window" >&2
   fi
   export QT_QPA_PLATFORM=xcb
-  tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged"
+  # 1280x800, a common laptop screen, where the output window has to find
+  # room beside the wizard.
+  tintwell_x_session 1280x800x24 "$tool" "$out" "$staged"
   # The pages once more under a dark desktop theme: qt6ct with its "darker"
   # colours, from a settings folder in the staged home.
   mkdir -p "$staged/.config/qt6ct"
   printf '[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n' \
     >"$staged/.config/qt6ct/qt6ct.conf"
   XDG_CONFIG_HOME="$staged/.config" QT_QPA_PLATFORMTHEME=qt6ct \
-    tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged" dark
+    tintwell_x_session 1280x800x24 "$tool" "$out" "$staged" dark
   exit
 fi
 
