@@ -508,6 +508,31 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
     return std::nullopt;
 }
 
+bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages)
+{
+    if (launched.status == LaunchResult::Status::NotFound) {
+        // The third line names the file, so that a tool moved since Set
+        // path, or a folder without it, shows where the program looked.
+        QString text = languageText(languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
+                       languageText(languageTexts, langentry::launchFailedSecondLine);
+        if (!launched.lookedFor.isEmpty())
+            text += QLatin1Char('\r') + launched.lookedFor;
+        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+        return false;
+    }
+    if (launched.status == LaunchResult::Status::Refused) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
+        return false;
+    }
+    if (launched.status == LaunchResult::Status::Failed) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(),
+                      QStringLiteral("Error #") + QString::number(launched.errorNumber) + QStringLiteral(": ") +
+                          launched.description);
+        return false;
+    }
+    return true;
+}
+
 JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
                     MessageSink& messages, PathStyle style)
 {
@@ -549,26 +574,8 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
     outcome.storeFailure = store.writeAll(values);
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
-    if (launched.status == LaunchResult::Status::NotFound) {
-        // The third line names the file, so that a tool moved since Set
-        // path, or a folder without it, shows where the program looked.
-        QString text = languageText(state.languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
-                       languageText(state.languageTexts, langentry::launchFailedSecondLine);
-        if (!launched.lookedFor.isEmpty())
-            text += QLatin1Char('\r') + launched.lookedFor;
-        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+    if (!reportFailedLaunch(launched, state.languageTexts, messages))
         return outcome;
-    }
-    if (launched.status == LaunchResult::Status::Refused) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
-        return outcome;
-    }
-    if (launched.status == LaunchResult::Status::Failed) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      QStringLiteral("Error #") + QString::number(launched.errorNumber) + QStringLiteral(": ") +
-                          launched.description);
-        return outcome;
-    }
     outcome.started = true;
     return outcome;
 }
