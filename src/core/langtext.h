@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 138;
+inline constexpr int entryCount = 157;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -251,6 +251,33 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// The preview: the destination page's button; the preview window's title,
+// captions, facts line ("%1" to "%5": width, height, bits per pixel, colours,
+// file size), its word while colours are counted, a swatch's tip ("%1" the
+// index, "%2" to "%4" red, green, blue), a picture that could not be read
+// ("%1" the file, "%2" why) and its button; the output window's mark of a
+// preview's run, its Compare button, and its notes when a preview is not
+// shown ("%1" how the tool ended, or the file it did not write); and the
+// messages of a preview that does not run.
+inline constexpr int previewButton = 139;
+inline constexpr int previewTitle = 140;
+inline constexpr int previewOriginal = 141;
+inline constexpr int previewResult = 142;
+inline constexpr int previewZoom = 143;
+inline constexpr int previewFitToWindow = 144;
+inline constexpr int previewFacts = 145;
+inline constexpr int previewCounting = 146;
+inline constexpr int previewPalette = 147;
+inline constexpr int previewSwatch = 148;
+inline constexpr int previewReadError = 149;
+inline constexpr int previewUseSwitches = 150;
+inline constexpr int previewRunMark = 151;
+inline constexpr int toolOutputCompare = 152;
+inline constexpr int previewNotShown = 153;
+inline constexpr int previewNoOutput = 154;
+inline constexpr MessageEntry previewWritesOutside{155, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
+inline constexpr MessageEntry previewNoPicture{156, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
+inline constexpr MessageEntry previewFolderNotMade{157, "The preview did not run: no temporary folder could be made in %1 (%2)."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -288,6 +315,9 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::previewWritesOutside,
+    langentry::previewNoPicture,
+    langentry::previewFolderNotMade,
 };
 
 constexpr bool isMessageEntry(int k)

@@ -65,6 +65,8 @@ signals:
     void previousPressed();
     void advancedPressed();
     void goPressed();
+    // Preview, by its button or F5.
+    void previewPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +86,7 @@ private:
     std::array<QRadioButton*, outputTypeCount> outputTypeButtons_{};  // indexed by OutputType
     QPushButton* advancedButton_ = nullptr;
     QPushButton* previousButton_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
     QPushButton* goButton_ = nullptr;
     QLabel* inputCaptionLabel_ = nullptr;
     PathLabel* inputSummary_ = nullptr;

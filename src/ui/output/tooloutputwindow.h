@@ -101,6 +101,9 @@ signals:
     // Saving a run's output into `file` has ended; `error` is empty when it
     // worked.
     void outputSaved(const QString& file, const QString& error);
+    // Compare was pressed on a finished single-file run whose pictures
+    // are there: its input and output are to be shown side by side.
+    void compareRequested(tintwell::ToolRun* run);
 
 public:
     QLabel* runsLabel = nullptr;
@@ -118,6 +121,7 @@ public:
     QPushButton* clearButton = nullptr;
     QPushButton* openFolderButton = nullptr;
     QPushButton* saveButton = nullptr;
+    QPushButton* compareButton = nullptr;
     QPushButton* closeButton = nullptr;
 
 protected:
@@ -141,6 +145,7 @@ private:
     void refreshAllRuns();
     void showRun(ToolRun* run);
     void refreshRun(ToolRun* run);
+    void refreshCompare(const ToolRun* run);
     void refreshProgress();
     int indexOf(const ToolRun* run) const;
     // A row for a run the list has, with its progress when it has files.
@@ -162,6 +167,7 @@ private:
     QString runWord_;
     QString runningWord_;
     QString toolEndedWord_;
+    QString previewWord_;
     QString exitCodeWord_;
     QString signalWord_;
     QString stoppedWord_;
