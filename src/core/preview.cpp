@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QTemporaryDir>
 
@@ -136,7 +137,10 @@ int PreviewFolder::removeLeftovers(const QString& base)
 
 QString firstMatchingPicture(const QString& folder, const QString& prefix, const QString& extension)
 {
-    QCollator collator;
+    // In the order the source page's file list shows them. The C locale has
+    // no collation of its own and would ignore the numeric setting.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                          : QLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QString first;
