@@ -7,9 +7,12 @@
 #   settingswrite one value written into a settings file, checked against
 #                 what QSettings reads before and after
 #   helpfile      the help file reader and what the help window shows of it
+#   preview       the preview's picture readers (BMP, and the PCX and TGA
+#                 plugins linked in), each input read as all three types
 # Each starts from its checked-in corpus, which the normal tests replay
 # (tests/lang/corpus, tests/core/corpus, tests/core/settingswrite-corpus,
-# tests/ui/help/corpus); new inputs go
+# tests/ui/help/corpus, tests/preview-readers/corpus, which the preview
+# seeds with the fixture pictures of every variant as well); new inputs go
 # to fuzz-work/<target>/corpus, crashes to fuzz-work/<target>/artifacts. Copy
 # an input worth keeping into the checked-in corpus.
 set -euo pipefail
@@ -28,7 +31,8 @@ case "$target" in
   settings) corpus="$root/tests/core/corpus"; max_len=4096 ;;
   settingswrite) corpus="$root/tests/core/settingswrite-corpus"; max_len=4096 ;;
   helpfile) corpus="$root/tests/ui/help/corpus"; max_len=65536 ;;
-  *) echo "unknown fuzz target '$target' (languagefile, settings, settingswrite or helpfile)" >&2; exit 2 ;;
+  preview) corpus="$root/tests/preview-readers/corpus"; max_len=65536 ;;
+  *) echo "unknown fuzz target '$target' (languagefile, settings, settingswrite, helpfile or preview)" >&2; exit 2 ;;
 esac
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -36,8 +40,13 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
+# The preview target compiles the PCX and TGA plugins from the cached source.
+readers=()
+if [ "$target" = preview ]; then
+  readers=(-DTINTWELL_KIMAGEFORMATS_SOURCE="$("$root/scripts/preview-readers.sh" source)")
+fi
 cmake -S "$root" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTINTWELL_BUILD_FUZZERS=ON -DTINTWELL_BUILD_TESTS=OFF
+  -DTINTWELL_BUILD_FUZZERS=ON -DTINTWELL_BUILD_TESTS=OFF "${readers[@]}"
 cmake --build "$build_dir" --target "tintwell_fuzz_$target" --parallel "$jobs"
 
 mkdir -p "$work_dir/corpus" "$work_dir/artifacts"
@@ -51,6 +60,10 @@ if [ "$target" = languagefile ]; then
   done
 elif [ "$target" = helpfile ]; then
   cp "$root"/data/help.txt "$seeds"/
+elif [ "$target" = preview ]; then
+  python3 "$root/tests/preview-readers/make_fixtures.py" "$seeds/fixtures"
+  mv "$seeds"/fixtures/*.bmp "$seeds"/fixtures/*.tga "$seeds"/fixtures/*.pcx "$seeds"/
+  rm -rf "$seeds/fixtures"
 fi
 
 # The settings target writes a small file per run: a memory-backed temporary

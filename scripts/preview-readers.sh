@@ -11,6 +11,9 @@
 #   scripts/preview-readers.sh windows   the Windows plugins into the cache (see below)
 #   scripts/preview-readers.sh check     both, then the fixtures read natively and under Wine
 #   scripts/preview-readers.sh path      print the cached Windows plugin folder (exit 1: none)
+#   scripts/preview-readers.sh source    fetch the source into the cache if need be and print
+#                                        its folder, which Tintwell's own build compiles the
+#                                        plugins from (scripts/setup.sh's tintwell_build)
 #
 # The source (only the files these plugins are built from, with upstream's
 # licence texts and Debian's copyright file) is kept in
@@ -36,15 +39,14 @@ toolchain="$TINTWELL_ROOT/cmake/windows-toolchain.cmake"
 mingw_target=x86_64-w64-mingw32
 mingw_sysroot="/usr/$mingw_target"
 
-LINUX_PACKAGES=(cmake ninja-build g++ dpkg-dev qt6-base-dev python3 debian-archive-keyring)
+LINUX_PACKAGES=(cmake ninja-build g++ dpkg-dev patch qt6-base-dev python3 debian-archive-keyring)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 
-# The variants the plugins read right; a fixture of these that reads wrong
-# fails the check. The other two this version reads wrong: a 1-bit PCX
-# comes out black and white whatever its header palette, and a PCX of one
-# 4-bit plane loses the last pixel of an odd-width row. The check prints
-# them all the same, so that a newer source shows what it gained.
-REQUIRED=(bmp- tga- pcx-4bit-planes pcx-8bit pcx-24bit pcx-32bit)
+# The variants the plugins must read right; a fixture that reads wrong
+# fails the check. Two of them need pcx-palette-and-odd-widths.patch
+# (cmake/preview-readers), which the build applies: a 1-bit PCX with its
+# header's palette, and a PCX of one 4-bit plane with an odd width.
+REQUIRED=(bmp- tga- pcx-)
 
 stage_start=$SECONDS
 stage() { echo "== $* ($(date -u +%H:%M:%S) UTC)"; }
@@ -191,7 +193,7 @@ windows_key() {
     echo "$SOURCE_PACKAGE $version"
     basename "$qt"
     dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    cat "$project/CMakeLists.txt" "$toolchain"
+    cat "$project/CMakeLists.txt" "$project"/*.patch "$toolchain"
   } | sha256sum | cut -c1-12
 }
 
@@ -314,9 +316,19 @@ main() {
       local prefix
       prefix="$(windows_prefix)" && [ -f "$prefix/.complete" ] && { echo "$prefix"; exit 0; }
       exit 1 ;;
+    source)
+      # Only the folder goes to standard output.
+      tintwell_install_packages dpkg-dev patch debian-archive-keyring >&2
+      local version
+      version="$(source_version)"
+      lock_cache
+      ensure_source "$version" >&2
+      exec 9>&-
+      source_dir "$version"
+      exit 0 ;;
     linux | windows | check) ;;
     *)
-      echo "usage: $0 [linux|windows|check|path]" >&2; exit 2 ;;
+      echo "usage: $0 [linux|windows|check|path|source]" >&2; exit 2 ;;
   esac
   tintwell_install_packages "${LINUX_PACKAGES[@]}"
   case "$action" in windows | check) tintwell_install_packages "${WINDOWS_PACKAGES[@]}" ;; esac

@@ -37,9 +37,18 @@ tintwell_install_packages() {
 TINTWELL_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-liberation2)
 
 # tintwell_build <build folder> [extra cmake arguments...]
+# The preview's TGA and PCX readers are built from Debian's kf6-kimageformats
+# source, which scripts/preview-readers.sh keeps in the cache it shares with
+# the Windows build; without it (offline, nothing cached) the build goes on
+# and the preview reads BMP only.
 tintwell_build() {
-  local build_dir="$1"
+  local build_dir="$1" readers_source
   shift
+  if readers_source="$("$TINTWELL_ROOT/scripts/preview-readers.sh" source)"; then
+    set -- "$@" -DTINTWELL_KIMAGEFORMATS_SOURCE="$readers_source"
+  else
+    echo "warning: no kf6-kimageformats source; the preview's TGA and PCX readers are not built" >&2
+  fi
   cmake -S "$TINTWELL_ROOT" -B "$build_dir" "$@"
   # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the jobs on a shared machine.
   cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -27,6 +27,11 @@ build_tintwell() {
     -DTINTWELL_BUILD_TESTS="$tests"
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine)
   [ "$tests" = ON ] && configure+=(-DGTest_DIR="$gtest/lib/cmake/GTest")
+  # The preview's PCX and TGA readers are built with the program from the
+  # cached kimageformats source.
+  local readers_source
+  readers_source="$("$TINTWELL_ROOT/scripts/preview-readers.sh" source)"
+  configure+=(-DTINTWELL_KIMAGEFORMATS_SOURCE="$readers_source")
   cmake "${configure[@]}" >/dev/null
   cmake --build "$build_dir" --parallel "$jobs"
   stage_done "Tintwell build"

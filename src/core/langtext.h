@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 157;
+inline constexpr int entryCount = 162;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -251,33 +251,38 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// What the preview says about a picture it cannot show: %1 is the file.
+inline constexpr MessageEntry previewUnknownType{139, "%1 cannot be previewed: only BMP, TGA and PCX pictures can, known by the ending of their names (.bmp, .tga, .pcx)."};
+inline constexpr MessageEntry previewCannotOpen{140, "%1 cannot be opened: %2."};
+inline constexpr MessageEntry previewBadHeader{141, "%1 is not a %2 picture that can be read: its header is damaged, or it is of a kind the preview does not know."};
+inline constexpr MessageEntry previewTooBig{142, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
+inline constexpr MessageEntry previewDamaged{143, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
+inline constexpr MessageEntry previewReaderMissing{144, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
 // The preview: the destination page's button; the preview window's title,
 // captions, facts line ("%1" to "%5": width, height, bits per pixel, colours,
 // file size), its word while colours are counted, a swatch's tip ("%1" the
-// index, "%2" to "%4" red, green, blue), a picture that could not be read
-// ("%1" the file, "%2" why) and its button; the output window's mark of a
-// preview's run, its Compare button, and its notes when a preview is not
-// shown ("%1" how the tool ended, or the file it did not write); and the
-// messages of a preview that does not run.
-inline constexpr int previewButton = 139;
-inline constexpr int previewTitle = 140;
-inline constexpr int previewOriginal = 141;
-inline constexpr int previewResult = 142;
-inline constexpr int previewZoom = 143;
-inline constexpr int previewFitToWindow = 144;
-inline constexpr int previewFacts = 145;
-inline constexpr int previewCounting = 146;
-inline constexpr int previewPalette = 147;
-inline constexpr int previewSwatch = 148;
-inline constexpr int previewReadError = 149;
-inline constexpr int previewUseSwitches = 150;
-inline constexpr int previewRunMark = 151;
-inline constexpr int toolOutputCompare = 152;
-inline constexpr int previewNotShown = 153;
-inline constexpr int previewNoOutput = 154;
-inline constexpr MessageEntry previewWritesOutside{155, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
-inline constexpr MessageEntry previewNoPicture{156, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
-inline constexpr MessageEntry previewFolderNotMade{157, "The preview did not run: no temporary folder could be made in %1 (%2)."};
+// index, "%2" to "%4" red, green, blue) and its button; the output window's
+// mark of a preview's run, its Compare button, and its notes when a preview
+// is not shown ("%1" how the tool ended, or the file it did not write); and
+// the messages of a preview that does not run.
+inline constexpr int previewButton = 145;
+inline constexpr int previewTitle = 146;
+inline constexpr int previewOriginal = 147;
+inline constexpr int previewResult = 148;
+inline constexpr int previewZoom = 149;
+inline constexpr int previewFitToWindow = 150;
+inline constexpr int previewFacts = 151;
+inline constexpr int previewCounting = 152;
+inline constexpr int previewPalette = 153;
+inline constexpr int previewSwatch = 154;
+inline constexpr int previewUseSwitches = 155;
+inline constexpr int previewRunMark = 156;
+inline constexpr int toolOutputCompare = 157;
+inline constexpr int previewNotShown = 158;
+inline constexpr int previewNoOutput = 159;
+inline constexpr MessageEntry previewWritesOutside{160, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
+inline constexpr MessageEntry previewNoPicture{161, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
+inline constexpr MessageEntry previewFolderNotMade{162, "The preview did not run: no temporary folder could be made in %1 (%2)."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -315,6 +320,12 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::previewUnknownType,
+    langentry::previewCannotOpen,
+    langentry::previewBadHeader,
+    langentry::previewTooBig,
+    langentry::previewDamaged,
+    langentry::previewReaderMissing,
     langentry::previewWritesOutside,
     langentry::previewNoPicture,
     langentry::previewFolderNotMade,

@@ -133,9 +133,14 @@ esac
 [ "$(readlink -f "$link")" = "$(readlink -f "$program_dir/tintwell")" ] ||
   fail "usr/bin/tintwell resolves to $(readlink -f "$link"), not usr/lib/tintwell/tintwell"
 [ -x "$program_dir/tintwell" ] || fail "usr/lib/tintwell/tintwell is not executable"
-# The program folder holds the executable alone; its data, which is the same
-# on every architecture, lies in usr/share/tintwell; no tests, no benchmarks.
-[ "$(ls -A "$program_dir")" = tintwell ] || fail "usr/lib/tintwell holds $(echo $(ls -A "$program_dir")), expected tintwell alone"
+# The program folder holds the executable and the preview's two picture
+# readers alone; its data, which is the same on every architecture, lies in
+# usr/share/tintwell; no tests, no benchmarks.
+actual_program="$(cd "$program_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
+[ "$actual_program" = "./imageformats ./imageformats/kimg_pcx.so ./imageformats/kimg_tga.so ./tintwell " ] ||
+  fail "usr/lib/tintwell holds $actual_program, expected tintwell and imageformats/kimg_pcx.so, kimg_tga.so"
+grep -q '^Files: imageformats/\*$' "$root/usr/share/doc/tintwell/copyright" ||
+  fail "the copyright file has no stanza for the picture readers"
 for name in "${data_files[@]}"; do
   cmp -s "$data_dir/$name" "$data_dir_installed/$name" || fail "usr/share/tintwell/$name is missing or differs from data/$name"
 done

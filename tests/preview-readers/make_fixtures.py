@@ -15,7 +15,9 @@ runs in them (the last row repeats one colour), so that both packet kinds of
 each run-length scheme are read.
 
 The manifest (manifest.json) maps each file name to its width, height, the
-number of distinct colours and the ARGB value of every pixel, row by row.
+number of distinct colours, the ARGB value of every pixel, row by row, the
+bits per pixel the file stores and the file's palette (ARGB, empty for true
+colour).
 """
 import json
 import os
@@ -285,7 +287,10 @@ def main():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
         flat = [p for row in expected for p in row]
-        manifest[name] = {"width": WIDTH, "height": HEIGHT, "colours": len(set(flat)), "pixels": flat}
+        bits = int(name.split("-")[1].replace("bit", "").split(".")[0])
+        colours = 1 << bits if bits <= 8 else 0
+        manifest[name] = {"width": WIDTH, "height": HEIGHT, "colours": len(set(flat)), "pixels": flat,
+                          "bits": bits, "palette": [argb(*c) for c in palette(colours)] if colours else []}
     with open(os.path.join(out, "manifest.json"), "w") as f:
         json.dump(manifest, f, indent=1)
 

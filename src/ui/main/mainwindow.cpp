@@ -422,6 +422,7 @@ void MainWindow::openPreviewWindow(PreviewSession* session, const QString& origi
         if (startConversion())
             view->close();
     });
+    view->setReaderTexts(state_.languageTexts);
     view->showPictures(original, result);
     view->show();
     view->raise();

@@ -151,7 +151,6 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     addWord(factsText_, "%1 × %2 pixels, %3 bits per pixel, %4 colours, %5", langentry::previewFacts);
     addWord(countingText_, "counting…", langentry::previewCounting);
     addWord(swatchText_, "Index %1: RGB %2, %3, %4", langentry::previewSwatch);
-    addWord(readErrorText_, "%1 could not be read: %2", langentry::previewReadError);
 
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
     connect(useSwitchesButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -184,6 +183,7 @@ void PreviewWindow::showPictures(const QString& original, const QString& result)
         Pane& pane = sides_[index(side)];
         delete pane.reader;  // a result still coming is dropped
         pane.reader = new PictureReader(this);
+        pane.reader->setLanguageTexts(readerTexts_);
         pane.path = side == Side::Original ? original : result;
         pane.read = false;
         pane.error.clear();
@@ -198,6 +198,8 @@ void PreviewWindow::showPictures(const QString& original, const QString& result)
     for (Side side : {Side::Original, Side::Result})
         sides_[index(side)].reader->read(sides_[index(side)].path);
 }
+
+void PreviewWindow::setReaderTexts(const LangText& texts) { readerTexts_ = texts; }
 
 QString PreviewWindow::picturePath(Side side) const { return sides_[index(side)].path; }
 
@@ -250,7 +252,8 @@ void PreviewWindow::refreshFacts()
         if (!pane.read) {
             pane.facts->setText(QDir::toNativeSeparators(pane.path));
         } else if (!pane.error.isEmpty() || !pane.known) {
-            pane.facts->setText(fill(readErrorText_, {QDir::toNativeSeparators(pane.path), pane.error}));
+            // The reader's sentence names the file and what is wrong.
+            pane.facts->setText(pane.error);
             // An error reads as one on any theme.
             colours.setColor(QPalette::WindowText,
                              readableOn(QColor(170, 0, 0), palette().color(QPalette::Window)));

@@ -37,6 +37,9 @@ public:
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
 
+    // The language of what the readers say of a picture they cannot read;
+    // for the pictures shown next.
+    void setReaderTexts(const LangText& texts);
     // Reads the two pictures and shows them as they come.
     void showPictures(const QString& original, const QString& result);
     QString picturePath(Side side) const;
@@ -105,7 +108,7 @@ private:
     QString factsText_;
     QString countingText_;
     QString swatchText_;
-    QString readErrorText_;
+    LangText readerTexts_;
     bool followingBars_ = false;
     bool closedSaid_ = false;
 };

@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the preview's readers: the bytes become a BMP, a
+// TGA and a PCX file in turn, each read as the preview reads it (the
+// header's facts, the budget, the decode, the scaling and the colour
+// count). The PCX and TGA plugins are linked in; the library paths are
+// emptied so that no plugin of the system's is asked instead. Besides
+// crashes, hangs and sanitizer reports, it stops on a broken promise of
+// tests/preview/previewcheck.h.
+
+#include "previewcheck.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtPlugin>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+Q_IMPORT_PLUGIN(PCXPlugin)
+Q_IMPORT_PLUGIN(TGAPlugin)
+
+namespace {
+
+struct Workspace {
+    Workspace() { QCoreApplication::setLibraryPaths({}); }
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tintwell-preview-fuzz-XXXXXX")};
+};
+
+Workspace& workspace()
+{
+    static Workspace* instance = new Workspace;
+    return *instance;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Workspace& work = workspace();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const char* suffix : {"bmp", "tga", "pcx"}) {
+        const QString path = work.dir.filePath(QStringLiteral("input.") + QLatin1String(suffix));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            __builtin_trap();
+        file.write(bytes);
+        file.close();
+        // A small view, so that scaling runs as often as decoding.
+        const QString broken = tintwell::previewcheck::check(path, QSize(64, 64));
+        if (!broken.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", suffix, broken.toLocal8Bit().constData());
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
