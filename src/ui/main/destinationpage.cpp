@@ -145,9 +145,10 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     connect(advancedButton_, &QPushButton::clicked, this, &DestinationPage::advancedPressed);
     connect(goButton_, &QPushButton::clicked, this, &DestinationPage::goPressed);
     connect(previewButton_, &QPushButton::clicked, this, &DestinationPage::previewPressed);
-    // F5 as well, wherever the focus is on the page: the key that runs a
-    // trial again and again while the switches are tuned.
-    auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // F5 as well, wherever the focus is in the window while the page shows
+    // (a hidden page's key is off): the key that runs a trial again and
+    // again while the switches are tuned.
+    auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(previewKey, &QShortcut::activated, previewButton_, &QPushButton::click);
     previewButton_->setToolTip(QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText));
 }

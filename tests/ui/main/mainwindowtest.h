@@ -65,6 +65,9 @@ public:  // the helpers of a test file use them too
         services->startFolder = startFolder;
         services->desktopLanguages = desktopLanguages;
         services->userDataFolder = env.path(QStringLiteral("user-data"));
+        // A preview's folder too stays inside the test's own.
+        QDir().mkpath(env.path(QStringLiteral("temp")));
+        services->previewFolderBase = env.path(QStringLiteral("temp"));
         window = std::make_unique<MainWindow>(*services);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
