@@ -26,6 +26,8 @@
 #include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "ui/output/tooloutputwindow.h"
+#include "ui/preview/picturecanvas.h"
+#include "ui/preview/previewwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,6 +39,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QStyle>
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
@@ -288,11 +292,76 @@ void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QStri
     output->close();
 }
 
+// A preview of forest.bmp with a stand-in that really reduces it to 16
+// colours (ImageMagick, in the type its output name asks for), at 4x with the keys on the last swatch; with
+// `darkToo`, again in a dark palette. The wizard stays on the destination
+// page.
+void runAPreview(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
+                 const QString& out, const QString& suffix, bool darkToo)
+{
+    const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Reducing tool/bright.exe")),
+                                     "#!/bin/sh\n"
+                                     "printf 'reading %s\\n' \"$1\"\n"
+                                     "convert \"$1\" -dither FloydSteinberg -colors 16 -type Palette \"$2\"\n"
+                                     "printf 'wrote %s, 16 colours\\n' \"$2\"\n");
+    if (tool.isEmpty())
+        return;
+    const QString keptTool = window.state().brightPath;
+    window.state().brightPath = tool;
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    picker.file = QDir(pictures).filePath(QStringLiteral("forest.bmp"));
+    if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+        QTest::mouseClick(browse, Qt::LeftButton);
+    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* preview = find<QAbstractButton>(&window, "cmdPreview"))
+        QTest::mouseClick(preview, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !window.previewWindows().empty(); }, 30000)) {
+        std::fprintf(stderr, "the preview showed no window\n");
+        failed = true;
+        return;
+    }
+    tintwell::PreviewWindow* view = window.previewWindows().back();
+    QTest::qWaitFor([view] { return view->picturesRead(); }, 30000);
+    view->resize(960, 600);
+    view->setZoom(tintwell::PreviewWindow::Zoom::FourTimes);
+    if (tintwell::PaletteGrid* grid = view->paletteGrid()) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End);
+    }
+    window.toolOutput()->close();
+    const auto shoot = [&](const QString& name) {
+        QTest::qWait(300);
+        save(view, out, name);
+    };
+    shoot(QStringLiteral("screenshot-preview%1.png").arg(suffix));
+    if (darkToo) {
+        // A dark theme: every text and mark must still read.
+        const QPalette kept = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 42, 46));
+        dark.setColor(QPalette::WindowText, QColor(225, 225, 225));
+        dark.setColor(QPalette::Base, QColor(28, 30, 33));
+        dark.setColor(QPalette::Text, QColor(225, 225, 225));
+        dark.setColor(QPalette::Button, QColor(55, 58, 63));
+        dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+        dark.setColor(QPalette::Highlight, QColor(61, 142, 201));
+        QApplication::setPalette(dark);
+        shoot(QStringLiteral("screenshot-preview-dark%1.png").arg(suffix));
+        QApplication::setPalette(kept);
+    }
+    view->close();
+    window.state().brightPath = keptTool;
+    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
+}
+
 struct Shots {
     const char* language;
     const char* suffix;  // added to each file name: "" for English
     bool secondaryWindows;
     bool switchesPages;
+    bool preview;
 };
 
 void takeShots(const Shots& shots, const QString& out, const QString& staged)
@@ -331,6 +400,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         runAMultipleFileJob(*window, staged, out);
     if (shots.secondaryWindows)
         runAQuestion(*window, picker, staged, pictures, out);
+    if (shots.preview)
+        runAPreview(*window, picker, staged, pictures, out, suffix, shots.secondaryWindows);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -375,9 +446,9 @@ int main(int argc, char* argv[])
     tintwell::useProgramLook(app);
 
     const Shots everyShot[] = {
-        {"English", "", true, true},
-        {"German", "-de", false, true},
-        {"Finnish", "-fi", false, false},
+        {"English", "", true, true, true},
+        {"German", "-de", false, true, true},
+        {"Finnish", "-fi", false, false, false},
     };
     for (const Shots& shots : everyShot)
         takeShots(shots, out, staged);
