@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
 #include <QShortcut>
 
 #include <iterator>
@@ -144,13 +145,23 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     connect(previousButton_, &QPushButton::clicked, this, &DestinationPage::previousPressed);
     connect(advancedButton_, &QPushButton::clicked, this, &DestinationPage::advancedPressed);
     connect(goButton_, &QPushButton::clicked, this, &DestinationPage::goPressed);
-    connect(previewButton_, &QPushButton::clicked, this, &DestinationPage::previewPressed);
+    connect(previewButton_, &QPushButton::clicked, this, [this] {
+        emit previewPressed(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
     // F5 as well, wherever the focus is in the window while the page shows
     // (a hidden page's key is off): the key that runs a trial again and
-    // again while the switches are tuned.
-    auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(previewKey, &QShortcut::activated, previewButton_, &QPushButton::click);
-    previewButton_->setToolTip(QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText));
+    // again while the switches are tuned. Shift+F5 asks which picture.
+    const struct {
+        QKeySequence key;
+        bool pick;
+    } previewKeys[] = {{QKeySequence(Qt::Key_F5), false}, {QKeySequence(Qt::SHIFT | Qt::Key_F5), true}};
+    for (const auto& row : previewKeys) {
+        auto* key = new QShortcut(row.key, this, nullptr, nullptr, Qt::WindowShortcut);
+        const bool pick = row.pick;
+        connect(key, &QShortcut::activated, this, [this, pick] { emit previewPressed(pick); });
+    }
+    previewButton_->setToolTip(QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText) + QStringLiteral(", ") +
+                               QKeySequence(Qt::SHIFT | Qt::Key_F5).toString(QKeySequence::NativeText));
 }
 
 void DestinationPage::showStoredState(const LauncherState& state, bool overwrite)

@@ -65,8 +65,9 @@ signals:
     void previousPressed();
     void advancedPressed();
     void goPressed();
-    // Preview, by its button or F5.
-    void previewPressed();
+    // Preview, by its button or F5; with Shift held (Shift+F5), the user
+    // is to pick the picture of a multiple-file job.
+    void previewPressed(bool pickPicture);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -320,7 +320,7 @@ QString MainWindow::previewFolderBase() const
     return services_.previewFolderBase.isEmpty() ? QDir::tempPath() : services_.previewFolderBase;
 }
 
-void MainWindow::startPreview()
+void MainWindow::startPreview(bool pickPicture)
 {
     JobChoices choices = destination_->choices();
     choices.inputType = source_->inputType();
@@ -334,6 +334,30 @@ void MainWindow::startPreview()
                                     message(langentry::sourceNotFound).arg(QDir::toNativeSeparators(picture)));
             selectPage(0);
             source_->putFocusOn(JobConcern::SourceFile);
+            return;
+        }
+    } else if (pickPicture) {
+        // Any of the job's pictures, in the job's folder: the dialog offers
+        // what the job's pattern takes.
+        const QString pattern = choices.namePrefix + QLatin1Char('*') + state_.inputExtension;
+        FileOpenDialog dialog(services_.filePicker, QStringLiteral("dlgPreviewPicture"), this);
+        dialog.setInitialDir(state_.loadPath);
+        dialog.setTitle(languageText(state_.languageTexts, langentry::previewTitle, "Preview"));
+        dialog.setFilter(QLatin1String(inputTypeInfo(choices.inputType).description) + QStringLiteral(" (") + pattern +
+                         QStringLiteral(")|") + pattern);
+        switch (dialog.open(this)) {
+        case DialogResult::Cancelled:
+            return;
+        case DialogResult::Failed:
+            services_.messages.show(MessageLevel::Error, defaultMessageTitle(), dialog.errorDescription());
+            return;
+        case DialogResult::Picked:
+            picture = dialog.fileName();
+            break;
+        }
+        if (!QFileInfo(picture).isFile()) {
+            services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                    message(langentry::sourceNotFound).arg(QDir::toNativeSeparators(picture)));
             return;
         }
     } else {

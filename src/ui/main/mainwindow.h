@@ -89,9 +89,10 @@ private slots:
     void showSwitchesInForce();
     // The Go! command; true when the tool was started.
     bool startConversion();
-    // Preview: the tool on the source picture into a private folder, then
-    // the preview window on the picture and the result.
-    void startPreview();
+    // Preview: the tool on the source picture (a multiple-file job's first,
+    // or, with `pickPicture`, the one the user picks) into a private folder,
+    // then the preview window on the picture and the result.
+    void startPreview(bool pickPicture);
     void setToolPath();
     void openHelp();
     void openAbout();

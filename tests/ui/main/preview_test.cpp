@@ -204,9 +204,30 @@ TEST_F(PreviewTest, MultipleFilesPreviewTheFirstMatchingPicture)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->factsLine(PreviewWindow::Side::Original)->text().startsWith(QString::fromUtf8("6 × 3 pixels")));
     EXPECT_TRUE(entries(QStringLiteral("Out Folder")).isEmpty());
+    view->close();
+
+    // Shift+F5: the user picks one of the job's pictures in its folder.
+    env.picker.willPick(path(QStringLiteral("pics/tree10.bmp")));
+    bringWizardToFront();
+    QTest::keyClick(control<QWidget>("cmdReduce"), Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_EQ(env.picker.requests.size(), 1u);
+    EXPECT_EQ(env.picker.requests.front().initialDir, path(QStringLiteral("pics")));
+    EXPECT_EQ(env.picker.requests.front().filter, QStringLiteral("Bitmap (tr*.bmp)|tr*.bmp"));
+    ASSERT_EQ(output()->runs().count(), 2);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(1)));
+    EXPECT_EQ(TestEnvironment::waitForToolArguments(toolFolder).value_or(QStringList()).value(0),
+              path(QStringLiteral("pics/tree10.bmp")));
+    view = waitForView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->factsLine(PreviewWindow::Side::Original)->text().startsWith(QString::fromUtf8("5 × 5 pixels")));
+    view->close();
+    // Cancelled, nothing runs.
+    env.picker.willCancel();
+    bringWizardToFront();
+    QTest::keyClick(control<QWidget>("cmdReduce"), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(output()->runs().count(), 2);
 
     // No picture the job would take: a warning, no run, the prefix box.
-    view->close();
     click("cmdPrev");
     typeInto("txtContains", QStringLiteral("oak"));
     click("cmdNext");
