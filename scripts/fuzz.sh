@@ -74,6 +74,12 @@ fi
 # never touches such room, but AddressSanitizer marks all of it up front (a
 # 20 GiB claim costs it 2.5 GiB and 9 s), so a single request above 1 GiB is
 # refused as a smaller machine would refuse it.
+# The preview target writes each input as three picture files, in a folder
+# of the run's own: the shared temporary folder is cleaned by others' tests.
+if [ "$target" = preview ]; then
+  mkdir -p "$work_dir/tmp"
+  export TMPDIR="$work_dir/tmp"
+fi
 if [ "$target" = settings ] || [ "$target" = settingswrite ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm

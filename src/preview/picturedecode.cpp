@@ -1,7 +1,5 @@
 #include "preview/picturedecode.h"
 
-#include "core/workerthreads.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,9 +10,10 @@
 #include <QMutex>
 #include <QPluginLoader>
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -80,6 +79,9 @@ std::optional<HeaderFacts> bmpFacts(const QByteArray& head)
     const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
     if (compression == 0 || compression == 3)
         facts.leastFileBytes = qint64(u32(head, 10)) + imageStride(facts.size.width(), bits) * facts.size.height();
+    // A run-length coded one says how many bytes its runs take.
+    else if (compression == 1 || compression == 2)
+        facts.leastFileBytes = qint64(u32(head, 10)) + u32(head, 34);
     // Qt's reader gives a 1-bit picture as 1-bit, 4- and 8-bit ones as 8-bit
     // and the rest as 32-bit.
     const int decodedBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
@@ -94,7 +96,6 @@ std::optional<HeaderFacts> tgaFacts(const QByteArray& head)
     const int idLength = uchar(head[0]);
     const int mapType = uchar(head[1]);
     const int imageType = uchar(head[2]);
-    const int mapFirst = u16(head, 3);
     const int mapLength = u16(head, 5);
     const int mapBits = uchar(head[7]);
     HeaderFacts facts;
@@ -126,7 +127,6 @@ std::optional<HeaderFacts> tgaFacts(const QByteArray& head)
                 facts.palette.append(qRgba(uchar(head[at + 2]), uchar(head[at + 1]), uchar(head[at]), uchar(head[at + 3])));
             }
         }
-        Q_UNUSED(mapFirst);
     }
     if (imageType < 8) {
         const qint64 map = mapType == 1 ? qint64(mapLength) * ((mapBits + 7) / 8) : 0;
@@ -195,6 +195,7 @@ struct PluginShelf {
     QString folder;
     bool folderSet = false;
     std::map<QString, QImageIOPlugin*> loaded;
+    std::vector<QPluginLoader*> loaders;  // kept, so the libraries stay loaded
 };
 
 PluginShelf& pluginShelf()
@@ -207,9 +208,8 @@ QString pluginFileName(const QString& format)
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("kimg_%1.dll").arg(format);
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("kimg_%1.so").arg(format);
 #else
+    // CMake names a module .so on macOS too.
     return QStringLiteral("kimg_%1.so").arg(format);
 #endif
 }
@@ -236,7 +236,6 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
         : QCoreApplication::applicationDirPath() + QStringLiteral("/imageformats");
     const QString file = QDir(folder).filePath(pluginFileName(format));
     *where = nativePath(file);
-    // The loader is never deleted, so the library stays loaded.
     auto* loader = new QPluginLoader(file);
     QObject* instance = loader->instance();
     auto* plugin = qobject_cast<QImageIOPlugin*>(instance);
@@ -246,12 +245,8 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
         return nullptr;
     }
     shelf.loaded[format] = plugin;
+    shelf.loaders.push_back(loader);
     return plugin;
-}
-
-QString message(const LangText& texts, const MessageEntry& entry)
-{
-    return languageText(texts, entry);
 }
 
 // Reads the picture from `file` with the handler `handler` (the plugin's)
@@ -329,12 +324,12 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     facts.format = formatForPath(path);
     const QString shown = nativePath(path);
     if (facts.format.isEmpty()) {
-        picture.error = message(texts, langentry::previewUnknownType).arg(shown);
+        picture.error = languageText(texts, langentry::previewUnknownType).arg(shown);
         return out;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        picture.error = message(texts, langentry::previewCannotOpen).arg(shown, file.errorString());
+        picture.error = languageText(texts, langentry::previewCannotOpen).arg(shown, file.errorString());
         return out;
     }
     facts.fileBytes = file.size();
@@ -348,7 +343,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     }
     const std::optional<HeaderFacts> header = readHeaderFacts(facts.format, head, tail);
     if (!header) {
-        picture.error = message(texts, langentry::previewBadHeader).arg(shown, upper(facts.format));
+        picture.error = languageText(texts, langentry::previewBadHeader).arg(shown, upper(facts.format));
         return out;
     }
     facts.size = header->size;
@@ -359,7 +354,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     // is that limit.
     const qint64 needed = std::max(header->decodedBytes, qint64(facts.size.width()) * facts.size.height() * 4);
     if (needed > previewDecodeBudget) {
-        picture.error = message(texts, langentry::previewTooBig)
+        picture.error = languageText(texts, langentry::previewTooBig)
                             .arg(shown)
                             .arg(facts.size.width())
                             .arg(facts.size.height())
@@ -368,7 +363,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         return out;
     }
     if (facts.fileBytes < header->leastFileBytes) {
-        picture.error = message(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
+        picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
         return out;
     }
     QImageIOPlugin* plugin = nullptr;
@@ -376,7 +371,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         QString where, why;
         plugin = pluginFor(facts.format, &where, &why);
         if (!plugin) {
-            picture.error = message(texts, langentry::previewReaderMissing).arg(shown, upper(facts.format), where, why);
+            picture.error = languageText(texts, langentry::previewReaderMissing).arg(shown, upper(facts.format), where, why);
             return out;
         }
     }
@@ -385,7 +380,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     file.seek(0);
     QImage image;
     if (!decodeWith(file, facts.format, plugin, facts.size, &image)) {
-        picture.error = message(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
+        picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
         return out;
     }
     file.close();

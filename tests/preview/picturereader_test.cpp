@@ -171,6 +171,8 @@ TEST_F(PreviewReader, DamagedFilesGiveTheirLine)
     const QByteArray bmp = fixtureBytes(QStringLiteral("bmp-24bit.bmp"));
     const QByteArray tga = fixtureBytes(QStringLiteral("tga-24bit-rle.tga"));
     const QByteArray pcx = fixtureBytes(QStringLiteral("pcx-8bit.pcx"));
+    const QByteArray bmpRle = fixtureBytes(QStringLiteral("bmp-8bit-rle.bmp"));
+    const QByteArray pcx24 = fixtureBytes(QStringLiteral("pcx-24bit.pcx"));
     QByteArray bmpBadDepth = bmp;
     putU16(bmpBadDepth, 28, 7);
     QByteArray tgaBadType = tga;
@@ -187,6 +189,9 @@ TEST_F(PreviewReader, DamagedFilesGiveTheirLine)
         {"cut.bmp", bmp.left(bmp.size() - 40), langentry::previewDamaged},
         {"cut.tga", tga.left(30), langentry::previewDamaged},
         {"cut.pcx", pcx.left(130), langentry::previewDamaged},
+        {"cut-rle.bmp", bmpRle.left(bmpRle.size() - 20), langentry::previewDamaged},
+        {"cut-palette.pcx", pcx.left(pcx.size() - 700), langentry::previewDamaged},
+        {"cut-24bit.pcx", pcx24.left(pcx24.size() - 10), langentry::previewDamaged},
         {"picture.png", bmp, langentry::previewUnknownType},
     };
     for (const Case& c : cases) {
