@@ -7,6 +7,7 @@
 #include "ui/preview/previewwindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -242,7 +243,7 @@ TEST_F(PreviewWindowTest, AnUnreadablePictureGetsItsLineAndTheOtherShows)
         file.close();
         showAndWait(fixture(QStringLiteral("pcx-8bit.pcx")), path);
         const QLabel* line = window.factsLine(PreviewWindow::Side::Result);
-        EXPECT_TRUE(line->text().contains(path)) << line->text().toStdString();
+        EXPECT_TRUE(line->text().contains(QDir::toNativeSeparators(path))) << line->text().toStdString();
         EXPECT_FALSE(line->text().contains(QStringLiteral("pixels")));
         EXPECT_TRUE(window.canvas(PreviewWindow::Side::Result)->image().isNull());
         EXPECT_TRUE(window.factsLine(PreviewWindow::Side::Original)->text().startsWith(QString::fromUtf8("9 × 4 pixels")));
