@@ -423,14 +423,13 @@ void MainWindow::previewRunEnded(PreviewSession* session)
     openPreviewWindow(session, session->picture, session->output);
 }
 
-void MainWindow::compareRun(ToolRun* run)
+void MainWindow::comparePictures(const QString& original, const QString& result)
 {
-    if (!run || !run->pictures())
-        return;
+    // The user's own files: nothing of this view's is removed when it closes.
     auto session = std::make_unique<PreviewSession>();
     PreviewSession* shown = session.get();
     previews_.push_back(std::move(session));
-    openPreviewWindow(shown, run->pictures()->input, run->pictures()->output);
+    openPreviewWindow(shown, original, result);
 }
 
 void MainWindow::openPreviewWindow(PreviewSession* session, const QString& original, const QString& result)
@@ -613,7 +612,7 @@ ToolOutputWindow* MainWindow::toolOutput() const
         toolOutput_ =
             new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, services_.chooseSaveFile);
         toolOutput_->setWindowIcon(icon_);
-        connect(toolOutput_, &ToolOutputWindow::compareRequested, self, &MainWindow::compareRun);
+        connect(toolOutput_, &ToolOutputWindow::compareRequested, self, &MainWindow::comparePictures);
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);
     }

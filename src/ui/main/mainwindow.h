@@ -125,8 +125,8 @@ private:
     void previewRunEnded(PreviewSession* session);
     void openPreviewWindow(PreviewSession* session, const QString& original, const QString& result);
     void endPreview(PreviewSession* session);
-    // Opens the view on the input and output of a finished real job.
-    void compareRun(ToolRun* run);
+    // Opens the view on a picture and its result after a real job.
+    void comparePictures(const QString& original, const QString& result);
     QString previewFolderBase() const;
 
     void listLanguages();

@@ -257,7 +257,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         ToolRun* run = shownRun();
         refreshCompare(run);
         if (run && compareButton->isEnabled())
-            emit compareRequested(run);
+            emit compareRequested(run->pictures()->input, run->pictures()->output);
     });
 
     connect(&runs_, &RunList::runAdded, this, [this](ToolRun* run) {

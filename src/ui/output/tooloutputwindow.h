@@ -103,7 +103,7 @@ signals:
     void outputSaved(const QString& file, const QString& error);
     // Compare was pressed on a finished single-file run whose pictures
     // are there: its input and output are to be shown side by side.
-    void compareRequested(tintwell::ToolRun* run);
+    void compareRequested(const QString& original, const QString& result);
 
 public:
     QLabel* runsLabel = nullptr;
