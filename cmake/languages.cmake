@@ -35,3 +35,9 @@ foreach(name IN LISTS TINTWELL_LANGUAGES)
 endforeach()
 # The last file closes the bracket.
 string(REGEX REPLACE " ,$" " )," TINTWELL_MAN_LANGUAGE_FILES "${TINTWELL_MAN_LANGUAGE_FILES}")
+
+# The code Qt names each shipped language's translation by (qtbase_de.qm),
+# for the Windows program folder, which carries them (data/CMakeLists.txt).
+# English needs none: Qt's texts are English.
+set(TINTWELL_QT_LANGUAGE_German de)
+set(TINTWELL_QT_LANGUAGE_Finnish fi)

@@ -15,10 +15,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 # Inner mode, run in the private mount namespace: stage the user's home,
 # then take the pictures in an X session with its window manager.
 if [ "${1:-}" = "--in-staged-home" ]; then
-  tool="$2"
+  program="$2"
   out="$3"
   wine_prefix="$4"
   mount -t tmpfs -o mode=755 tintwell-screenshots /home
+  # The program folder is staged too, where a user's copy could lie, so that
+  # the help window's note names no build folder as the program's folder.
+  mount -t tmpfs -o mode=755 tintwell-program /opt
+  mkdir -p /opt/tintwell
+  cp -a "$program/." /opt/tintwell/
+  tool=/opt/tintwell/tintwell_screenshots
+  # The user's own folders (the help window names the data folder) are the
+  # staged user's.
+  export HOME=/home/ana
+  unset XDG_DATA_HOME XDG_CONFIG_HOME
   staged=/home/ana
   pictures="$staged/Pictures/Summer 2026"
   mkdir -p "$pictures/Unsorted" "$staged/Pictures/Converted"
@@ -41,11 +51,18 @@ if [ "${1:-}" = "--in-staged-home" ]; then
   fi
   export QT_QPA_PLATFORM=xcb
   tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged"
+  # The pages once more under a dark desktop theme: qt6ct with its "darker"
+  # colours, from a settings folder in the staged home.
+  mkdir -p "$staged/.config/qt6ct"
+  printf '[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n' \
+    >"$staged/.config/qt6ct/qt6ct.conf"
+  XDG_CONFIG_HOME="$staged/.config" QT_QPA_PLATFORMTHEME=qt6ct \
+    tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged" dark
   exit
 fi
 
 tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick \
-  wine wine64 gcc-mingw-w64-x86-64-posix util-linux
+  wine wine64 gcc-mingw-w64-x86-64-posix util-linux qt6ct
 build_dir="${TINTWELL_TOOLS_BUILD_DIR:-$TINTWELL_ROOT/build-tools}"
 cmake -S "$TINTWELL_ROOT" -B "$build_dir" -DTINTWELL_BUILD_TESTS=OFF -DTINTWELL_BUILD_TOOLS=ON
 cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tintwell_screenshots
@@ -56,5 +73,5 @@ mkdir -p "$out"
 # a user namespace, where mounting a memory file system is allowed.
 namespace=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
-"${namespace[@]}" bash "$0" --in-staged-home "$build_dir/program/tintwell_screenshots" "$out" "$build_dir/wineprefix"
+"${namespace[@]}" bash "$0" --in-staged-home "$build_dir/program" "$out" "$build_dir/wineprefix"
 echo "pictures in $out"

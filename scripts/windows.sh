@@ -41,10 +41,12 @@ mingw_target=x86_64-w64-mingw32
 mingw_sysroot="/usr/$mingw_target"
 
 # dpkg-dev unpacks the source package; qt6-base-dev(-tools) are the host Qt
-# whose moc, rcc and uic the cross build runs; googletest brings its source.
+# whose moc, rcc and uic the cross build runs; googletest brings its source;
+# qt6-translations-l10n has Qt's own translations that the zip carries.
 TINTWELL_WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 wine wine64 qt6-base-dev qt6-base-dev-tools googletest
-  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-liberation2)
+  debian-archive-keyring perl python3 xvfb xauth x11-utils openbox xdotool imagemagick zip unzip fontconfig fonts-dejavu-core fonts-liberation2
+  qt6-translations-l10n)
 
 stage_start=$SECONDS
 stage() {

@@ -508,16 +508,24 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
     return std::nullopt;
 }
 
-bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages)
+bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages,
+                        bool* toolPathWanted)
 {
     if (launched.status == LaunchResult::Status::NotFound) {
-        // The third line names the file, so that a tool moved since Set
-        // path, or a folder without it, shows where the program looked.
+        // The file looked for shows where the program looked, so that a
+        // tool moved since Set path is found again; it is said to be where
+        // Tintwell looked, not where the tool belongs, since that is often
+        // a folder the user cannot write (the program's own). The box
+        // offers Set path at once.
         QString text = languageText(languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
                        languageText(languageTexts, langentry::launchFailedSecondLine);
         if (!launched.lookedFor.isEmpty())
-            text += QLatin1Char('\r') + launched.lookedFor;
-        messages.show(MessageLevel::Error, defaultMessageTitle(), text);
+            text += QLatin1Char('\r') + languageText(languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
+        const bool wanted =
+            messages.offer(MessageLevel::Error, defaultMessageTitle(), text,
+                           languageText(languageTexts, langentry::setPathItem, langentry::setPathItemBuiltIn));
+        if (toolPathWanted)
+            *toolPathWanted = wanted;
         return false;
     }
     if (launched.status == LaunchResult::Status::Refused) {
@@ -574,7 +582,7 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
     outcome.storeFailure = store.writeAll(values);
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
-    if (!reportFailedLaunch(launched, state.languageTexts, messages))
+    if (!reportFailedLaunch(launched, state.languageTexts, messages, &outcome.toolPathWanted))
         return outcome;
     outcome.started = true;
     return outcome;

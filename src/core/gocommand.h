@@ -134,6 +134,8 @@ enum class JobConcern { None, OutputName, OutputFolder, NamePrefix, SourceFile, 
 // the job goes on without it).
 struct JobOutcome {
     bool started = false;
+    // The tool was not there and the user chose to set its path now.
+    bool toolPathWanted = false;
     JobConcern concern = JobConcern::None;
     std::optional<Failure> storeFailure;
 };
@@ -158,9 +160,11 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
                                     const JobMessages& texts, PathStyle style = nativePathStyle());
 
 // Shows why the tool did not start, as Go! says it: not found (with the
-// file looked for), refused, or the system's error. True when it started
-// (or a run of the same job was pointed out), and nothing was shown.
-bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages);
+// file looked for, and Set path offered: `toolPathWanted` says whether the
+// user took it), refused, or the system's error. True when it started (or a
+// run of the same job was pointed out), and nothing was shown.
+bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages,
+                        bool* toolPathWanted = nullptr);
 
 // The Go! command: checks the output name and that the job cannot destroy
 // its input, stores the three job settings, builds the command, starts the

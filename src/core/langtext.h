@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 162;
+inline constexpr int entryCount = 165;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -74,6 +74,10 @@ namespace langentry {
 // the Exit button, 13 the Cancel button of the switches dialog.
 inline constexpr int fileMenu = 1;
 inline constexpr int setPathItem = 2;
+// Their English, which the note until the tool is found and Go!'s box when
+// it is missing name as well.
+inline constexpr const char* fileMenuBuiltIn = "&File";
+inline constexpr const char* setPathItemBuiltIn = "Set &path for Bright.exe...";
 inline constexpr int exitCaption = 3;
 inline constexpr int helpMenu = 4;
 inline constexpr int howToUseItem = 5;
@@ -251,13 +255,22 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// The note both pages show until the tool is found: "%1" is the File menu
+// and "%2" its Set path item, as the menu shows them (without the Alt key
+// mark). Entry 87 was the destination page's note before it; an older file
+// that has it and not this one still shows its own wording.
+inline constexpr int toolNoteGuide = 139;
+// Go!'s box when the tool is not there: "%1" the file looked for.
+inline constexpr MessageEntry toolLookedFor{140, "Tintwell looked for it as %1. bright.exe may be in any folder: pick it where it is."};
+// The title of the Advanced dialog's file dialog for the palette picture.
+inline constexpr int paletteDialogTitle = 141;
 // What the preview says about a picture it cannot show: %1 is the file.
-inline constexpr MessageEntry previewUnknownType{139, "%1 cannot be previewed: only BMP, TGA and PCX pictures can, known by the ending of their names (.bmp, .tga, .pcx)."};
-inline constexpr MessageEntry previewCannotOpen{140, "%1 cannot be opened: %2."};
-inline constexpr MessageEntry previewBadHeader{141, "%1 is not a %2 picture that can be read: its header is damaged, or it is of a kind the preview does not know."};
-inline constexpr MessageEntry previewTooBig{142, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
-inline constexpr MessageEntry previewDamaged{143, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
-inline constexpr MessageEntry previewReaderMissing{144, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
+inline constexpr MessageEntry previewUnknownType{142, "%1 cannot be previewed: only BMP, TGA and PCX pictures can, known by the ending of their names (.bmp, .tga, .pcx)."};
+inline constexpr MessageEntry previewCannotOpen{143, "%1 cannot be opened: %2."};
+inline constexpr MessageEntry previewBadHeader{144, "%1 is not a %2 picture that can be read: its header is damaged, or it is of a kind the preview does not know."};
+inline constexpr MessageEntry previewTooBig{145, "%1 is too big to preview (%2 \u00d7 %3 pixels): it would take %4 MiB of memory, more than the %5 MiB the preview allows."};
+inline constexpr MessageEntry previewDamaged{146, "%1 is damaged or cut short: its %2 picture data cannot be decoded."};
+inline constexpr MessageEntry previewReaderMissing{147, "%1 cannot be previewed: the %2 reader %3 cannot be loaded (%4). Installing Tintwell again puts it back."};
 // The preview: the destination page's button; the preview window's title,
 // captions, facts line ("%1" to "%5": width, height, bits per pixel, colours,
 // file size), its word while colours are counted, a swatch's tip ("%1" the
@@ -265,24 +278,24 @@ inline constexpr MessageEntry previewReaderMissing{144, "%1 cannot be previewed:
 // mark of a preview's run, its Compare button, and its notes when a preview
 // is not shown ("%1" how the tool ended, or the file it did not write); and
 // the messages of a preview that does not run.
-inline constexpr int previewButton = 145;
-inline constexpr int previewTitle = 146;
-inline constexpr int previewOriginal = 147;
-inline constexpr int previewResult = 148;
-inline constexpr int previewZoom = 149;
-inline constexpr int previewFitToWindow = 150;
-inline constexpr int previewFacts = 151;
-inline constexpr int previewCounting = 152;
-inline constexpr int previewPalette = 153;
-inline constexpr int previewSwatch = 154;
-inline constexpr int previewUseSwitches = 155;
-inline constexpr int previewRunMark = 156;
-inline constexpr int toolOutputCompare = 157;
-inline constexpr int previewNotShown = 158;
-inline constexpr int previewNoOutput = 159;
-inline constexpr MessageEntry previewWritesOutside{160, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
-inline constexpr MessageEntry previewNoPicture{161, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
-inline constexpr MessageEntry previewFolderNotMade{162, "The preview did not run: no temporary folder could be made in %1 (%2)."};
+inline constexpr int previewButton = 148;
+inline constexpr int previewTitle = 149;
+inline constexpr int previewOriginal = 150;
+inline constexpr int previewResult = 151;
+inline constexpr int previewZoom = 152;
+inline constexpr int previewFitToWindow = 153;
+inline constexpr int previewFacts = 154;
+inline constexpr int previewCounting = 155;
+inline constexpr int previewPalette = 156;
+inline constexpr int previewSwatch = 157;
+inline constexpr int previewUseSwitches = 158;
+inline constexpr int previewRunMark = 159;
+inline constexpr int toolOutputCompare = 160;
+inline constexpr int previewNotShown = 161;
+inline constexpr int previewNoOutput = 162;
+inline constexpr MessageEntry previewWritesOutside{163, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
+inline constexpr MessageEntry previewNoPicture{164, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
+inline constexpr MessageEntry previewFolderNotMade{165, "The preview did not run: no temporary folder could be made in %1 (%2)."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -320,6 +333,7 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::toolLookedFor,
     langentry::previewUnknownType,
     langentry::previewCannotOpen,
     langentry::previewBadHeader,

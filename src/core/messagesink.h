@@ -24,6 +24,18 @@ public:
         Q_UNUSED(text);
         return Answer::Cancel;
     }
+    // A box that offers one command at once: its Yes button carries
+    // `command`, the command's own caption ("Set &path for Bright.exe..."),
+    // beside Cancel. True for that button; false for Cancel, or when it
+    // cannot be asked.
+    virtual bool offer(MessageLevel level, const QString& title, const QString& text, const QString& command)
+    {
+        Q_UNUSED(level);
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+        Q_UNUSED(command);
+        return false;
+    }
 };
 
 // Title of every box that does not say otherwise.

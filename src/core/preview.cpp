@@ -217,7 +217,8 @@ PreviewOutcome startPreview(const LauncherState& state, const JobChoices& choice
         outcome.concern = refusal->concern;
         return outcome;
     }
-    outcome.started = reportFailedLaunch(launcher.start(preview.job), state.languageTexts, messages);
+    outcome.started =
+        reportFailedLaunch(launcher.start(preview.job), state.languageTexts, messages, &outcome.toolPathWanted);
     outcome.outputPath = preview.job.outputPath();
     return outcome;
 }

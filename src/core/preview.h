@@ -80,6 +80,8 @@ std::optional<QString> previewWritesOutside(const ToolJob& job, const PreviewFol
 // is to write.
 struct PreviewOutcome {
     bool started = false;
+    // The tool was not there and the user chose to set its path now.
+    bool toolPathWanted = false;
     JobConcern concern = JobConcern::None;
     QString outputPath;
 };

@@ -95,6 +95,8 @@ bool QtTranslation::use(QLocale::Language language)
     // that carries its Qt beside the executable (the Windows zip) keeps them
     // in a "translations" folder there.
     QStringList folders{folder_};
+    if (!programFolder_.isEmpty())
+        folders << programFolder_ + QStringLiteral("/translations");
     if (QCoreApplication::instance())
         folders << QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
     bool loaded = false;

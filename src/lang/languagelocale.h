@@ -55,9 +55,13 @@ public:
     bool use(QLocale::Language language);
     // Where Qt's translations are looked for; by default Qt's own folder.
     void setFolder(const QString& folder) { folder_ = folder; }
+    // The program's data folder, whose "translations" folder is looked in
+    // after Qt's: the Windows zip carries Qt's translations there.
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
 
 private:
     QString folder_;
+    QString programFolder_;
     std::unique_ptr<QTranslator> translator_;
 };
 

@@ -9,6 +9,7 @@ namespace tintwell {
 ProgramLanguages::ProgramLanguages(const QString& dataFolder, MessageSink& messages)
     : dataFolder_(dataFolder), messages_(messages)
 {
+    qtTranslation_.setProgramFolder(dataFolder);
 }
 
 void ProgramLanguages::list(LauncherState& state, const QString& storedChoice, const QStringList& desktopLanguages)

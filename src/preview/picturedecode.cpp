@@ -1,5 +1,7 @@
 #include "preview/picturedecode.h"
 
+#include "core/readonlyfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -326,6 +328,24 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     if (facts.format.isEmpty()) {
         picture.error = languageText(texts, langentry::previewUnknownType).arg(shown);
         return out;
+    }
+    // A pipe or a device under a picture's name would keep the open (or
+    // the read) waiting for ever; it is refused before anything waits.
+    {
+        ReadOnlyFile probe;
+#ifdef Q_OS_WIN
+        const ReadOnlyFile::Opened opened = probe.open(QDir::toNativeSeparators(path).toStdWString());
+#else
+        const ReadOnlyFile::Opened opened = probe.open(QFile::encodeName(path).toStdString());
+#endif
+        // The same reasons as a help or language file that is no file.
+        if (opened == ReadOnlyFile::Opened::Folder || opened == ReadOnlyFile::Opened::NotRegular) {
+            picture.error = languageText(texts, langentry::previewCannotOpen)
+                                .arg(shown, opened == ReadOnlyFile::Opened::Folder
+                                                ? QStringLiteral("this is a folder, not a file")
+                                                : QStringLiteral("this is not a regular file"));
+            return out;
+        }
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -176,12 +176,20 @@ TEST_P(FailureReportTest, ReportsTheLatestFailureOnly)
     EXPECT_EQ(outcome.storeFailure.has_value(), GetParam().storeRefuses);
     if (!GetParam().expectedText) {
         EXPECT_TRUE(messages.messages.empty());
+        EXPECT_TRUE(messages.questions.empty());
         return;
     }
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(messages.messages[0].title, productName());
-    EXPECT_EQ(messages.messages[0].text, *GetParam().expectedText);
+    // A missing tool's box offers Set path at once; the others only tell.
+    const bool offersSetPath = GetParam().launch.status == LaunchResult::Status::NotFound;
+    const auto& boxes = offersSetPath ? messages.questions : messages.messages;
+    EXPECT_TRUE((offersSetPath ? messages.messages : messages.questions).empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].level, MessageLevel::Error);
+    EXPECT_EQ(boxes[0].title, productName());
+    EXPECT_EQ(boxes[0].text, *GetParam().expectedText);
+    const std::vector<QString> offered{QStringLiteral("Set &path for Bright.exe...")};
+    EXPECT_EQ(messages.offeredCommands, offersSetPath ? offered : std::vector<QString>{});
+    EXPECT_FALSE(outcome.toolPathWanted) << "Cancel (no answer given) wants nothing";
 }
 
 const LaunchResult notFound{LaunchResult::Status::NotFound, 2, QStringLiteral("No such file or directory"),
@@ -194,19 +202,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReportCase{"successIsSilent", false, LaunchResult::started(), std::nullopt},
         ReportCase{"notFound", false, notFound,
-                   QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
+                   QStringLiteral("entry 68\rentry 69\rTintwell looked for it as C:\\Progra~1\\Bright\\bright.exe. "
+                                  "bright.exe may be in any folder: pick it where it is.")},
         ReportCase{"refusedStart", false, withoutWine, QStringLiteral("needs Wine")},
         ReportCase{"refusedStartAfterRefusedStore", true, withoutWine, QStringLiteral("needs Wine")},
         ReportCase{"otherStartFailure", false, refused, QStringLiteral("Error #13: Permission denied")},
         ReportCase{"refusedStoreThenStarted", true, LaunchResult::started(), std::nullopt},
         ReportCase{"startFailureAfterRefusedStore", true, refused, QStringLiteral("Error #13: Permission denied")},
         ReportCase{"notFoundAfterRefusedStore", true, notFound,
-                   QStringLiteral("entry 68\rentry 69\rC:\\Progra~1\\Bright\\bright.exe")},
+                   QStringLiteral("entry 68\rentry 69\rTintwell looked for it as C:\\Progra~1\\Bright\\bright.exe. "
+                                  "bright.exe may be in any folder: pick it where it is.")},
         ReportCase{"failureWithoutDescription", false, LaunchResult{LaunchResult::Status::Failed, 8, QString(), {}},
                    QStringLiteral("Error #8: ")}),
     test::CaseName());
 
-TEST(StartJob, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
+TEST(StartJob, NotFoundWithNoLanguageLoadedShowsTheLineBreaksAndWhereItLooked)
 {
     LauncherState state = exampleState();
     test::RecordingLauncher launcher;
@@ -214,8 +224,10 @@ TEST(StartJob, NotFoundWithNoLanguageLoadedShowsOnlyTheLineBreaksAndTheFile)
     test::TestEnvironment env;
     startJob(state, exampleChoices(), env.store(), launcher, env.messages, PathStyle::Windows);
 
-    ASSERT_EQ(env.messages.messages.size(), 1u);
-    EXPECT_EQ(env.messages.messages[0].text, QStringLiteral("\r\rC:\\Progra~1\\Bright\\bright.exe"));
+    ASSERT_EQ(env.messages.questions.size(), 1u);
+    EXPECT_EQ(env.messages.questions[0].text,
+              QStringLiteral("\r\rTintwell looked for it as C:\\Progra~1\\Bright\\bright.exe. bright.exe may be in any "
+                             "folder: pick it where it is."));
     // The settings stored before the start stay stored.
     EXPECT_EQ(storedValue(QSettingsStore(env.iniFile()), settingkeys::savePath), QStringLiteral("D:\\Out"));
 }

@@ -248,7 +248,7 @@ TEST_F(PreviewJobTest, AToolThatCannotStartIsReportedAsGoReportsIt)
     EXPECT_EQ(env.messages.messages.front().level, MessageLevel::Error);
     // The file looked for, in the form the system names it (on Windows its
     // folder's short form).
-    EXPECT_TRUE(env.messages.messages.front().text.endsWith(QDir::separator() + QStringLiteral("bright.exe")))
+    EXPECT_TRUE(env.messages.messages.front().text.contains(QDir::separator() + QStringLiteral("bright.exe")))
         << env.messages.messages.front().text.toStdString();
     EXPECT_TRUE(env.runs.runs.empty());
 }

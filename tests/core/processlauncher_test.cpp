@@ -255,16 +255,25 @@ TEST_P(StartFailureTest, ShowsItsOwnBoxAndStartsNothing)
     job.state.brightPath = GetParam().prepareTool(job.env);
     job.go();
     EXPECT_TRUE(job.env.runs.runs.empty());
-    ASSERT_EQ(job.env.messages.messages.size(), 1u);
-    EXPECT_EQ(job.env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(job.env.messages.messages[0].title, productName());
-    EXPECT_EQ(job.env.messages.messages[0].text, GetParam().expectedBox(job.state.brightPath, job.env));
+    // A tool that is not there gets a box that offers Set path (recorded
+    // as a question); every other start that cannot work only tells.
+    const auto& messages = job.env.messages;
+    ASSERT_EQ(messages.messages.size() + messages.questions.size(), 1u);
+    const auto& box = messages.messages.empty() ? messages.questions[0] : messages.messages[0];
+    EXPECT_EQ(messages.questions.empty(), messages.offeredCommands.empty());
+    EXPECT_EQ(box.level, MessageLevel::Error);
+    EXPECT_EQ(box.title, productName());
+    EXPECT_EQ(box.text, GetParam().expectedBox(job.state.brightPath, job.env));
     EXPECT_FALSE(appears(job.toolFolder + QStringLiteral("/bright.record")));
     // The settings Go! stores before the start stay stored.
     EXPECT_EQ(readSetting(QSettingsStore(job.env.iniFile()), settingkeys::savePath, {}), job.state.savePath);
 }
 
-QString notFoundBox(const QString& lookedFor) { return QStringLiteral("entry 68\rentry 69\r") + lookedFor; }
+QString notFoundBox(const QString& lookedFor)
+{
+    return QStringLiteral("entry 68\rentry 69\rTintwell looked for it as ") + lookedFor +
+           QStringLiteral(". bright.exe may be in any folder: pick it where it is.");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,

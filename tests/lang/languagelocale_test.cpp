@@ -65,9 +65,9 @@ TEST(LanguageLocale, QtTranslationComesAndGoes)
     {
         QtTranslation translation;
 #ifdef Q_OS_WIN
-        // The Qt built for the Windows zip carries no translations.
-        if (!translation.use(QLocale::German))
-            GTEST_SKIP() << "no Qt translations beside this Qt";
+        // The Qt built for the zip has none of its own: the program folder
+        // carries them.
+        translation.setProgramFolder(QStringLiteral(TINTWELL_PROGRAM_DIR));
 #endif
         ASSERT_TRUE(translation.use(QLocale::German)) << "is qt6-translations-l10n installed?";
         EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
@@ -76,6 +76,7 @@ TEST(LanguageLocale, QtTranslationComesAndGoes)
         EXPECT_TRUE(translation.use(QLocale::Finnish));
         test::TestEnvironment empty;
         translation.setFolder(empty.folder());
+        translation.setProgramFolder(empty.folder());
         EXPECT_FALSE(translation.use(QLocale::German));
         EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "the earlier translation is gone";
         translation.setFolder(QString());

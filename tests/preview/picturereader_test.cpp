@@ -19,6 +19,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace tintwell;
 
 namespace {
@@ -204,6 +208,21 @@ TEST_F(PreviewReader, DamagedFilesGiveTheirLine)
         const QString wording = languageText(english, c.entry);
         EXPECT_TRUE(picture.error.startsWith(wording.section(QStringLiteral("%2"), 0, 0).arg(shown)) ||
                     picture.error.startsWith(wording.section(QStringLiteral(":"), 0, 0).arg(shown)))
+            << picture.error.toStdString();
+    }
+    // A folder, and on POSIX a pipe no one writes to, under a picture's
+    // name: refused at once, not waited on.
+    QDir(scratch().path()).mkdir(QStringLiteral("folder.bmp"));
+    std::vector<QString> notFiles = {scratch().filePath(QStringLiteral("folder.bmp"))};
+#ifdef Q_OS_UNIX
+    const QString pipe = scratch().filePath(QStringLiteral("pipe.pcx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    notFiles.push_back(pipe);
+#endif
+    for (const QString& path : notFiles) {
+        SCOPED_TRACE(path.toStdString());
+        const ReadPicture picture = readThroughReader(path);
+        EXPECT_TRUE(picture.error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" cannot be opened: this is ")))
             << picture.error.toStdString();
     }
     const ReadPicture missing = readThroughReader(scratch().filePath(QStringLiteral("gone.pcx")));

@@ -275,6 +275,13 @@ void TestEnvironment::installShippedData() const
         QFile::remove(dir_.filePath(name));
         QFile::copy(data.filePath(name), dir_.filePath(name));
     }
+    // Qt's translations, where the build's program folder carries them (the
+    // Windows build, as its zip does).
+    const QDir translations(QStringLiteral(TINTWELL_PROGRAM_DIR "/translations"));
+    for (const QString& name : translations.entryList({QStringLiteral("*.qm")}, QDir::Files)) {
+        QDir(dir_.path()).mkpath(QStringLiteral("translations"));
+        QFile::copy(translations.filePath(name), dir_.filePath(QStringLiteral("translations/") + name));
+    }
 }
 
 static QStringList readRecord(const QString& folder)

@@ -137,8 +137,21 @@ public:
         answers.pop_front();
         return answer;
     }
+    // An offer is recorded as a question, with the command's caption, and
+    // taken when the next scripted answer is Yes.
+    bool offer(MessageLevel level, const QString& title, const QString& text, const QString& command) override
+    {
+        questions.push_back({level, title, text});
+        offeredCommands.push_back(command);
+        if (answers.empty())
+            return false;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer == Answer::Yes;
+    }
     std::vector<Message> messages;
     std::vector<Message> questions;
+    std::vector<QString> offeredCommands;
     std::deque<Answer> answers;
 };
 

@@ -48,6 +48,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <memory>
 
 namespace {
@@ -437,8 +439,9 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <output folder> <staged folder>\n", argv[0]);
+    const bool dark = argc == 4 && std::strcmp(argv[3], "dark") == 0;
+    if (argc != 3 && !dark) {
+        std::fprintf(stderr, "usage: %s <output folder> <staged folder> [dark]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -450,7 +453,9 @@ int main(int argc, char* argv[])
         {"German", "-de", false, true, true},
         {"Finnish", "-fi", false, false, false},
     };
-    for (const Shots& shots : everyShot)
+    // Under a dark theme the pages alone, in English.
+    const Shots darkShots[] = {{"English", "-dark", false, false}};
+    for (const Shots& shots : dark ? std::span<const Shots>(darkShots) : std::span<const Shots>(everyShot))
         takeShots(shots, out, staged);
     return failed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/common/listingfiledialog.h"
 
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/plainlabel.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/filelist.h"
@@ -109,6 +110,7 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     });
     connect(open_, &QPushButton::clicked, this, &ListingFileDialog::openPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    keepAccessKeysOutOfBoxes(this);
     fileName_->setFocus();
 }
 

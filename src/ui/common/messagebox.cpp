@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tintwell {
 
@@ -33,6 +34,20 @@ Answer QMessageBoxSink::ask(const QString& title, const QString& text)
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;
     }
+}
+
+bool QMessageBoxSink::offer(MessageLevel level, const QString& title, const QString& text, const QString& command)
+{
+    QMessageBox box(level == MessageLevel::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
+                    displayLineBreaks(text), QMessageBox::Cancel, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    // The command is what the box is there for: Enter takes it, Escape
+    // and the close button are Cancel.
+    QPushButton* take = box.addButton(command, QMessageBox::AcceptRole);
+    box.setDefaultButton(take);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == take;
 }
 
 }  // namespace tintwell

@@ -12,6 +12,7 @@ public:
     void show(MessageLevel level, const QString& title, const QString& text) override;
     // Cancel is the default button, so Enter or Escape changes nothing.
     Answer ask(const QString& title, const QString& text) override;
+    bool offer(MessageLevel level, const QString& title, const QString& text, const QString& command) override;
 };
 
 // Message texts use a carriage return as their line break; Qt wants "\n".

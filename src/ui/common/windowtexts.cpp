@@ -9,18 +9,23 @@
 
 namespace tintwell {
 
-QString titleFromCaption(const QString& caption)
+QString withoutAccessKey(const QString& caption)
 {
-    QString title;
+    QString text;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&') {
             if (i + 1 < caption.size() && caption[i + 1] == u'&')
-                title += caption[++i];
+                text += caption[++i];
             continue;
         }
-        title += caption[i];
+        text += caption[i];
     }
-    title = title.trimmed();
+    return text;
+}
+
+QString titleFromCaption(const QString& caption)
+{
+    const QString title = withoutAccessKey(caption).trimmed();
     for (const QString& ellipsis : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
         if (title.endsWith(ellipsis))
             return title.chopped(ellipsis.size()).trimmed();
@@ -79,6 +84,13 @@ void WindowTexts::addAccessibleName(QWidget* control, const QString& builtIn, Tr
     add(show, builtIn, translation);
 }
 
+void WindowTexts::addComposed(std::function<void(const LangText&)> compose, const std::vector<Part>& parts)
+{
+    for (const Part& part : parts)
+        add([](const QString&) {}, part.builtIn, part.translation);
+    composed_.push_back(std::move(compose));
+}
+
 void WindowTexts::apply(const LangText& texts) const
 {
     for (const Text& text : texts_) {
@@ -88,6 +100,8 @@ void WindowTexts::apply(const LangText& texts) const
         else
             text.show(text.builtIn);
     }
+    for (const auto& compose : composed_)
+        compose(texts);
 }
 
 std::vector<int> WindowTexts::entries() const

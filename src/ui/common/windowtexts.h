@@ -26,6 +26,10 @@ struct Translation {
 // opens a window), which a title does without. "&&" stays a single "&".
 QString titleFromCaption(const QString& caption);
 
+// A caption as it reads in running text: without its Alt key mark ("&&"
+// stays a single "&"), its "..." kept.
+QString withoutAccessKey(const QString& caption);
+
 // `caption` with its character `at` marked as the access key ("&" before
 // it); unchanged when `at` lies outside it.
 QString withAccessKey(const QString& caption, int at);
@@ -55,6 +59,15 @@ public:
     // without the Alt key mark; `suffix` is added, such as ": R".
     void addAccessibleName(QWidget* control, const QString& builtIn, Translation translation,
                            const QString& suffix = {});
+    // A text made from several entries of one language, such as a note that
+    // names a menu command in the menu's own words: `compose` gets the whole
+    // table on every apply(), after the other texts. Each of `parts` (its
+    // built-in text and entry) counts among these texts' entries.
+    struct Part {
+        QString builtIn;
+        Translation translation;
+    };
+    void addComposed(std::function<void(const LangText&)> compose, const std::vector<Part>& parts);
 
     // Every text with an entry: an entry the table holds shows as prefix +
     // text + suffix; one it does not hold (an optional entry the language file
@@ -81,6 +94,7 @@ private:
         bool title = false;
     };
     std::vector<Text> texts_;
+    std::vector<std::function<void(const LangText&)>> composed_;
 };
 
 }  // namespace tintwell

@@ -8,6 +8,7 @@
 #include "ui/lists/drivelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/main/folderlists.h"
+#include "ui/main/toolnote.h"
 
 #include <QEvent>
 #include <QCheckBox>
@@ -92,13 +93,14 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
         {outputCaptionLabel_, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:",
          {langentry::outputPathCaption}},
         {outputPathLabel_, "lblOPath", "frameDestination", {120, 3960, 6855, 495}},
-        // In the strip between the frame and the window's edge, above Exit.
-        {toolNote_, "lblToolNote", "", {7290, 600, 1260, 3960},
-         "bright.exe has not been found yet. Choose File > Set path for Bright.exe... and pick it before you press Go!.",
-         {langentry::toolNotFoundNote}},
+        // The strip between the frame and the window's edge, above Exit, is
+        // all the room the page has: its whole width, from the frame's top.
+        {toolNote_, "lblToolNote", "", {7275, 480, 1320, 4080}},
     });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
+    addToolNote(toolNote_, texts_);
+    focusFolderListOnAccessKey(destinationFrame_, destinationFolders_);
 
     // Each label is its box's buddy, and a box without a caption of its own
     // is named after the one that stands for it.
@@ -123,8 +125,6 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     // second run would only cost a second wait.
     goButton_->installEventFilter(this);
     previewButton_->installEventFilter(this);
-    toolNote_->setWordWrap(true);
-    toolNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     toolNote_->hide();
     for (QLabel* bordered : {static_cast<QLabel*>(inputSummary_), static_cast<QLabel*>(outputPathLabel_)}) {
         bordered->setFrameShape(QFrame::Box);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QGroupBox;
+
 namespace tintwell {
 
 class DriveList;
@@ -18,5 +20,11 @@ bool showFolderInLists(DriveList* drives, FolderList* folders, const QString& fo
 // without a medium, or one that cannot be read, gets an error box, and the
 // drive list goes back to the drive the folder list shows.
 bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& messages);
+
+// The access key of `frame` takes the focus to its folder list: the list a
+// keyboard user comes to the frame for. Left to itself a frame gives the
+// focus to its checked option button, or to the control inside it that had
+// it last.
+void focusFolderListOnAccessKey(QGroupBox* frame, FolderList* folders);
 
 }  // namespace tintwell

@@ -76,8 +76,8 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
 {
     setObjectName(QStringLiteral("mainMenu"));
     const MenuRow rows[] = {
-        {fileMenu, "mnuFile", "", "&File", {langentry::fileMenu}},
-        {setPathItem, "mnuPath", "mnuFile", "Set &path for Bright.exe...", {langentry::setPathItem}},
+        {fileMenu, "mnuFile", "", QString::fromUtf8(langentry::fileMenuBuiltIn), {langentry::fileMenu}},
+        {setPathItem, "mnuPath", "mnuFile", QString::fromUtf8(langentry::setPathItemBuiltIn), {langentry::setPathItem}},
         {languagesMenu, "mnuLangSel", "mnuFile", "&Languages", {langentry::languagesMenu}},
         {"mnuEmpty", "mnuFile"},
         {exitItem, "mnuExit", "mnuFile", "E&xit", {langentry::exitCaption}},

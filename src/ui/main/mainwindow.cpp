@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "core/toolconsole.h"
 #include "core/toolfile.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/appicon.h"
 #include "ui/common/controltable.h"
 #include "ui/common/filedialog.h"
@@ -115,6 +116,7 @@ void MainWindow::buildWindow()
     exitButton_->raise();
 
     menu_ = new MainMenu(menuBar());
+    keepAccessKeysOutOfBoxes(this);
 
     const QString toolDialogTitle = QStringLiteral("Path for Bright.exe");
     toolFileDialog_ = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);
@@ -310,6 +312,11 @@ bool MainWindow::startConversion()
         reportStoreFailure(*outcome.storeFailure, outcome.started);
     // The tool may have gone since the last look.
     refreshToolNote();
+    // The user pressed Go! to convert and chose to show where the tool is:
+    // once it is picked, the job goes on as pressed, with nothing more to
+    // press. A cancelled dialog leaves everything as it was.
+    if (outcome.toolPathWanted && setToolPath())
+        return startConversion();
     return outcome.started;
 }
 
@@ -388,6 +395,11 @@ void MainWindow::startPreview(bool pickPicture)
                                                           services_.launcher, services_.messages, nativePathStyle());
     startingPreview_ = nullptr;
     refreshToolNote();
+    // As for Go!: once the tool is picked, the preview goes on as pressed.
+    if (outcome.toolPathWanted && setToolPath()) {
+        startPreview(pickPicture);
+        return;
+    }
     if (!outcome.started) {
         // The folder goes with the session.
         destination_->putFocusOn(outcome.concern);
@@ -493,7 +505,9 @@ QStringList MainWindow::previewFolders() const
 
 void MainWindow::refreshToolNote()
 {
-    destination_->showToolFound(findToolFile(state_.brightPath).found);
+    const bool found = findToolFile(state_.brightPath).found;
+    source_->showToolFound(found);
+    destination_->showToolFound(found);
 }
 
 void MainWindow::endProgram()
@@ -533,20 +547,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // --- Menu commands -------------------------------------------------------
 
-void MainWindow::setToolPath()
+bool MainWindow::setToolPath()
 {
     switch (toolFileDialog_->open(this)) {
     case DialogResult::Cancelled:
-        return;
+        return false;
     case DialogResult::Failed:
         services_.messages.show(MessageLevel::Error, defaultMessageTitle(), toolFileDialog_->errorDescription());
-        return;
+        return false;
     case DialogResult::Picked:
         state_.brightPath = toolFileDialog_->fileName();
         refreshToolNote();
         storeSetting(settingkeys::brightPath, state_.brightPath);
-        return;
+        return true;
     }
+    return false;
 }
 
 void MainWindow::openHelp()

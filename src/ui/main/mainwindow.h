@@ -93,7 +93,8 @@ private slots:
     // or, with `pickPicture`, the one the user picks) into a private folder,
     // then the preview window on the picture and the result.
     void startPreview(bool pickPicture);
-    void setToolPath();
+    // The Set path command; true when a tool file was picked.
+    bool setToolPath();
     void openHelp();
     void openAbout();
     void chooseLanguage(int index);
@@ -109,7 +110,7 @@ private:
     void reportStoreFailure(const Failure& failure, bool jobStarted);
     // A message in the current language.
     QString message(const MessageEntry& entry) const;
-    // The destination page's note shows until the tool is found.
+    // Both pages' notes show until the tool is found.
     void refreshToolNote();
     void endProgram();
     // Whether Tintwell may end with the tools still running in consoles of

@@ -11,6 +11,7 @@
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/main/folderlists.h"
+#include "ui/main/toolnote.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -91,9 +92,15 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     rows.insert(rows.end(), {
         {sourceFiles_, "File1", "frameSourceM", {2880, 1680, 2295, 870}},
         {nextButton_, "cmdNext", "", {5760, 2400, 1455, 375}, "&Next >", {langentry::nextButton, "", " >"}},
+        // Under Next, beside the multiple-file frame, above Exit: the page's
+        // free corner.
+        {toolNote_, "lblToolNoteS", "", {5640, 2880, 2895, 1680}},
     });
     buildControls(rows, this, [tabs, page](QWidget* control, const QRect& rect) { tabs->place(page, control, rect); },
                   texts_);
+    addToolNote(toolNote_, texts_);
+    toolNote_->hide();
+    focusFolderListOnAccessKey(multipleSourceFrame_, sourceFolders_);
 
     // Each label is its box's buddy, and a box without a caption of its own
     // is named after the one that stands for it.
@@ -152,6 +159,8 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     connect(nextButton_, &QPushButton::clicked, this, &SourcePage::nextPressed);
     tabs->window()->installEventFilter(this);
 }
+
+void SourcePage::showToolFound(bool found) { toolNote_->setVisible(!found); }
 
 void SourcePage::showStoredState()
 {

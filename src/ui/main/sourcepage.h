@@ -43,6 +43,8 @@ public:
     // Single-file mode with Next disabled, the lists on the stored input
     // folder (or where they stay when it is gone).
     void showStoredState();
+    // The note in the page's free corner shows until the tool is found.
+    void showToolFound(bool found);
 
     // The input type whose option is checked.
     InputType inputType() const;
@@ -128,6 +130,7 @@ private:
     std::array<QRadioButton*, inputTypeCount> inputTypeButtons_{};  // indexed by InputType
     FileList* sourceFiles_ = nullptr;
     QPushButton* nextButton_ = nullptr;
+    QLabel* toolNote_ = nullptr;
 };
 
 }  // namespace tintwell

@@ -1,6 +1,7 @@
 #include "ui/switches/switchesdialog.h"
 
 #include "core/messagesink.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/tabcontrol.h"
@@ -77,9 +78,15 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
     paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
+    // A title of its own: no caption of the dialog reads as one.
+    const QString paletteTitle = QStringLiteral("Palette picture");
+    paletteDialog_->setTitle(paletteTitle);
+    texts_.add([this](const QString& text) { paletteDialog_->setTitle(text); }, paletteTitle,
+               {langentry::paletteDialogTitle});
 
     tabs_->setCurrentIndex(0);
     maskingToggled();
+    keepAccessKeysOutOfBoxes(this);
 }
 
 void SwitchesDialog::buildPages(std::span<const SwitchControl> rows)

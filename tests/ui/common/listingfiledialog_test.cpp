@@ -206,6 +206,17 @@ TEST_F(ListingFileDialogTest, PicksAFileByClickAndEnterByDoubleClickAndByTypedNa
     }
 }
 
+// Alt with a letter that is no access key of the dialog types nothing into
+// the name box.
+TEST_F(ListingFileDialogTest, AltWithALetterTypesNothingIntoTheName)
+{
+    fileName()->setFocus();
+    fileName()->clear();
+    QTest::keyClick(fileName(), Qt::Key_J, Qt::AltModifier);
+    QTest::keyClick(fileName(), Qt::Key_A);
+    EXPECT_EQ(fileName()->text(), QStringLiteral("a"));
+}
+
 TEST_F(ListingFileDialogTest, RefusesNamesThatAreNoFileAndSaysWhyInPlainText)
 {
     const struct {

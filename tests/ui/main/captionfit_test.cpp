@@ -360,9 +360,12 @@ protected:
         QApplication::setFont(savedFont_);
     }
 
+    // The tool is not found, so that both pages' notes show and are
+    // measured with the rest.
     void openIn(const QString& language)
     {
         store(settingkeys::language, language);
+        store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
         start();
         click("cmdSource");
     }

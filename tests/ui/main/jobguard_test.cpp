@@ -9,9 +9,13 @@
 #include "ui/common/filedialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/lists/folderlist.h"
+#include "ui/output/tooloutputwindow.h"
+#include "ui/common/windowtexts.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QDialog>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -367,6 +371,155 @@ TEST_F(MainWindowTest, NoToolNoteOnceTheToolIsFound)
     click("optFileM");
     click("cmdNext");
     EXPECT_FALSE(control<QLabel>("lblToolNote")->isVisible());
+}
+
+// Until the tool is found, each page has a note that names File > Set path
+// in the words the menu shows in that language, so what the note says is
+// what the user finds; picking the tool takes both notes away.
+TEST_F(MainWindowTest, BothPagesNameSetPathInTheMenusOwnWordsUntilTheToolIsFound)
+{
+    for (const char* language : {"English", "German", "Finnish"}) {
+        SCOPED_TRACE(language);
+        store(settingkeys::language, QString::fromLatin1(language));
+        store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
+        env.messages.messages.clear();
+        start();
+        ASSERT_TRUE(env.messages.messages.empty());
+        const QString menuCommand = withoutAccessKey(control<QMenu>("mnuFile")->title()) +
+                                    QStringLiteral("\u00a0\u2192 ") + withoutAccessKey(menuItem("mnuPath")->text());
+        EXPECT_FALSE(menuCommand.contains(QLatin1Char('&')));
+        auto* sourceNote = control<QLabel>("lblToolNoteS");
+        auto* destinationNote = control<QLabel>("lblToolNote");
+        EXPECT_TRUE(sourceNote->isVisible());
+        EXPECT_TRUE(sourceNote->text().contains(menuCommand)) << sourceNote->text().toStdString();
+        click("optFileM");
+        click("cmdNext");
+        ASSERT_EQ(page(), 1);
+        EXPECT_TRUE(destinationNote->isVisible());
+        EXPECT_EQ(destinationNote->text(), sourceNote->text());
+        EXPECT_EQ(destinationNote->textFormat(), Qt::PlainText);
+
+        env.picker.willPick(toolFolder + sep() + QStringLiteral("bright.exe"));
+        menuItem("mnuPath")->trigger();
+        EXPECT_FALSE(destinationNote->isVisible());
+        click("cmdPrev");
+        EXPECT_FALSE(sourceNote->isVisible());
+    }
+}
+
+// A language file of an older version has the destination page's own note
+// (entry 87) and not the one made from the menu's words: the note keeps
+// the file's wording rather than turning English.
+TEST_F(MainWindowTest, AnOlderLanguageFileKeepsItsOwnToolNote)
+{
+    QFile english(path(QStringLiteral("English.txt")));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = english.readAll().split('\n');
+    ASSERT_GT(lines.size(), langentry::toolNoteGuide);
+    lines = lines.mid(0, langentry::toolNoteGuide - 1);
+    lines[langentry::toolNotFoundNote - 1] = "lblToolNote,\"Mein eigener Hinweis\"\r";
+    env.writeFile(QStringLiteral("Older.txt"), lines.join('\n') + '\n');
+    env.writeFile(QStringLiteral("languages.txt"), "English\r\nOlder\r\n");
+    store(settingkeys::language, QStringLiteral("Older"));
+    store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
+    start();
+    ASSERT_TRUE(env.messages.messages.empty());
+    EXPECT_EQ(control<QLabel>("lblToolNoteS")->text(), QStringLiteral("Mein eigener Hinweis"));
+}
+
+// Go! without the tool offers Set path in its box, under the menu item's
+// own caption. Once the tool is picked the job goes on as pressed; Cancel,
+// in the box or in the file dialog, leaves the job unstarted and the path
+// as it was.
+TEST_F(MainWindowTest, GoWithoutTheToolOffersSetPathAndGoesOnOncePicked)
+{
+    const struct {
+        const char* name;
+        Answer answer;
+        bool pick;
+        bool started;
+    } cases[] = {
+        {"set path and pick", Answer::Yes, true, true},
+        {"set path, then cancel the dialog", Answer::Yes, false, false},
+        {"cancel the box", Answer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString missing = path(QStringLiteral("nowhere"));
+        store(settingkeys::brightPath, missing);
+        store(settingkeys::savePath, path(QStringLiteral("out")));
+        QFile::remove(toolFolder + QStringLiteral("/bright.record"));
+        env.messages.questions.clear();
+        env.messages.offeredCommands.clear();
+        env.picker.requests.clear();
+        start();
+        click("optFileM");
+        click("cmdNext");
+        env.messages.answers = {c.answer};
+        const QString tool = toolFolder + sep() + QStringLiteral("bright.exe");
+        if (c.pick)
+            env.picker.willPick(tool);
+        else
+            env.picker.willCancel();
+        click("cmdReduce");
+
+        ASSERT_EQ(env.messages.questions.size(), 1u);
+        EXPECT_TRUE(env.messages.questions[0].text.contains(missing)) << "the box says where it looked";
+        EXPECT_EQ(env.messages.offeredCommands, std::vector<QString>{menuItem("mnuPath")->text()});
+        EXPECT_TRUE(env.messages.messages.empty());
+        if (c.answer == Answer::Yes) {
+            ASSERT_EQ(env.picker.requests.size(), 1u);
+            EXPECT_EQ(env.picker.requests[0].title, QStringLiteral("Set path for Bright.exe"));
+            EXPECT_EQ(env.picker.requests[0].filter, QStringLiteral("Bright Executable (bright.exe)|bright.exe"));
+        } else {
+            EXPECT_TRUE(env.picker.requests.empty());
+        }
+        EXPECT_EQ(stored(settingkeys::brightPath), c.pick ? tool : missing);
+        if (c.started) {
+            const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
+            ASSERT_TRUE(arguments) << "the job did not go on";
+            EXPECT_FALSE(control<QLabel>("lblToolNote")->isVisible());
+        } else {
+            EXPECT_EQ(window->findChild<ToolOutputWindow*>(), nullptr) << "a job started";
+            EXPECT_TRUE(control<QLabel>("lblToolNote")->isVisible());
+        }
+        EXPECT_EQ(env.picker.answers.size(), c.answer == Answer::Yes ? 0u : 1u);
+        env.picker.answers.clear();
+    }
+}
+
+// Every file dialog's title comes in the language in use: Browse takes the
+// single source frame's caption, Set path its menu item's, the palette
+// dialog of Advanced its own entry.
+TEST_F(MainWindowTest, FileDialogTitlesAreInTheLanguage)
+{
+    store(settingkeys::language, QStringLiteral("German"));
+    start();
+    const LangText& german = window->state().languageTexts;
+    ASSERT_TRUE(german.has(langentry::paletteDialogTitle));
+
+    env.picker.willCancel();
+    click("cmdSource");
+    env.picker.willCancel();
+    menuItem("mnuPath")->trigger();
+    click("optFileM");
+    click("cmdNext");
+    click("cmdSwitches");
+    auto* switches = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(switches, nullptr);
+    clickButton(switches->findChild<QAbstractButton*>(QStringLiteral("chkPalette")));
+    env.picker.willCancel();
+    clickButton(switches->findChild<QAbstractButton*>(QStringLiteral("cmdBrowse")));
+    switches->close();
+
+    ASSERT_EQ(env.picker.requests.size(), 3u);
+    const QString expected[] = {QStringLiteral("Quelle für einzelne Datei"),
+                                QStringLiteral("Pfad zu Bright.exe festlegen"), QStringLiteral("Palettenbild")};
+    const int entries[] = {langentry::singleSourceFrame, langentry::setPathItem, langentry::paletteDialogTitle};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(env.picker.requests[i].title, expected[i]);
+        EXPECT_EQ(env.picker.requests[i].title, titleFromCaption(german.entry(entries[i])));
+    }
 }
 
 #ifdef Q_OS_UNIX

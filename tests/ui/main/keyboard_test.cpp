@@ -209,3 +209,81 @@ TEST_F(MainWindowTest, TheNameLabelsAccessKeyGoesToTheNameBox)
 }
 
 }  // namespace tintwell::test
+
+namespace tintwell::test {
+
+// The access key of a disabled control is no shortcut, and Alt with its
+// letter then reached the box that had the focus as typed text (under
+// Windows, which gives Alt+letter its letter): an access key never types
+// into a box, whether its control is disabled (the multiple-file frame
+// and its label in single-file mode) or there is none for the letter.
+// AltGr, which Windows reports as Ctrl+Alt, still types its character.
+TEST_F(MainWindowTest, AnAccessKeyNeverTypesIntoABox)
+{
+    start();
+    activate();
+    env.picker.willPick(path(QStringLiteral("pics/tree.bmp")));
+    click("cmdSource");
+    auto* source = control<QLineEdit>("txtSource");
+    source->setFocus();
+    ASSERT_TRUE(hasFocus("txtSource"));
+    ASSERT_FALSE(control<QWidget>("frameSourceM")->isEnabled());
+    const QString before = source->text();
+    const struct {
+        Qt::Key key;
+        const char* why;
+    } keys[] = {
+        {Qt::Key_U, "the disabled frame's access key"},
+        {Qt::Key_I, "the access key of the disabled frame's label"},
+        {Qt::Key_Q, "a letter that is no access key"},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(source, k.key, Qt::AltModifier);
+        EXPECT_EQ(source->text(), before) << k.why;
+        EXPECT_TRUE(hasFocus("txtSource")) << k.why;
+    }
+    QTest::keyClick(source, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(source, Qt::Key_X);
+    EXPECT_EQ(source->text(), before + QStringLiteral("@x"));
+
+    // The Advanced dialog's boxes too: the palette file's takes any letter.
+    click("cmdNext");
+    click("cmdSwitches");
+    auto* switches = window->findChild<QDialog*>(QStringLiteral("frmSwitches"));
+    ASSERT_NE(switches, nullptr);
+    auto* palette = switches->findChild<QLineEdit*>(QStringLiteral("txtPalette"));
+    ASSERT_NE(palette, nullptr);
+    clickButton(switches->findChild<QAbstractButton*>(QStringLiteral("chkPalette")));
+    palette->setFocus();
+    QTest::keyClick(palette, Qt::Key_Z, Qt::AltModifier);
+    QTest::keyClick(palette, Qt::Key_Y);
+    EXPECT_EQ(palette->text(), QStringLiteral("y"));
+    switches->close();
+}
+
+// A frame's access key goes to the list a keyboard user came for: Alt+D
+// (Destination) to the destination's folder list, and the multiple-file
+// frame's to its folder list, not to the first option button or drive list
+// inside them.
+TEST_F(MainWindowTest, AFramesAccessKeyGoesToItsFolderList)
+{
+    start();
+    activate();
+    click("optFileM");
+    control<QWidget>("txtContains")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(hasFocus("Dir2"));
+    click("cmdNext");
+    ASSERT_EQ(page(), 1);
+    control<QWidget>("cmdSwitches")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(hasFocus("Dir1"));
+    // Again after another control inside the frame had the focus, which the
+    // frame would otherwise go back to.
+    control<QWidget>("optType2")->setFocus();
+    control<QWidget>("cmdSwitches")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(hasFocus("Dir1"));
+}
+
+}  // namespace tintwell::test

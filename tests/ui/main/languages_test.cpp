@@ -345,15 +345,11 @@ TEST_F(MainWindowTest, DesktopLanguageMatchesAFileByItsOwnName)
 }
 
 // Qt's own texts (message box buttons, a text box's menu) follow the language
-// chosen, from Qt's translations.
+// chosen, from Qt's translations: Debian's on Linux, and on Windows the
+// ones the program folder carries, as the zip does.
 TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguage)
 {
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
-#ifdef Q_OS_WIN
-    // The Qt built for the Windows zip carries no translations.
-    if (!QtTranslation().use(QLocale::German))
-        GTEST_SKIP() << "no Qt translations beside this Qt";
-#endif
     start();
     ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
     languageItem(*window, QStringLiteral("Deutsch"))->trigger();

@@ -585,11 +585,13 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
     click("cmdNext");
     click("chkOverw");
     click("cmdReduce");
-    ASSERT_EQ(env.messages.messages.size(), 1u);
-    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
-    EXPECT_EQ(env.messages.messages[0].text,
-              window->state().languageTexts.entry(68) + QLatin1Char('\r') + window->state().languageTexts.entry(69) +
-                  QLatin1Char('\r') + path(QStringLiteral("nowhere/bright.exe")));
+    ASSERT_EQ(env.messages.questions.size(), 1u);
+    EXPECT_TRUE(env.messages.messages.empty());
+    EXPECT_EQ(env.messages.questions[0].level, MessageLevel::Error);
+    const LangText& texts = window->state().languageTexts;
+    EXPECT_EQ(env.messages.questions[0].text,
+              texts.entry(68) + QLatin1Char('\r') + texts.entry(69) + QLatin1Char('\r') +
+                  texts.entry(langentry::toolLookedFor).arg(path(QStringLiteral("nowhere/bright.exe"))));
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_EQ(page(), 1);
 }

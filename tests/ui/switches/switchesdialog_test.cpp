@@ -428,7 +428,7 @@ TEST_F(SwitchesDialogTest, PickedPaletteGoesInItsShortFormAndWholeAsAnArgument)
     clickPushButton("cmdBrowse");
     EXPECT_EQ(child<QLineEdit>("txtPalette")->text(), picked);
     ASSERT_EQ(picker.requests.size(), 1u);
-    EXPECT_TRUE(picker.requests[0].title.isEmpty());
+    EXPECT_EQ(picker.requests[0].title, QStringLiteral("Palette picture"));
     EXPECT_TRUE(messages.messages.empty());
 
     clickPushButton("cmdOk");
