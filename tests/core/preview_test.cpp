@@ -242,14 +242,17 @@ TEST_F(PreviewJobTest, AToolThatCannotStartIsReportedAsGoReportsIt)
 {
     ASSERT_TRUE(folder);
     state.brightPath = env.path(QStringLiteral("no tool here"));
+    // The box offers Set path, as Go!'s does; taking it is the caller's.
+    env.messages.answers.push_back(Answer::Yes);
     const PreviewOutcome outcome = startPreview(state, choices, picture(), *folder, env.launcher, env.messages);
     EXPECT_FALSE(outcome.started);
-    ASSERT_EQ(env.messages.messages.size(), 1u);
-    EXPECT_EQ(env.messages.messages.front().level, MessageLevel::Error);
+    EXPECT_TRUE(outcome.toolPathWanted);
+    ASSERT_EQ(env.messages.questions.size(), 1u);
+    EXPECT_EQ(env.messages.questions.front().level, MessageLevel::Error);
     // The file looked for, in the form the system names it (on Windows its
     // folder's short form).
-    EXPECT_TRUE(env.messages.messages.front().text.contains(QDir::separator() + QStringLiteral("bright.exe")))
-        << env.messages.messages.front().text.toStdString();
+    EXPECT_TRUE(env.messages.questions.front().text.contains(QDir::separator() + QStringLiteral("bright.exe")))
+        << env.messages.questions.front().text.toStdString();
     EXPECT_TRUE(env.runs.runs.empty());
 }
 
