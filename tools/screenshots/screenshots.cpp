@@ -39,8 +39,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
-#include <QStyle>
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
@@ -295,11 +293,11 @@ void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QStri
 }
 
 // A preview of forest.bmp with a stand-in that really reduces it to 16
-// colours (ImageMagick, in the type its output name asks for), at 4x with the keys on the last swatch; with
-// `darkToo`, again in a dark palette. The wizard stays on the destination
-// page.
+// colours (ImageMagick, in the type its output name asks for), at 4x with
+// the keys on the palette's last swatch. The wizard stays on the
+// destination page.
 void runAPreview(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
-                 const QString& out, const QString& suffix, bool darkToo)
+                 const QString& out, const QString& suffix)
 {
     const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Reducing tool/bright.exe")),
                                      "#!/bin/sh\n"
@@ -333,26 +331,8 @@ void runAPreview(tintwell::MainWindow& window, FixedPicker& picker, const QStrin
         QTest::keyClick(grid, Qt::Key_End);
     }
     window.toolOutput()->close();
-    const auto shoot = [&](const QString& name) {
-        QTest::qWait(300);
-        save(view, out, name);
-    };
-    shoot(QStringLiteral("screenshot-preview%1.png").arg(suffix));
-    if (darkToo) {
-        // A dark theme: every text and mark must still read.
-        const QPalette kept = QApplication::palette();
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(40, 42, 46));
-        dark.setColor(QPalette::WindowText, QColor(225, 225, 225));
-        dark.setColor(QPalette::Base, QColor(28, 30, 33));
-        dark.setColor(QPalette::Text, QColor(225, 225, 225));
-        dark.setColor(QPalette::Button, QColor(55, 58, 63));
-        dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
-        dark.setColor(QPalette::Highlight, QColor(61, 142, 201));
-        QApplication::setPalette(dark);
-        shoot(QStringLiteral("screenshot-preview-dark%1.png").arg(suffix));
-        QApplication::setPalette(kept);
-    }
+    QTest::qWait(300);
+    save(view, out, QStringLiteral("screenshot-preview%1.png").arg(suffix));
     view->close();
     window.state().brightPath = keptTool;
     picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
@@ -403,7 +383,7 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     if (shots.secondaryWindows)
         runAQuestion(*window, picker, staged, pictures, out);
     if (shots.preview)
-        runAPreview(*window, picker, staged, pictures, out, suffix, shots.secondaryWindows);
+        runAPreview(*window, picker, staged, pictures, out, suffix);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -453,8 +433,8 @@ int main(int argc, char* argv[])
         {"German", "-de", false, true, true},
         {"Finnish", "-fi", false, false, false},
     };
-    // Under a dark theme the pages alone, in English.
-    const Shots darkShots[] = {{"English", "-dark", false, false}};
+    // Under a dark theme the pages and the preview, in English.
+    const Shots darkShots[] = {{"English", "-dark", false, false, true}};
     for (const Shots& shots : dark ? std::span<const Shots>(darkShots) : std::span<const Shots>(everyShot))
         takeShots(shots, out, staged);
     return failed ? 1 : 0;
