@@ -183,6 +183,26 @@ TEST_F(PreviewTest, ARunThatShowsNothingSaysWhyAndLeavesNothing)
     }
 }
 
+// A tool that is not where the setting says: the box offers Set path, and
+// once the tool is picked the preview goes on as pressed.
+TEST_F(PreviewTest, AMissingToolIsPickedAndThePreviewGoesOn)
+{
+    store(settingkeys::brightPath, path(QStringLiteral("gone")));
+    start();
+    prepareJob();
+    env.messages.answers.push_back(Answer::Yes);
+    env.picker.willPick(toolFolder + QStringLiteral("/bright.exe"));
+    ToolRun* run = previewAndWait();
+    ASSERT_TRUE(run);
+    ASSERT_EQ(env.messages.offeredCommands.size(), 1u);
+    EXPECT_TRUE(run->isPreview());
+    EXPECT_TRUE(waitForView());
+    EXPECT_EQ(stored(settingkeys::brightPath), toolFolder + QStringLiteral("/bright.exe"));
+    EXPECT_TRUE(entries(QStringLiteral("Out Folder")).isEmpty());
+    // The folder of the refused first try went with it.
+    EXPECT_EQ(entries(QStringLiteral("temp")).size(), 1);
+}
+
 TEST_F(PreviewTest, MultipleFilesPreviewTheFirstMatchingPicture)
 {
     writePicture(QStringLiteral("pics/tree10.bmp"), {5, 5});
