@@ -20,7 +20,8 @@ set(tintwell_screenshots
   "screenshot-source.png|The first page: the picture to convert"
   "screenshot-destination.png|The second page: where the result goes, its name and type"
   "screenshot-switches-0.png|The tool's optional switches"
-  "screenshot-output.png|What the tool said, in Tintwell's own window")
+  "screenshot-output.png|What the tool said, in Tintwell's own window"
+  "screenshot-preview.png|A trial of the switches: the picture and its result side by side")
 set(TINTWELL_METAINFO_SCREENSHOTS "")
 set(kind "default")
 foreach(entry IN LISTS tintwell_screenshots)

@@ -1,5 +1,6 @@
 #include "spoolcleanup.h"
 
+#include "core/preview.h"
 #include "core/spoolfile.h"
 
 #include <QDir>
@@ -28,6 +29,12 @@ void removeSpoolLeftoversInBackground(const QString& base)
                                        "a Tintwell that was killed or crashed left them")
                             .arg(left.folders)
                             .arg(left.bytes)
+                            .arg(QDir::toNativeSeparators(base)));
+        // A preview's folder holds a copy of the user's picture: it goes too.
+        if (const int previews = PreviewFolder::removeLeftovers(base); previews > 0)
+            say(stderr, QStringLiteral("removed %1 leftover preview folder(s) from %2: a Tintwell that was killed or "
+                                       "crashed left them")
+                            .arg(previews)
                             .arg(QDir::toNativeSeparators(base)));
     }).detach();
 }

@@ -508,6 +508,39 @@ std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices
     return std::nullopt;
 }
 
+bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages,
+                        bool* toolPathWanted)
+{
+    if (launched.status == LaunchResult::Status::NotFound) {
+        // The file looked for shows where the program looked, so that a
+        // tool moved since Set path is found again; it is said to be where
+        // Tintwell looked, not where the tool belongs, since that is often
+        // a folder the user cannot write (the program's own). The box
+        // offers Set path at once.
+        QString text = languageText(languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
+                       languageText(languageTexts, langentry::launchFailedSecondLine);
+        if (!launched.lookedFor.isEmpty())
+            text += QLatin1Char('\r') + languageText(languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
+        const bool wanted =
+            messages.offer(MessageLevel::Error, defaultMessageTitle(), text,
+                           languageText(languageTexts, langentry::setPathItem, langentry::setPathItemBuiltIn));
+        if (toolPathWanted)
+            *toolPathWanted = wanted;
+        return false;
+    }
+    if (launched.status == LaunchResult::Status::Refused) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
+        return false;
+    }
+    if (launched.status == LaunchResult::Status::Failed) {
+        messages.show(MessageLevel::Error, defaultMessageTitle(),
+                      QStringLiteral("Error #") + QString::number(launched.errorNumber) + QStringLiteral(": ") +
+                          launched.description);
+        return false;
+    }
+    return true;
+}
+
 JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsStore& store, ProcessLauncher& launcher,
                     MessageSink& messages, PathStyle style)
 {
@@ -549,32 +582,8 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
     outcome.storeFailure = store.writeAll(values);
 
     const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
-    if (launched.status == LaunchResult::Status::NotFound) {
-        // The file looked for shows where the program looked, so that a
-        // tool moved since Set path is found again; it is said to be where
-        // Tintwell looked, not where the tool belongs, since that is often
-        // a folder the user cannot write (the program's own). The box
-        // offers Set path at once.
-        QString text = languageText(state.languageTexts, langentry::fileNotFound) + QLatin1Char('\r') +
-                       languageText(state.languageTexts, langentry::launchFailedSecondLine);
-        if (!launched.lookedFor.isEmpty())
-            text += QLatin1Char('\r') +
-                    languageText(state.languageTexts, langentry::toolLookedFor).arg(launched.lookedFor);
-        outcome.toolPathWanted =
-            messages.offer(MessageLevel::Error, defaultMessageTitle(), text,
-                           languageText(state.languageTexts, langentry::setPathItem, langentry::setPathItemBuiltIn));
+    if (!reportFailedLaunch(launched, state.languageTexts, messages, &outcome.toolPathWanted))
         return outcome;
-    }
-    if (launched.status == LaunchResult::Status::Refused) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(), launched.description);
-        return outcome;
-    }
-    if (launched.status == LaunchResult::Status::Failed) {
-        messages.show(MessageLevel::Error, defaultMessageTitle(),
-                      QStringLiteral("Error #") + QString::number(launched.errorNumber) + QStringLiteral(": ") +
-                          launched.description);
-        return outcome;
-    }
     outcome.started = true;
     return outcome;
 }

@@ -18,6 +18,7 @@ struct LauncherState;
 class SettingsStore;
 class ProcessLauncher;
 class MessageSink;
+struct LaunchResult;
 
 // The output types, in the order of their options on the destination page.
 // Count is not a type: it sizes every table and button array built from
@@ -157,6 +158,13 @@ struct JobRefusal {
 };
 std::optional<JobRefusal> refuseJob(const LauncherState& state, const JobChoices& choices, const QString& outputName,
                                     const JobMessages& texts, PathStyle style = nativePathStyle());
+
+// Shows why the tool did not start, as Go! says it: not found (with the
+// file looked for, and Set path offered: `toolPathWanted` says whether the
+// user took it), refused, or the system's error. True when it started (or a
+// run of the same job was pointed out), and nothing was shown.
+bool reportFailedLaunch(const LaunchResult& launched, const LangText& languageTexts, MessageSink& messages,
+                        bool* toolPathWanted = nullptr);
 
 // The Go! command: checks the output name and that the job cannot destroy
 // its input, stores the three job settings, builds the command, starts the

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 151;
+inline constexpr int entryCount = 169;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -283,6 +283,31 @@ inline constexpr int toolOutputAnswer = 148;
 inline constexpr int runMayBeWaiting = 149;
 inline constexpr MessageEntry replaceSavedFile{150, "%1 already exists. Replace it with the tool's output? Yes replaces it, No lets you choose another name, Cancel saves nothing."};
 inline constexpr MessageEntry folderOpenerMissing{151, "The output folder %1 cannot be opened in a file manager: the program xdg-open, which does that, is not installed. Install the package xdg-utils (for example with: sudo apt install xdg-utils), or open the folder in a file manager yourself."};
+// The preview: the destination page's button; the preview window's title,
+// captions, facts line ("%1" to "%5": width, height, bits per pixel, colours,
+// file size), its word while colours are counted, a swatch's tip ("%1" the
+// index, "%2" to "%4" red, green, blue) and its button; the output window's
+// mark of a preview's run, its Compare button, and its notes when a preview
+// is not shown ("%1" how the tool ended, or the file it did not write); and
+// the messages of a preview that does not run.
+inline constexpr int previewButton = 152;
+inline constexpr int previewTitle = 153;
+inline constexpr int previewOriginal = 154;
+inline constexpr int previewResult = 155;
+inline constexpr int previewZoom = 156;
+inline constexpr int previewFitToWindow = 157;
+inline constexpr int previewFacts = 158;
+inline constexpr int previewCounting = 159;
+inline constexpr int previewPalette = 160;
+inline constexpr int previewSwatch = 161;
+inline constexpr int previewUseSwitches = 162;
+inline constexpr int previewRunMark = 163;
+inline constexpr int toolOutputCompare = 164;
+inline constexpr int previewNotShown = 165;
+inline constexpr int previewNoOutput = 166;
+inline constexpr MessageEntry previewWritesOutside{167, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
+inline constexpr MessageEntry previewNoPicture{168, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
+inline constexpr MessageEntry previewFolderNotMade{169, "The preview did not run: no temporary folder could be made in %1 (%2)."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -337,6 +362,9 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::previewReaderMissing,
     langentry::replaceSavedFile,
     langentry::folderOpenerMissing,
+    langentry::previewWritesOutside,
+    langentry::previewNoPicture,
+    langentry::previewFolderNotMade,
 };
 
 constexpr bool isMessageEntry(int k)

@@ -259,6 +259,9 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
     auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
     if (const auto batch = job.fileBatch())
         run->setFileBatch(*batch);
+    else if (!job.outputName.isEmpty())
+        run->setPictures({job.inputPath(), job.outputPath()});
+    run->setPreview(job.preview);
     if (plan.throughWine) {
         // Wine's debug channels would bury the tool's own words; whoever
         // set WINEDEBUG keeps it.

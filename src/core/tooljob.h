@@ -75,6 +75,9 @@ struct ToolJob {
     QString outputExtension;  // what the type switch makes: ".bmp", ".tga", ".pcx"
     SwitchString switches;
     bool overwrite = false;
+    // A trial run into a private folder, to look at before the real job:
+    // its run says so wherever it is shown.
+    bool preview = false;
 
     // The whole command line: the tool's shortened folder and "bright.exe",
     // the shortened folders with their names, the switches and " -o".

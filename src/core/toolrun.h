@@ -31,6 +31,12 @@ struct ToolRunEnd {
     bool succeeded() const { return !signalled && exitCode == 0; }
 };
 
+// The picture a single-file job reads and the one it writes, as paths here.
+struct RunPictures {
+    QString input;
+    QString output;
+};
+
 // One start of the tool on POSIX: the process in a session of its own, its
 // input a pipe from here that the user may answer it through, its output and
 // errors as they come, and how it ended. The run has ended when the tool has
@@ -111,6 +117,12 @@ public:
     // its output folder; none for a single-file job.
     void setFileBatch(const FileBatch& batch) { fileBatch_ = batch; }
     const std::optional<FileBatch>& fileBatch() const { return fileBatch_; }
+    // The two pictures of a single-file job; none for a multiple-file job.
+    void setPictures(const RunPictures& pictures) { pictures_ = pictures; }
+    const std::optional<RunPictures>& pictures() const { return pictures_; }
+    // A preview's trial run rather than a real job.
+    void setPreview(bool preview) { preview_ = preview; }
+    bool isPreview() const { return preview_; }
 
 signals:
     // What output() keeps has changed: the tool wrote, or a note came.
@@ -150,6 +162,8 @@ private:
     std::shared_ptr<SpoolFolder> spoolFolder_;
     SpoolFile spool_;
     std::optional<FileBatch> fileBatch_;
+    std::optional<RunPictures> pictures_;
+    bool preview_ = false;
     bool started_ = false;
     bool stopRequested_ = false;
     bool inputOpen_ = true;

@@ -26,6 +26,8 @@
 #include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
 #include "ui/output/tooloutputwindow.h"
+#include "ui/preview/picturecanvas.h"
+#include "ui/preview/previewwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -314,12 +316,59 @@ void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QStri
     output->close();
 }
 
+// A preview of forest.bmp with a stand-in that really reduces it to 16
+// colours (ImageMagick, in the type its output name asks for), at 4x with
+// the keys on the palette's last swatch. The wizard stays on the
+// destination page.
+void runAPreview(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
+                 const QString& out, const QString& suffix)
+{
+    const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Reducing tool/bright.exe")),
+                                     "#!/bin/sh\n"
+                                     "printf 'reading %s\\n' \"$1\"\n"
+                                     "convert \"$1\" -dither FloydSteinberg -colors 16 -type Palette \"$2\"\n"
+                                     "printf 'wrote %s, 16 colours\\n' \"$2\"\n");
+    if (tool.isEmpty())
+        return;
+    const QString keptTool = window.state().brightPath;
+    window.state().brightPath = tool;
+    if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
+        tabs->setCurrentIndex(0);
+    picker.file = QDir(pictures).filePath(QStringLiteral("forest.bmp"));
+    if (auto* browse = find<QAbstractButton>(&window, "cmdSource"))
+        QTest::mouseClick(browse, Qt::LeftButton);
+    if (auto* next = find<QAbstractButton>(&window, "cmdNext"))
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (auto* preview = find<QAbstractButton>(&window, "cmdPreview"))
+        QTest::mouseClick(preview, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !window.previewWindows().empty(); }, 30000)) {
+        std::fprintf(stderr, "the preview showed no window\n");
+        failed = true;
+        return;
+    }
+    tintwell::PreviewWindow* view = window.previewWindows().back();
+    QTest::qWaitFor([view] { return view->picturesRead(); }, 30000);
+    view->resize(960, 600);
+    view->setZoom(tintwell::PreviewWindow::Zoom::FourTimes);
+    if (tintwell::PaletteGrid* grid = view->paletteGrid()) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End);
+    }
+    window.toolOutput()->close();
+    QTest::qWait(300);
+    save(view, out, QStringLiteral("screenshot-preview%1.png").arg(suffix));
+    view->close();
+    window.state().brightPath = keptTool;
+    picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
+}
+
 struct Shots {
     const char* language;
     const char* suffix;  // added to each file name: "" for English
     bool secondaryWindows;
     bool switchesPages;
     bool question;  // the output window answering the tool, alone and beside the wizard
+    bool preview;
 };
 
 void takeShots(const Shots& shots, const QString& out, const QString& staged)
@@ -358,6 +407,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         runAMultipleFileJob(*window, staged, out);
     if (shots.question)
         runAQuestion(*window, picker, staged, pictures, out, suffix);
+    if (shots.preview)
+        runAPreview(*window, picker, staged, pictures, out, suffix);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -403,13 +454,13 @@ int main(int argc, char* argv[])
     tintwell::useProgramLook(app);
 
     const Shots everyShot[] = {
-        {"English", "", true, true, true},
-        {"German", "-de", false, true, true},
-        {"Finnish", "-fi", false, false, true},
+        {"English", "", true, true, true, true},
+        {"German", "-de", false, true, true, true},
+        {"Finnish", "-fi", false, false, true, false},
     };
-    // Under a dark theme the pages and the output window answering a tool,
-    // in English.
-    const Shots darkShots[] = {{"English", "-dark", false, false, true}};
+    // Under a dark theme the pages, the output window answering a tool and
+    // the preview, in English.
+    const Shots darkShots[] = {{"English", "-dark", false, false, true, true}};
     for (const Shots& shots : dark ? std::span<const Shots>(darkShots) : std::span<const Shots>(everyShot))
         takeShots(shots, out, staged);
     return failed ? 1 : 0;

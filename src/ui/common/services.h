@@ -36,6 +36,9 @@ struct Services {
     // The desktop's languages, most wanted first (QLocale::uiLanguages()),
     // for a first start; empty: English.
     QStringList desktopLanguages = {};
+    // Where a preview makes its private folder; empty: the system's
+    // temporary folder, where the tool's output is kept too.
+    QString previewFolderBase = {};
 };
 
 }  // namespace tintwell

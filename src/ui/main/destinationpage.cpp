@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
+#include <QShortcut>
 
 #include <iterator>
 #include <vector>
@@ -82,7 +84,10 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
          {langentry::advancedButton, "", "..."}},
         {previousButton_, "cmdPrev", "frameDestination", {5520, 2040, 1215, 375}, "< &Previous",
          {langentry::previousButton, "< ", ""}},
-        {goButton_, "cmdReduce", "frameDestination", {4080, 2520, 2655, 495}, "&Go!", {langentry::goButton}},
+        // Preview beside Go!, in the columns of Advanced and Previous.
+        {previewButton_, "cmdPreview", "frameDestination", {4080, 2520, 1335, 495}, "P&review",
+         {langentry::previewButton}},
+        {goButton_, "cmdReduce", "frameDestination", {5520, 2520, 1215, 495}, "&Go!", {langentry::goButton}},
         {inputCaptionLabel_, "lblCapInput", "frameDestination", {120, 2880, 0, 0}, "Input:", {langentry::inputCaption}},
         {inputSummary_, "lblInput", "frameDestination", {120, 3120, 6855, 495}},
         {outputCaptionLabel_, "lblCapOutput", "frameDestination", {120, 3720, 0, 0}, "Output path:",
@@ -116,8 +121,10 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     goFont.setBold(true);
     goButton_->setFont(goFont);
     // A double-click is one Go!: its second press would start the same job
-    // again, both runs writing the same files.
+    // again, both runs writing the same files; the same for Preview, whose
+    // second run would only cost a second wait.
     goButton_->installEventFilter(this);
+    previewButton_->installEventFilter(this);
     toolNote_->hide();
     for (QLabel* bordered : {static_cast<QLabel*>(inputSummary_), static_cast<QLabel*>(outputPathLabel_)}) {
         bordered->setFrameShape(QFrame::Box);
@@ -138,6 +145,23 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
     connect(previousButton_, &QPushButton::clicked, this, &DestinationPage::previousPressed);
     connect(advancedButton_, &QPushButton::clicked, this, &DestinationPage::advancedPressed);
     connect(goButton_, &QPushButton::clicked, this, &DestinationPage::goPressed);
+    connect(previewButton_, &QPushButton::clicked, this, [this] {
+        emit previewPressed(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
+    // F5 as well, wherever the focus is in the window while the page shows
+    // (a hidden page's key is off): the key that runs a trial again and
+    // again while the switches are tuned. Shift+F5 asks which picture.
+    const struct {
+        QKeySequence key;
+        bool pick;
+    } previewKeys[] = {{QKeySequence(Qt::Key_F5), false}, {QKeySequence(Qt::SHIFT | Qt::Key_F5), true}};
+    for (const auto& row : previewKeys) {
+        auto* key = new QShortcut(row.key, this, nullptr, nullptr, Qt::WindowShortcut);
+        const bool pick = row.pick;
+        connect(key, &QShortcut::activated, this, [this, pick] { emit previewPressed(pick); });
+    }
+    previewButton_->setToolTip(QKeySequence(Qt::Key_F5).toString(QKeySequence::NativeText) + QStringLiteral(", ") +
+                               QKeySequence(Qt::SHIFT | Qt::Key_F5).toString(QKeySequence::NativeText));
 }
 
 void DestinationPage::showStoredState(const LauncherState& state, bool overwrite)
@@ -195,7 +219,7 @@ void DestinationPage::putFocusOn(JobConcern concern)
 
 bool DestinationPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == goButton_ && event->type() == QEvent::MouseButtonDblClick)
+    if ((watched == goButton_ || watched == previewButton_) && event->type() == QEvent::MouseButtonDblClick)
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -67,6 +67,9 @@ signals:
     void previousPressed();
     void advancedPressed();
     void goPressed();
+    // Preview, by its button or F5; with Shift held (Shift+F5), the user
+    // is to pick the picture of a multiple-file job.
+    void previewPressed(bool pickPicture);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,7 @@ private:
     std::array<QRadioButton*, outputTypeCount> outputTypeButtons_{};  // indexed by OutputType
     QPushButton* advancedButton_ = nullptr;
     QPushButton* previousButton_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
     QPushButton* goButton_ = nullptr;
     QLabel* inputCaptionLabel_ = nullptr;
     PathLabel* inputSummary_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/gocommand.h"
 #include "core/messagesink.h"
+#include "core/preview.h"
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
@@ -19,6 +20,7 @@
 #include "ui/main/mainmenu.h"
 #include "ui/main/sourcepage.h"
 #include "ui/output/tooloutputwindow.h"
+#include "ui/preview/previewwindow.h"
 #include "ui/switches/switchesdialog.h"
 
 #include <QAction>
@@ -26,7 +28,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -40,6 +44,20 @@ namespace {
 const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
 
 }  // namespace
+
+struct MainWindow::PreviewSession {
+    std::unique_ptr<PreviewFolder> folder;
+    QPointer<ToolRun> run;
+    QString picture;
+    QString output;
+    QPointer<PreviewWindow> window;
+
+    ~PreviewSession()
+    {
+        // The view lets go of the pictures before their folder goes.
+        delete window.data();
+    }
+};
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
     : QMainWindow(parent),
@@ -56,6 +74,13 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
 MainWindow::~MainWindow()
 {
     services_.launcher.setRunSink(nullptr);
+    // The runs still going end with the list, after this window's parts:
+    // a preview's end must not reach them then.
+    for (const auto& session : previews_) {
+        if (session->run)
+            disconnect(session->run, nullptr, this, nullptr);
+    }
+    disconnect(&runs_, nullptr, this, nullptr);
     // The window lets go of the runs before they end.
     delete toolOutput_;
 }
@@ -104,7 +129,18 @@ void MainWindow::buildWindow()
     // with the first run, shows itself.
     runs_.setConsoleLook([this] { return consoleLook(); });
     services_.launcher.setRunSink(&runs_);
-    connect(&runs_, &RunList::runAdded, this, [this] { toolOutput(); });
+    connect(&runs_, &RunList::runAdded, this, [this](ToolRun* run) {
+        toolOutput();
+        if (startingPreview_)
+            startingPreview_->run = run;
+    });
+    // A preview's run that shows nothing says why in the output window.
+    previewNotShownText_ = QStringLiteral("The preview is not shown: the tool did not end cleanly (%1).");
+    texts_.add([this](const QString& text) { previewNotShownText_ = text; }, previewNotShownText_,
+               {langentry::previewNotShown});
+    previewNoOutputText_ = QStringLiteral("The preview is not shown: the tool wrote no %1.");
+    texts_.add([this](const QString& text) { previewNoOutputText_ = text; }, previewNoOutputText_,
+               {langentry::previewNoOutput});
 
     setFixedSize(sizeHint());
 }
@@ -127,6 +163,7 @@ void MainWindow::connectControls()
     connect(destination_, &DestinationPage::previousPressed, this, [this] { selectPage(0); });
     connect(destination_, &DestinationPage::advancedPressed, this, &MainWindow::openAdvancedSwitches);
     connect(destination_, &DestinationPage::goPressed, this, &MainWindow::startConversion);
+    connect(destination_, &DestinationPage::previewPressed, this, &MainWindow::startPreview);
 
     connect(pages_, &TabControl::clicked, this, &MainWindow::pageChanged);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::endProgram);
@@ -257,7 +294,7 @@ void MainWindow::openAdvancedSwitches()
 
 void MainWindow::showSwitchesInForce() { destination_->showSwitchesInForce(state_.switchString.text.trimmed()); }
 
-void MainWindow::startConversion()
+bool MainWindow::startConversion()
 {
     JobChoices choices = destination_->choices();
     choices.inputType = source_->inputType();
@@ -279,7 +316,191 @@ void MainWindow::startConversion()
     // once it is picked, the job goes on as pressed, with nothing more to
     // press. A cancelled dialog leaves everything as it was.
     if (outcome.toolPathWanted && setToolPath())
-        startConversion();
+        return startConversion();
+    return outcome.started;
+}
+
+// --- Preview -------------------------------------------------------------
+
+QString MainWindow::previewFolderBase() const
+{
+    return services_.previewFolderBase.isEmpty() ? QDir::tempPath() : services_.previewFolderBase;
+}
+
+void MainWindow::startPreview(bool pickPicture)
+{
+    JobChoices choices = destination_->choices();
+    choices.inputType = source_->inputType();
+    choices.namePrefix = source_->namePrefix();
+    useInputType(state_, choices.inputType);
+    QString picture;
+    if (state_.fileMode == FileMode::Single) {
+        picture = withTrailingSeparator(state_.loadPath) + state_.imageBaseName + state_.imageExtension;
+        if (!QFileInfo(picture).isFile()) {
+            services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                    message(langentry::sourceNotFound).arg(QDir::toNativeSeparators(picture)));
+            selectPage(0);
+            source_->putFocusOn(JobConcern::SourceFile);
+            return;
+        }
+    } else if (pickPicture) {
+        // Any of the job's pictures, in the job's folder: the dialog offers
+        // what the job's pattern takes.
+        const QString pattern = choices.namePrefix + QLatin1Char('*') + state_.inputExtension;
+        FileOpenDialog dialog(services_.filePicker, QStringLiteral("dlgPreviewPicture"), this);
+        dialog.setInitialDir(state_.loadPath);
+        dialog.setTitle(languageText(state_.languageTexts, langentry::previewTitle, "Preview"));
+        dialog.setFilter(QLatin1String(inputTypeInfo(choices.inputType).description) + QStringLiteral(" (") + pattern +
+                         QStringLiteral(")|") + pattern);
+        switch (dialog.open(this)) {
+        case DialogResult::Cancelled:
+            return;
+        case DialogResult::Failed:
+            services_.messages.show(MessageLevel::Error, defaultMessageTitle(), dialog.errorDescription());
+            return;
+        case DialogResult::Picked:
+            picture = dialog.fileName();
+            break;
+        }
+        if (!QFileInfo(picture).isFile()) {
+            services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                    message(langentry::sourceNotFound).arg(QDir::toNativeSeparators(picture)));
+            return;
+        }
+    } else {
+        picture = firstMatchingPicture(state_.loadPath, choices.namePrefix, state_.inputExtension);
+        if (picture.isEmpty()) {
+            const QString pattern =
+                withTrailingSeparator(state_.loadPath) + choices.namePrefix + QLatin1Char('*') + state_.inputExtension;
+            services_.messages.show(MessageLevel::Warning, defaultMessageTitle(),
+                                    message(langentry::previewNoPicture).arg(QDir::toNativeSeparators(pattern)));
+            selectPage(0);
+            source_->putFocusOn(JobConcern::NamePrefix);
+            return;
+        }
+    }
+
+    QString error;
+    auto session = std::make_unique<PreviewSession>();
+    session->folder = PreviewFolder::make(previewFolderBase(), &error);
+    if (!session->folder) {
+        services_.messages.show(MessageLevel::Error, defaultMessageTitle(),
+                                message(langentry::previewFolderNotMade)
+                                    .arg(QDir::toNativeSeparators(previewFolderBase()), error));
+        return;
+    }
+    session->picture = picture;
+    startingPreview_ = session.get();
+    const PreviewOutcome outcome = tintwell::startPreview(state_, choices, picture, *session->folder,
+                                                          services_.launcher, services_.messages, nativePathStyle());
+    startingPreview_ = nullptr;
+    refreshToolNote();
+    // As for Go!: once the tool is picked, the preview goes on as pressed.
+    if (outcome.toolPathWanted && setToolPath()) {
+        startPreview(pickPicture);
+        return;
+    }
+    if (!outcome.started) {
+        // The folder goes with the session.
+        destination_->putFocusOn(outcome.concern);
+        return;
+    }
+    session->output = outcome.outputPath;
+    PreviewSession* started = session.get();
+    previews_.push_back(std::move(session));
+    // Without a run to follow (a tool in a console of its own) there is no
+    // end to wait for: the folder stays until Tintwell ends.
+    if (started->run)
+        connect(started->run, &ToolRun::ended, this, [this, started] { previewRunEnded(started); });
+}
+
+void MainWindow::previewRunEnded(PreviewSession* session)
+{
+    ToolRun* run = session->run;
+    if (!run || !run->end())
+        return;
+    QString note;
+    if (!run->end()->succeeded()) {
+        note = previewNotShownText_;
+        note.replace(QStringLiteral("%1"), toolOutput()->endText(*run->end()));
+    } else if (!QFileInfo(session->output).isFile()) {
+        note = previewNoOutputText_;
+        note.replace(QStringLiteral("%1"), QDir::toNativeSeparators(session->output));
+    }
+    if (!note.isEmpty()) {
+        run->addNote(note);
+        endPreview(session);
+        return;
+    }
+    openPreviewWindow(session, session->picture, session->output);
+}
+
+void MainWindow::comparePictures(const QString& original, const QString& result)
+{
+    // The user's own files: nothing of this view's is removed when it closes.
+    auto session = std::make_unique<PreviewSession>();
+    PreviewSession* shown = session.get();
+    previews_.push_back(std::move(session));
+    openPreviewWindow(shown, original, result);
+}
+
+void MainWindow::openPreviewWindow(PreviewSession* session, const QString& original, const QString& result)
+{
+    auto* view = new PreviewWindow(this);
+    view->setWindowIcon(icon_);
+    if (appliedTexts_)
+        view->applyLanguage(*appliedTexts_);
+    session->window = view;
+    connect(view, &PreviewWindow::closed, this, [this, session] { endPreview(session); });
+    // Go! there is the page's Go!: the real job, with the switches just seen.
+    connect(view, &PreviewWindow::goPressed, this, [this, view] {
+        if (startConversion())
+            view->close();
+    });
+    view->setReaderTexts(state_.languageTexts);
+    view->showPictures(original, result);
+    view->show();
+    view->raise();
+    view->activateWindow();
+}
+
+void MainWindow::endPreview(PreviewSession* session)
+{
+    const auto found = std::find_if(previews_.begin(), previews_.end(),
+                                    [session](const auto& held) { return held.get() == session; });
+    if (found == previews_.end())
+        return;
+    std::unique_ptr<PreviewSession> ending = std::move(*found);
+    previews_.erase(found);
+    if (ending->run)
+        disconnect(ending->run, nullptr, this, nullptr);
+    // The view may be closing in a handler of its own: it goes once that
+    // has returned. Its folder goes now.
+    if (PreviewWindow* view = ending->window) {
+        ending->window = nullptr;
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+std::vector<PreviewWindow*> MainWindow::previewWindows() const
+{
+    std::vector<PreviewWindow*> windows;
+    for (const auto& session : previews_) {
+        if (session->window)
+            windows.push_back(session->window);
+    }
+    return windows;
+}
+
+QStringList MainWindow::previewFolders() const
+{
+    QStringList folders;
+    for (const auto& session : previews_) {
+        if (session->folder)
+            folders << session->folder->outerPath();
+    }
+    return folders;
 }
 
 void MainWindow::refreshToolNote()
@@ -392,6 +613,8 @@ void MainWindow::applyLanguage(const LangText& texts)
     destination_->applyLanguage(texts);
     if (toolOutput_)
         toolOutput_->applyLanguage(texts);
+    for (PreviewWindow* view : previewWindows())
+        view->applyLanguage(texts);
 }
 
 ToolOutputWindow* MainWindow::toolOutput() const
@@ -405,6 +628,7 @@ ToolOutputWindow* MainWindow::toolOutput() const
             new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, &services_.filePicker);
         toolOutput_->setWindowIcon(icon_);
         toolOutput_->keepInSight(destination_->goButton());
+        connect(toolOutput_, &ToolOutputWindow::compareRequested, self, &MainWindow::comparePictures);
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);
     }

@@ -11,7 +11,9 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPushButton;
 
@@ -22,6 +24,8 @@ namespace tintwell {
 class DestinationPage;
 class FileOpenDialog;
 class MainMenu;
+class PreviewFolder;
+class PreviewWindow;
 class SourcePage;
 class TabControl;
 class ToolOutputWindow;
@@ -54,6 +58,10 @@ public:
     // Where the tool's runs show on POSIX; hidden until the first Go!, and
     // built when first asked for.
     ToolOutputWindow* toolOutput() const;
+    // The preview windows open now, oldest first.
+    std::vector<PreviewWindow*> previewWindows() const;
+    // The private folders of the previews not yet closed.
+    QStringList previewFolders() const;
 
     // A file or folder named when the program was started. A file is taken
     // as the single source, as if Browse had picked it; a folder opens
@@ -79,7 +87,12 @@ private slots:
     void openAdvancedSwitches();
     // Shows the switch string the next jobs will carry on the Advanced button.
     void showSwitchesInForce();
-    void startConversion();
+    // The Go! command; true when the tool was started.
+    bool startConversion();
+    // Preview: the tool on the source picture (a multiple-file job's first,
+    // or, with `pickPicture`, the one the user picks) into a private folder,
+    // then the preview window on the picture and the result.
+    void startPreview(bool pickPicture);
     // The Set path command; true when a tool file was picked.
     bool setToolPath();
     void openHelp();
@@ -107,6 +120,16 @@ private:
     // Where a tool's console of its own goes, and its texts (Windows).
     ConsoleLook consoleLook() const;
 
+    // A preview from its start to its window's close: its folder (none for
+    // the pictures of a real job), its run while that goes, its window.
+    struct PreviewSession;
+    void previewRunEnded(PreviewSession* session);
+    void openPreviewWindow(PreviewSession* session, const QString& original, const QString& result);
+    void endPreview(PreviewSession* session);
+    // Opens the view on a picture and its result after a real job.
+    void comparePictures(const QString& original, const QString& result);
+    QString previewFolderBase() const;
+
     void listLanguages();
     void loadLanguage(const QString& name);
 
@@ -131,6 +154,12 @@ private:
     MainMenu* menu_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     FileOpenDialog* toolFileDialog_ = nullptr;
+    // Declared before the runs: a preview's folder goes after its tool has.
+    std::vector<std::unique_ptr<PreviewSession>> previews_;
+    PreviewSession* startingPreview_ = nullptr;  // while the launcher starts its run
+    // The notes a preview's run gets when it shows nothing.
+    QString previewNotShownText_;
+    QString previewNoOutputText_;
     // The runs Go! started; the output window shows them.
     RunList runs_;
     mutable ToolOutputWindow* toolOutput_ = nullptr;  // built by toolOutput()

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QTimer>
@@ -227,6 +228,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
          {langentry::toolOutputOpenFolder}},
         {saveButton, "cmdSave", "", {5655, 6660, 2175, 375}, "S&ave output...", {langentry::toolOutputSave}},
+        {compareButton, "cmdCompare", "", {7905, 6660, 1395, 375}, "Com&pare...", {langentry::toolOutputCompare}},
         {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
@@ -247,6 +249,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     addWord(progressText_, "%1 of %2", langentry::progressOf);
     addWord(saveTitle_, "Save the tool's output", langentry::saveOutputTitle);
     addWord(toolEndedWord_, "tool ended (%1), processes it started still running", langentry::toolEndedOthersRun);
+    addWord(previewWord_, "preview", langentry::previewRunMark);
 
     // The command is for reading and copying; what the tool says is text,
     // never markup. The command goes one word to a line and never wraps,
@@ -292,6 +295,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     clearButton->setEnabled(false);
     openFolderButton->setEnabled(false);
     saveButton->setEnabled(false);
+    compareButton->setEnabled(false);
     inputLine->setEnabled(false);
     closeInputButton->setEnabled(false);
     // Ctrl+D ends the input, as at a terminal; every way of pasting goes
@@ -308,6 +312,12 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     connect(openFolderButton, &QPushButton::clicked, this, &ToolOutputWindow::openFolderClicked);
     connect(saveButton, &QPushButton::clicked, this, &ToolOutputWindow::saveClicked);
     connect(closeButton, &QPushButton::clicked, this, &ToolOutputWindow::closeClicked);
+    connect(compareButton, &QPushButton::clicked, this, [this] {
+        ToolRun* run = shownRun();
+        refreshCompare(run);
+        if (run && compareButton->isEnabled())
+            emit compareRequested(run->pictures()->input, run->pictures()->output);
+    });
 
     connect(&runs_, &RunList::runAdded, this, [this](ToolRun* run) {
         // A window made while the list told of this run has its row already.
@@ -722,7 +732,9 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
     // The list is narrow: its row says how the run stands in short, the
     // line below the output (and the row's tip) in full.
     QListWidgetItem* row = runList->item(index);
-    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + QStringLiteral(": ") +
+    // A preview's trial run says so, so that it is not taken for the job.
+    const QString mark = run->isPreview() ? QStringLiteral(" (") + previewWord_ + QLatin1Char(')') : QString();
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + mark + QStringLiteral(": ") +
                  shortStatusText(*run));
     row->setToolTip(plainToolTip(statusText(*run)));
     // Read on the list's background and the window's, whatever the theme.
@@ -745,6 +757,15 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
         outputView->setFocus();
     inputLine->setEnabled(inputOpen);
     closeInputButton->setEnabled(inputOpen);
+    refreshCompare(run);
+}
+
+void ToolOutputWindow::refreshCompare(const ToolRun* run)
+{
+    // A single file's finished run whose two pictures are still there.
+    const bool shown = run && run->end() && run->pictures() && QFileInfo(run->pictures()->input).isFile() &&
+                       QFileInfo(run->pictures()->output).isFile();
+    compareButton->setEnabled(shown);
 }
 
 void ToolOutputWindow::refreshProgress()
@@ -778,6 +799,7 @@ void ToolOutputWindow::showRun(ToolRun* run)
     closeInputButton->setEnabled(false);
     openFolderButton->setEnabled(run != nullptr);
     saveButton->setEnabled(run != nullptr);
+    compareButton->setEnabled(false);
     feed_->show(run ? &run->output() : nullptr);
     refreshProgress();
     if (!run)

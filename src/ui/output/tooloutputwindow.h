@@ -118,6 +118,9 @@ signals:
     // Saving a run's output into `file` has ended; `error` is empty when it
     // worked.
     void outputSaved(const QString& file, const QString& error);
+    // Compare was pressed on a finished single-file run whose pictures
+    // are there: its input and output are to be shown side by side.
+    void compareRequested(const QString& original, const QString& result);
 
 public:
     QLabel* runsLabel = nullptr;
@@ -136,6 +139,7 @@ public:
     QPushButton* clearButton = nullptr;
     QPushButton* openFolderButton = nullptr;
     QPushButton* saveButton = nullptr;
+    QPushButton* compareButton = nullptr;
     QPushButton* closeButton = nullptr;
 
 protected:
@@ -159,6 +163,7 @@ private:
     void refreshAllRuns();
     void showRun(ToolRun* run);
     void refreshRun(ToolRun* run);
+    void refreshCompare(const ToolRun* run);
     void refreshProgress();
     int indexOf(const ToolRun* run) const;
     // A row for a run the list has, with its progress when it has files.
@@ -197,6 +202,7 @@ private:
     QString runningWord_;
     QString waitingWord_;
     QString toolEndedWord_;
+    QString previewWord_;
     QString exitCodeWord_;
     QString signalWord_;
     QString stoppedWord_;

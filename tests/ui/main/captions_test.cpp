@@ -11,6 +11,7 @@
 #include "ui/common/tabcontrol.h"
 #include "ui/help/aboutdialog.h"
 #include "ui/help/helpwindow.h"
+#include "ui/preview/previewwindow.h"
 #include "ui/switches/switchesdialog.h"
 
 #include <QDialog>
@@ -102,8 +103,9 @@ std::vector<int> entriesOfEveryWindow(MainWindow& main, TestEnvironment& env)
     SwitchesDialog switches(env.picker, env.messages);
     HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
+    PreviewWindow preview;
     std::vector<int> entries = main.languageEntries();
-    for (const WindowTexts* texts : {&switches.texts(), &help.texts(), &about.texts()}) {
+    for (const WindowTexts* texts : {&switches.texts(), &help.texts(), &about.texts(), &preview.texts()}) {
         const std::vector<int> more = texts->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }
@@ -221,8 +223,9 @@ TEST_F(MainWindowTest, EnglishFileMatchesTheBuiltInTextsEntryForEntry)
     SwitchesDialog switches(env.picker, env.messages);
     HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
+    PreviewWindow preview;
     std::vector<const WindowTexts*> parts = window->languageTexts();
-    parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts()});
+    parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts(), &preview.texts()});
 
     LangText english;
     const LanguageReadResult read = readLanguageFile(QStringLiteral(TINTWELL_DATA_DIR "/English.txt"), english);

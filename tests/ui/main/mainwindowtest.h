@@ -45,6 +45,7 @@ public:  // the helpers of a test file use them too
         toolFolder = env.installFixtureTool(QStringLiteral("tool"));
         QDir(env.folder()).mkpath(QStringLiteral("pics"));
         QDir(env.folder()).mkpath(QStringLiteral("out"));
+        QDir(env.folder()).mkpath(QStringLiteral("temp"));  // where previews make their folders
         store(settingkeys::brightPath, toolFolder);
     }
 
@@ -65,6 +66,8 @@ public:  // the helpers of a test file use them too
         services->startFolder = startFolder;
         services->desktopLanguages = desktopLanguages;
         services->userDataFolder = env.path(QStringLiteral("user-data"));
+        // A preview's folder too stays inside the test's own.
+        services->previewFolderBase = env.path(QStringLiteral("temp"));
         window = std::make_unique<MainWindow>(*services);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -756,7 +756,8 @@ TEST_F(MainWindowTest, ControlsSitAtTheirTableGeometry)
         {"txtSource", twipsRect(120, 480, 5655, 285)},  {"cmdSource", twipsRect(5880, 480, 885, 285)},
         {"Drive2", twipsRect(240, 360, 2535, 315)},     {"Dir2", twipsRect(240, 720, 2535, 1890)},
         {"File1", twipsRect(2880, 1680, 2295, 870)},    {"txtName", twipsRect(3000, 600, 3735, 285)},
-        {"cmdReduce", twipsRect(4080, 2520, 2655, 495)}, {"lblOPath", twipsRect(120, 3960, 6855, 495)},
+        {"cmdPreview", twipsRect(4080, 2520, 1335, 495)}, {"cmdReduce", twipsRect(5520, 2520, 1215, 495)},
+        {"lblOPath", twipsRect(120, 3960, 6855, 495)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(control<QWidget>(row.name)->geometry(), row.rect) << row.name;
