@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "core/workerthreads.h"
+#include "ui/common/accesskeyguard.h"
 #include "ui/common/controltable.h"
 #include "ui/common/listingfiledialog.h"
 #include "ui/common/plainlabel.h"
@@ -336,6 +337,9 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         outputCame(run);
     });
     connect(&runs_, &RunList::sameJobAsked, this, &ToolOutputWindow::showSameJob);
+    // An access key of a disabled button would otherwise reach the tool as
+    // a typed letter.
+    keepAccessKeysOutOfBoxes(this);
     fitMinimumSize();
     resize(twipsSize(clientWidth, clientHeight).expandedTo(minimumSizeHint()));
     for (int index = 0; index < runs_.count(); ++index)
@@ -411,6 +415,7 @@ void ToolOutputWindow::layOut()
     outputButtons->setSpacing(gap / 2);
     outputButtons->addWidget(openFolderButton);
     outputButtons->addWidget(saveButton);
+    outputButtons->addWidget(compareButton);
     outputButtons->addStretch(1);
     outputButtons->addWidget(closeButton);
 

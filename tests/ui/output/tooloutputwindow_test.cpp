@@ -513,6 +513,13 @@ TEST_F(ToolOutputTest, TheAnswerLineHasTheFocusAndEscapeClosesTheWindow)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("answer=[y]")); })) << shownOutput().toStdString();
+    // Alt with a letter is an access key or nothing, never an answer: Clear
+    // is disabled while the run goes on, Q belongs to no control.
+    ASSERT_FALSE(output()->clearButton->isEnabled());
+    for (Qt::Key key : {Qt::Key_L, Qt::Key_Q}) {
+        QTest::keyClick(output()->inputLine, key, Qt::AltModifier);
+        EXPECT_EQ(output()->inputLine->text(), QString()) << "Alt+" << QKeySequence(key).toString().toStdString();
+    }
 
     for (QWidget* focus : {static_cast<QWidget*>(output()->inputLine), static_cast<QWidget*>(output()->runList)}) {
         SCOPED_TRACE(focus->objectName().toStdString());
