@@ -415,17 +415,27 @@ public:
     // Appends the coded bytes of the next `rows` rows to `out`.
     BandsRead take(int rows, QByteArray* out)
     {
+        out_ = out;
+        const BandsRead taken = walk(rows);
+        keep();
+        out_ = nullptr;
+        return taken;
+    }
+
+private:
+    BandsRead walk(int rows)
+    {
         for (int row = 0; row < rows; ++row) {
             for (int plane = 0; plane < planes_; ++plane) {
                 qint64 given = 0;
                 while (given < lineBytes_) {
-                    int byte = next(out);
+                    int byte = next();
                     if (byte < 0)
                         return BandsRead::Damaged;
                     // As the reader counts: above 0xc0 a run of the next byte.
                     if (byte > 0xc0) {
                         const int count = byte - 0xc0;
-                        if (next(out) < 0)
+                        if (next() < 0)
                             return BandsRead::Damaged;
                         if (given + count > lineBytes_)
                             return BandsRead::CannotCut;
@@ -439,18 +449,24 @@ public:
         return BandsRead::Done;
     }
 
-private:
-    int next(QByteArray* out)
+    // The bytes walked since the last keep() go to the band.
+    void keep()
+    {
+        out_->append(buffer_.constData() + kept_, at_ - kept_);
+        kept_ = at_;
+    }
+
+    int next()
     {
         if (at_ == buffer_.size()) {
+            keep();
             buffer_ = file_.read(1 << 20);
             at_ = 0;
+            kept_ = 0;
             if (buffer_.isEmpty())
                 return -1;
         }
-        const char c = buffer_[at_++];
-        out->append(c);
-        return uchar(c);
+        return uchar(buffer_[at_++]);
     }
 
     QFile& file_;
@@ -458,6 +474,8 @@ private:
     const int planes_;
     QByteArray buffer_;
     qsizetype at_ = 0;
+    qsizetype kept_ = 0;
+    QByteArray* out_ = nullptr;
 };
 
 bool decodeDevice(QIODevice& device, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image);

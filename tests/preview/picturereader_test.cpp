@@ -617,8 +617,8 @@ TEST(CountColours, CountsDistinctArgbValues)
     EXPECT_EQ(countColours(argb, &cancelled), -1);
 }
 
-// A reader deleted while it decodes or counts drops its result; the
-// threads are free for the next reader.
+// A reader deleted while it decodes (whole or in bands) or counts drops
+// its result; the threads are free for the next reader.
 TEST_F(PreviewReader, DeletingAReaderWhileItWorksIsSafe)
 {
     QImage big(3000, 3000, QImage::Format_RGB32);
@@ -629,18 +629,27 @@ TEST_F(PreviewReader, DeletingAReaderWhileItWorksIsSafe)
     ASSERT_TRUE(big.save(path, "BMP"));
     int arrived = 0;
     QObject receiver;
-    for (int wait : {0, 5, 50, 200}) {
-        auto* reader = new PictureReader;
-        QObject::connect(reader, &PictureReader::pictureRead, &receiver, [&] { ++arrived; });
-        QObject::connect(reader, &PictureReader::coloursCounted, &receiver, [&] { ++arrived; });
-        reader->read(path);
-        reader->read(fixture(QStringLiteral("pcx-8bit.pcx")));
-        test::waitUntil([] { return false; }, wait);
-        arrived = 0;
-        delete reader;
-        test::waitUntil([] { return false; }, 20);
-        EXPECT_EQ(arrived, 0);
+    // Whole, and (the budget lowered) in bands of rows, scaled to 1000.
+    for (qint64 budget : {defaultPreviewDecodeBudget, qint64(8) << 20}) {
+        setPreviewDecodeBudget(budget);
+        for (int wait : {0, 5, 50, 200}) {
+            auto* reader = new PictureReader;
+            QObject::connect(reader, &PictureReader::pictureRead, &receiver, [&] { ++arrived; });
+            QObject::connect(reader, &PictureReader::coloursCounted, &receiver, [&] { ++arrived; });
+            reader->read(path, QSize(1000, 1000));
+            reader->read(fixture(QStringLiteral("pcx-8bit.pcx")));
+            test::waitUntil([] { return false; }, wait);
+            arrived = 0;
+            delete reader;
+            test::waitUntil([] { return false; }, 20);
+            EXPECT_EQ(arrived, 0);
+        }
     }
+    setPreviewDecodeBudget(qint64(8) << 20);
+    const ReadPicture banded = readThroughReader(path, QSize(1000, 1000));
+    EXPECT_EQ(banded.error, QString());
+    EXPECT_EQ(banded.image.size(), QSize(1000, 1000));
+    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
     const ReadPicture after = readThroughReader(fixture(QStringLiteral("pcx-8bit.pcx")));
     EXPECT_EQ(after.error, QString());
     EXPECT_EQ(after.facts.colourCount, 27);
