@@ -53,7 +53,8 @@ struct DecodedPicture {
     ReadPicture picture;
     QImage full;               // the whole picture while its colours are still to count
     // For a picture read in bands whose colours are still to count: counts
-    // them (reading the file again), -1 when cancelled.
+    // them (reading the file again), -1 when cancelled or when the file no
+    // longer reads as it did.
     std::function<qint64(const std::atomic<bool>*)> countLater;
 };
 
@@ -61,7 +62,8 @@ struct DecodedPicture {
 // scaled down to fit `limit`. Pictures of up to countAtOnceLimit pixels come
 // with their colours counted; for bigger ones `full` holds the picture to
 // count, or, for one read in bands, `countLater` counts them when the bands'
-// own count could not tell (translucent pixels). `cancelled`, when given and set, stops the work early.
+// own count could not tell (translucent pixels). `cancelled`, when given and
+// set, stops the work early.
 DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& texts,
                              const std::atomic<bool>* cancelled = nullptr);
 
