@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the preview's readers: the bytes become a BMP, a
 // TGA and a PCX file in turn, each read as the preview reads it (the
-// header's facts, the budget, the decode, the scaling and the colour
-// count). The PCX and TGA plugins are linked in; the library paths are
+// header's facts, the budget, the decode whole or in bands of rows, the
+// scaling and the colour count). The PCX and TGA plugins are linked in; the library paths are
 // emptied so that no plugin of the system's is asked instead. Besides
 // crashes, hangs and sanitizer reports, it stops on a broken promise of
 // tests/preview/previewcheck.h.
@@ -49,11 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         file.write(bytes);
         file.close();
-        // A small view, so that scaling runs as often as decoding.
-        const QString broken = tintwell::previewcheck::check(path, QSize(64, 64));
-        if (!broken.isEmpty()) {
-            std::fprintf(stderr, "%s: %s\n", suffix, broken.toLocal8Bit().constData());
-            __builtin_trap();
+        // A small view, so that scaling runs as often as decoding; read
+        // again with the budget lowered, so that a picture of a few
+        // thousand pixels is read in bands of rows, as a huge one is.
+        for (qint64 budget : {tintwell::defaultPreviewDecodeBudget, qint64(16) * 1024}) {
+            tintwell::setPreviewDecodeBudget(budget);
+            const QString broken = tintwell::previewcheck::check(path, QSize(64, 64));
+            if (!broken.isEmpty()) {
+                std::fprintf(stderr, "%s, budget %lld: %s\n", suffix, budget, broken.toLocal8Bit().constData());
+                __builtin_trap();
+            }
         }
     }
     return 0;

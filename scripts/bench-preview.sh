@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the preview benchmark, writes its pictures (4096 x 4096 of each
-# type, the biggest the memory budget takes, 20,000 x 20,000) and reads each
-# in a fresh process, twice: from read() to the picture and to its colour
-# count, the window thread's longest stall, the process's peak memory.
+# type, the biggest the memory budget takes whole, 20,000 x 20,000 read in
+# bands) and reads each in a fresh process, twice: from read() to the
+# picture and to its colour count, the window thread's longest stall, the
+# process's peak memory.
 # QT_QPA_PLATFORM defaults to offscreen.
 #   scripts/bench-preview.sh [rounds]
 set -euo pipefail
@@ -17,7 +18,7 @@ cmake --build "$build_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --targe
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 bench="$build_dir/bench/preview/bench_preview"
 pictures="$build_dir/bench-preview-pictures"
-[ -f "$pictures/pcx-8bit-20000.pcx" ] || "$bench" write "$pictures"
+[ -f "$pictures/bmp-24bit-20000.bmp" ] || "$bench" write "$pictures"
 for file in "$pictures"/*.bmp "$pictures"/*.tga "$pictures"/*.pcx; do
   "$bench" read "$file" "$rounds"
 done

@@ -4,8 +4,8 @@
 // meanwhile, and the process's own peak memory.
 //
 //   bench_preview write FOLDER     writes the pictures (4096 x 4096 of each
-//                                  type, the biggest the budget takes, and
-//                                  20,000 x 20,000)
+//                                  type, the biggest the budget takes whole,
+//                                  and 20,000 x 20,000, read in bands)
 //   bench_preview read FILE [N]    reads FILE N times (default 2: the first
 //                                  read loads the plugin, as a first preview
 //                                  does) in this process
@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -87,6 +88,44 @@ bool save(const QImage& image, const QString& path, const char* format)
     return true;
 }
 
+// A 24-bit BMP of noise written row by row: the picture whole would take
+// 1.6 GB to hold before writing.
+bool writeBigBmp24(const QString& path, int width, int height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 stride = (qint64(width) * 24 + 31) / 32 * 4;
+    QByteArray header(54, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, quint32(54 + stride * height));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put32(26, 1 | (24 << 16));
+    put32(34, quint32(stride * height));
+    bool ok = file.write(header) == header.size();
+    QByteArray row(stride, '\0');
+    quint32 seed = 4242;
+    for (int y = 0; y < height && ok; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[3 * x] = char((seed >> 16) & 0xff);
+            row[3 * x + 1] = char((y * 255 / height) ^ ((seed >> 26) & 7));
+            row[3 * x + 2] = char((x * 255 / width) ^ (seed >> 29));
+        }
+        ok = file.write(row) == row.size();
+    }
+    std::printf("wrote %s (%lld MB)\n", qPrintable(QFileInfo(path).fileName()), file.size() / 1000000);
+    return ok;
+}
+
 int writeCase(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -110,6 +149,8 @@ int writeCase(const QString& folder)
     ok &= save(trueColour(5792, 5792), dir.filePath(QStringLiteral("bmp-24bit-5792.bmp")), "bmp");
     ok &= save(palette8(5792, 5792), dir.filePath(QStringLiteral("pcx-8bit-5792.pcx")), "pcx");
     ok &= save(palette8(20000, 20000), dir.filePath(QStringLiteral("pcx-8bit-20000.pcx")), "pcx");
+    ok &= save(palette8(20000, 20000), dir.filePath(QStringLiteral("bmp-8bit-20000.bmp")), "bmp");
+    ok &= writeBigBmp24(dir.filePath(QStringLiteral("bmp-24bit-20000.bmp")), 20000, 20000);
     return ok ? 0 : 1;
 }
 

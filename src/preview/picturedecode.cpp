@@ -2,6 +2,7 @@
 
 #include "core/readonlyfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <vector>
@@ -253,12 +255,15 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
 
 // Reads the picture from `file` with the handler `handler` (the plugin's)
 // or, for BMP, Qt's own reader.
-bool decodeWith(QFile& file, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image)
+bool decodeDevice(QIODevice& file, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image)
 {
     if (!plugin) {
         QImageReader reader(&file, format.toLatin1());
         reader.setDecideFormatFromContent(false);
-        if (reader.size() != expected)
+        // Qt's reader gives a picture stored top row first (a negative
+        // height in the file) a negative height.
+        const QSize size = reader.size();
+        if (QSize(size.width(), std::abs(size.height())) != expected)
             return false;
         return reader.read(image);
     }
@@ -276,6 +281,417 @@ bool isCancelled(const std::atomic<bool>* cancelled)
 {
     return cancelled && cancelled->load(std::memory_order_relaxed);
 }
+
+std::atomic<qint64> decodeBudget{defaultPreviewDecodeBudget};
+
+// ---- Reading a big picture in bands ----
+//
+// None of the readers decodes part of a picture, but for most variants a
+// band of rows can be handed to them as a picture of its own: the file's
+// header with the height (and the sizes that follow from it) set to the
+// band's, then the band's rows as the file stores them. The reader decodes
+// each band, which is scaled into the view's copy and counted, and let go.
+
+// Where a picture's rows lie and how a band's header is made.
+struct BandPlan {
+    QString path;
+    QString format;
+    QImageIOPlugin* plugin = nullptr;
+    QSize size;
+    QByteArray header;       // the file's bytes before its first row
+    QByteArray tail;         // bytes the reader looks for after the rows (a PCX palette)
+    qint64 rowBytes = 0;     // bytes a row takes in the file, where fixed
+    bool bottomUp = false;   // the file stores the last row first
+    bool pcxRuns = false;    // run-length coded PCX: rows found by walking the runs
+    int pcxLineBytes = 0;    // a PCX plane's bytes in a row, decoded
+    int pcxPlanes = 0;
+    int bandRows = 0;
+};
+
+// The band's own header: the file's, with its height and the sizes that
+// depend on it set to `rows` rows of `dataBytes`.
+QByteArray bandHeader(const BandPlan& plan, int rows, qint64 dataBytes)
+{
+    QByteArray h = plan.header;
+    auto put16 = [&](int at, quint32 v) {
+        h[at] = char(v & 0xff);
+        h[at + 1] = char((v >> 8) & 0xff);
+    };
+    auto put32 = [&](int at, quint32 v) {
+        put16(at, v & 0xffff);
+        put16(at + 2, v >> 16);
+    };
+    if (plan.format == QLatin1String("bmp")) {
+        put32(2, quint32(h.size() + dataBytes));
+        if (u32(h, 14) == 12) {
+            put16(20, quint32(rows));
+        } else {
+            // A negative height stores the first row first; the band keeps it.
+            put32(22, quint32(plan.bottomUp ? rows : -rows));
+            put32(34, quint32(dataBytes));
+        }
+    } else if (plan.format == QLatin1String("tga")) {
+        put16(14, quint32(rows));
+    } else {
+        put16(6, 0);
+        put16(10, quint32(rows - 1));
+    }
+    return h;
+}
+
+// How `format`'s picture is cut into bands, or nothing where its rows
+// cannot be told apart without decoding them (run-length BMP and TGA).
+std::optional<BandPlan> planBands(const QString& format, const QByteArray& head, const HeaderFacts& facts,
+                                  QFile& file, qint64 budget)
+{
+    BandPlan plan;
+    plan.format = format;
+    plan.size = facts.size;
+    const qint64 width = facts.size.width();
+    qint64 dataOffset = 0;
+    // What one row takes besides its decoded form: the band's file bytes
+    // and, for a TGA, its reader's copy of them.
+    qint64 rowExtra = 0;
+    if (format == QLatin1String("bmp")) {
+        const quint32 infoSize = u32(head, 14);
+        const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
+        if (compression != 0 && compression != 3)
+            return std::nullopt;
+        dataOffset = u32(head, 10);
+        plan.rowBytes = imageStride(width, facts.bitsPerPixel);
+        plan.bottomUp = infoSize == 12 || qint32(u32(head, 22)) > 0;
+        rowExtra = plan.rowBytes;
+    } else if (format == QLatin1String("tga")) {
+        const int imageType = uchar(head[2]);
+        if (imageType >= 8)
+            return std::nullopt;
+        const qint64 map = uchar(head[1]) == 1 ? qint64(u16(head, 5)) * ((uchar(head[7]) + 7) / 8) : 0;
+        dataOffset = 18 + uchar(head[0]) + map;
+        plan.rowBytes = width * ((facts.bitsPerPixel + 7) / 8);
+        plan.bottomUp = !(uchar(head[17]) & 0x20);
+        rowExtra = 2 * plan.rowBytes;
+    } else {
+        dataOffset = 128;
+        plan.pcxLineBytes = u16(head, 66);
+        plan.pcxPlanes = uchar(head[65]);
+        plan.pcxRuns = uchar(head[2]) != 0;
+        if (!plan.pcxRuns)
+            plan.rowBytes = qint64(plan.pcxLineBytes) * plan.pcxPlanes;
+        // A coded row takes at most two bytes for each of its bytes.
+        rowExtra = 2 * qint64(plan.pcxLineBytes) * plan.pcxPlanes;
+        // The 256-colour palette follows the rows, at the file's end.
+        if (facts.bitsPerPixel == 8 && file.size() >= 128 + 769) {
+            file.seek(file.size() - 769);
+            plan.tail = file.read(769);
+        }
+    }
+    // Bands of at most an eighth of the budget, so that a band, the view's
+    // copy and the count stay well within it.
+    const qint64 perRow = imageStride(width, 32) + rowExtra;
+    const qint64 rows = std::min<qint64>(facts.size.height(), (budget / 8) / std::max<qint64>(perRow, 1));
+    if (rows < 1 || dataOffset > (1 << 20) || dataOffset < 14)
+        return std::nullopt;
+    plan.bandRows = int(rows);
+    if (dataOffset <= head.size()) {
+        plan.header = head.left(int(dataOffset));
+    } else {
+        file.seek(0);
+        plan.header = file.read(dataOffset);
+    }
+    if (plan.header.size() != dataOffset)
+        return std::nullopt;
+    return plan;
+}
+
+enum class BandsRead { Done, Cancelled, Damaged, CannotCut };
+
+// Finds where each row of a run-length coded PCX ends by counting the
+// bytes its runs give, without decoding a pixel; a run that crosses the end
+// of a row leaves the rows where no band can start on its own.
+class PcxRowWalker {
+public:
+    PcxRowWalker(QFile& file, int lineBytes, int planes) : file_(file), lineBytes_(lineBytes), planes_(planes) {}
+
+    // Appends the coded bytes of the next `rows` rows to `out`.
+    BandsRead take(int rows, QByteArray* out)
+    {
+        out_ = out;
+        const BandsRead taken = walk(rows);
+        keep();
+        out_ = nullptr;
+        return taken;
+    }
+
+private:
+    BandsRead walk(int rows)
+    {
+        for (int row = 0; row < rows; ++row) {
+            for (int plane = 0; plane < planes_; ++plane) {
+                qint64 given = 0;
+                while (given < lineBytes_) {
+                    int byte = next();
+                    if (byte < 0)
+                        return BandsRead::Damaged;
+                    // As the reader counts: above 0xc0 a run of the next byte.
+                    if (byte > 0xc0) {
+                        const int count = byte - 0xc0;
+                        if (next() < 0)
+                            return BandsRead::Damaged;
+                        if (given + count > lineBytes_)
+                            return BandsRead::CannotCut;
+                        given += count;
+                    } else {
+                        ++given;
+                    }
+                }
+            }
+        }
+        return BandsRead::Done;
+    }
+
+    // The bytes walked since the last keep() go to the band.
+    void keep()
+    {
+        out_->append(buffer_.constData() + kept_, at_ - kept_);
+        kept_ = at_;
+    }
+
+    int next()
+    {
+        if (at_ == buffer_.size()) {
+            keep();
+            buffer_ = file_.read(1 << 20);
+            at_ = 0;
+            kept_ = 0;
+            if (buffer_.isEmpty())
+                return -1;
+        }
+        return uchar(buffer_[at_++]);
+    }
+
+    QFile& file_;
+    const int lineBytes_;
+    const int planes_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+    qsizetype kept_ = 0;
+    QByteArray* out_ = nullptr;
+};
+
+bool decodeDevice(QIODevice& device, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image);
+
+// Decodes the picture band by band, from the top, handing each band and
+// its first row to `visit`.
+BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
+                      const std::function<void(const QImage&, int)>& visit)
+{
+    QFile file(plan.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return BandsRead::Damaged;
+    const int height = plan.size.height();
+    std::optional<PcxRowWalker> walker;
+    if (plan.pcxRuns) {
+        file.seek(plan.header.size());
+        walker.emplace(file, plan.pcxLineBytes, plan.pcxPlanes);
+    }
+    for (int y = 0; y < height; y += plan.bandRows) {
+        if (isCancelled(cancelled))
+            return BandsRead::Cancelled;
+        const int rows = std::min(plan.bandRows, height - y);
+        QByteArray data;
+        if (walker) {
+            const BandsRead taken = walker->take(rows, &data);
+            if (taken != BandsRead::Done)
+                return taken;
+        } else {
+            const qint64 first = plan.bottomUp ? height - y - rows : y;
+            const qint64 bytes = plan.rowBytes * rows;
+            if (!file.seek(plan.header.size() + first * plan.rowBytes))
+                return BandsRead::Damaged;
+            data = file.read(bytes);
+            if (data.size() != bytes)
+                return BandsRead::Damaged;
+        }
+        QByteArray bytes = bandHeader(plan, rows, data.size());
+        bytes.append(data);
+        data = QByteArray();
+        bytes.append(plan.tail);
+        QBuffer band(&bytes);
+        band.open(QIODevice::ReadOnly);
+        QImage image;
+        if (!decodeDevice(band, plan.format, plan.plugin, QSize(plan.size.width(), rows), &image)
+            || image.size() != QSize(plan.size.width(), rows))
+            return BandsRead::Damaged;
+        visit(image, y);
+    }
+    return BandsRead::Done;
+}
+
+// The picture's colours, counted band by band: the palette entries used,
+// or one bit for each opaque RGB value. Translucent pixels only say that
+// there are some; they are counted afterwards (countTranslucentInBands).
+struct BandTally {
+    bool indexed = false;
+    QList<QRgb> table;
+    std::array<bool, 256> used{};
+    std::vector<quint64> opaque;
+    bool translucent = false;
+
+    void add(const QImage& band)
+    {
+        const QImage::Format format = band.format();
+        if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+            indexed = true;
+            table = band.colorTable();
+            for (int y = 0; y < band.height(); ++y) {
+                const uchar* line = band.constScanLine(y);
+                for (int x = 0; x < band.width(); ++x) {
+                    if (format == QImage::Format_Indexed8)
+                        used[line[x]] = true;
+                    else
+                        used[(line[x >> 3] >> (format == QImage::Format_Mono ? 7 - (x & 7) : (x & 7))) & 1] = true;
+                }
+            }
+            return;
+        }
+        if (opaque.empty())
+            opaque.resize(std::size_t(1) << 18);
+        const QImage argb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+            ? band
+            : band.convertToFormat(QImage::Format_ARGB32);
+        const bool allOpaque = argb.format() == QImage::Format_RGB32;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = line[x];
+                if (allOpaque || qAlpha(p) == 255) {
+                    const quint32 rgb = p & 0xffffff;
+                    opaque[rgb >> 6] |= quint64(1) << (rgb & 63);
+                } else {
+                    translucent = true;
+                }
+            }
+        }
+    }
+
+    // The count so far: exact unless there are translucent pixels.
+    qint64 count() const
+    {
+        if (indexed) {
+            std::vector<QRgb> colours;
+            for (int i = 0; i < 256; ++i) {
+                if (used[i])
+                    colours.push_back(i < table.size() ? table[i] : qRgba(0, 0, 0, 0));
+            }
+            std::sort(colours.begin(), colours.end());
+            return std::unique(colours.begin(), colours.end()) - colours.begin();
+        }
+        qint64 n = 0;
+        for (quint64 word : opaque)
+            n += std::popcount(word);
+        return n;
+    }
+};
+
+// The distinct translucent colours of a picture read in bands: 16 passes
+// over the file, by the top four bits of the alpha, each with a bit for
+// every remaining value (32 MiB); -1 when cancelled or the file changed.
+qint64 countTranslucentInBands(const BandPlan& plan, const std::atomic<bool>* cancelled)
+{
+    std::vector<quint64> part(std::size_t(1) << 22);
+    qint64 count = 0;
+    for (quint32 top = 0; top < 16; ++top) {
+        std::fill(part.begin(), part.end(), 0);
+        bool any = false;
+        const BandsRead read = forEachBand(plan, cancelled, [&](const QImage& band, int) {
+            const QImage argb = band.format() == QImage::Format_ARGB32 ? band : band.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                for (int x = 0; x < argb.width(); ++x) {
+                    const QRgb p = line[x];
+                    if (qAlpha(p) == 255 || (p >> 28) != top)
+                        continue;
+                    const quint32 rest = p & 0x0fffffff;
+                    part[rest >> 6] |= quint64(1) << (rest & 63);
+                    any = true;
+                }
+            }
+        });
+        if (read != BandsRead::Done)
+            return -1;
+        if (!any)
+            continue;
+        for (quint64 word : part)
+            count += std::popcount(word);
+    }
+    return count;
+}
+
+// Draws each band into a copy of `out` size, picking for each pixel of the
+// copy the picture's pixel under its centre (nearest neighbour, as the
+// view zooms).
+class BandScaler {
+public:
+    BandScaler(QSize picture, QSize out) : picture_(picture), out_(out), columns_(out.width())
+    {
+        for (int x = 0; x < out.width(); ++x)
+            columns_[x] = int((2 * qint64(x) + 1) * picture.width() / (2 * qint64(out.width())));
+    }
+
+    // The row of the picture that row `y` of the copy shows.
+    int sourceRow(int y) const { return int((2 * qint64(y) + 1) * picture_.height() / (2 * qint64(out_.height()))); }
+
+    void add(const QImage& band, int firstRow)
+    {
+        if (image_.isNull()) {
+            const QImage::Format f = band.format();
+            if (f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB) {
+                image_ = QImage(out_, QImage::Format_Indexed8);
+                image_.setColorTable(band.colorTable());
+            } else {
+                image_ = QImage(out_, f == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+            }
+            if (image_.isNull())
+                return;
+        }
+        const bool indexed = image_.format() == QImage::Format_Indexed8;
+        QImage source = band;
+        if (!indexed && band.format() != image_.format())
+            source = band.convertToFormat(image_.format());
+        const QImage::Format f = source.format();
+        for (; next_ < out_.height(); ++next_) {
+            const int row = sourceRow(next_) - firstRow;
+            if (row >= source.height())
+                break;
+            const uchar* in = source.constScanLine(row);
+            uchar* to = image_.scanLine(next_);
+            if (!indexed) {
+                const auto* from = reinterpret_cast<const QRgb*>(in);
+                auto* line = reinterpret_cast<QRgb*>(to);
+                for (int x = 0; x < out_.width(); ++x)
+                    line[x] = from[columns_[x]];
+            } else if (f == QImage::Format_Indexed8) {
+                for (int x = 0; x < out_.width(); ++x)
+                    to[x] = in[columns_[x]];
+            } else {
+                const bool msb = f == QImage::Format_Mono;
+                for (int x = 0; x < out_.width(); ++x) {
+                    const int c = columns_[x];
+                    to[x] = (in[c >> 3] >> (msb ? 7 - (c & 7) : (c & 7))) & 1;
+                }
+            }
+        }
+    }
+
+    QImage image() const { return next_ == out_.height() ? image_ : QImage(); }
+
+private:
+    QSize picture_;
+    QSize out_;
+    std::vector<int> columns_;
+    QImage image_;
+    int next_ = 0;
+};
 
 }  // namespace
 
@@ -299,6 +715,16 @@ std::optional<HeaderFacts> readHeaderFacts(const QString& format, const QByteArr
     if (facts && facts->size.isEmpty())
         return std::nullopt;
     return facts;
+}
+
+qint64 previewDecodeBudget()
+{
+    return decodeBudget.load();
+}
+
+void setPreviewDecodeBudget(qint64 bytes)
+{
+    decodeBudget = bytes;
 }
 
 QString previewPluginFolder()
@@ -369,21 +795,31 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     facts.size = header->size;
     facts.bitsPerPixel = header->bitsPerPixel;
     facts.palette = header->palette;
+    if (facts.fileBytes < header->leastFileBytes) {
+        picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
+        return out;
+    }
     // Qt's readers refuse a picture that would take more than its
     // allocation limit at 32 bits a pixel, whatever its depth; the budget
-    // is that limit.
+    // is that limit. A bigger one is read in bands where it can be.
+    const qint64 budget = previewDecodeBudget();
     const qint64 needed = std::max(header->decodedBytes, qint64(facts.size.width()) * facts.size.height() * 4);
-    if (needed > previewDecodeBudget) {
+    QSize shownSize = facts.size;
+    if (limit.isValid() && (shownSize.width() > limit.width() || shownSize.height() > limit.height()))
+        shownSize = shownSize.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    std::optional<BandPlan> plan;
+    if (needed > budget && imageStride(shownSize.width(), 32) * shownSize.height() <= budget)
+        plan = planBands(facts.format, head, *header, file, budget);
+    auto tooBig = [&] {
         picture.error = languageText(texts, langentry::previewTooBig)
                             .arg(shown)
                             .arg(facts.size.width())
                             .arg(facts.size.height())
                             .arg((needed + (1 << 20) - 1) >> 20)
-                            .arg(previewDecodeBudget >> 20);
-        return out;
-    }
-    if (facts.fileBytes < header->leastFileBytes) {
-        picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
+                            .arg(budget >> 20);
+    };
+    if (needed > budget && !plan) {
+        tooBig();
         return out;
     }
     QImageIOPlugin* plugin = nullptr;
@@ -397,9 +833,42 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     }
     if (isCancelled(cancelled))
         return out;
+    if (plan) {
+        file.close();
+        plan->path = path;
+        plan->plugin = plugin;
+        BandScaler scaler(facts.size, shownSize);
+        BandTally tally;
+        const BandsRead read = forEachBand(*plan, cancelled, [&](const QImage& band, int firstRow) {
+            scaler.add(band, firstRow);
+            tally.add(band);
+        });
+        if (read == BandsRead::Cancelled)
+            return out;
+        if (read == BandsRead::CannotCut) {
+            tooBig();
+            return out;
+        }
+        picture.image = scaler.image();
+        if (read == BandsRead::Damaged || picture.image.isNull()) {
+            picture.image = QImage();
+            picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
+            return out;
+        }
+        picture.scaled = shownSize != facts.size;
+        if (!tally.translucent) {
+            facts.colourCount = tally.count();
+        } else {
+            out.countLater = [plan = *plan, opaque = tally.count()](const std::atomic<bool>* stop) -> qint64 {
+                const qint64 translucent = countTranslucentInBands(plan, stop);
+                return translucent < 0 ? -1 : opaque + translucent;
+            };
+        }
+        return out;
+    }
     file.seek(0);
     QImage image;
-    if (!decodeWith(file, facts.format, plugin, facts.size, &image)) {
+    if (!decodeDevice(file, facts.format, plugin, facts.size, &image)) {
         picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
         return out;
     }

@@ -3,21 +3,26 @@
 #include "preview/picturereader.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class QIODevice;
 
 namespace tintwell {
 
-// The most bytes a decoded picture may take: no reader decodes by parts or
-// scaled, so a picture is decoded whole before it is scaled to the view.
-// Bigger pictures are refused from their header. It is Qt's own allocation
-// limit, which Qt's readers apply at 32 bits a pixel whatever the depth:
-// up to 32 million pixels (a 5792 x 5792 picture), fewer for a TGA, whose
-// reader holds the file's pixels besides the picture. With the scaled copy
-// (at most 64 MiB for a 4096 x 4096 view) the preview stays within about
-// 200 MiB.
-inline constexpr qint64 previewDecodeBudget = qint64(128) * 1024 * 1024;
+// The most bytes a decoded picture may take at once. It is Qt's own
+// allocation limit, which Qt's readers apply at 32 bits a pixel whatever
+// the depth: up to 32 million pixels (a 5792 x 5792 picture), fewer for a
+// TGA, whose reader holds the file's pixels besides the picture. A bigger
+// picture is decoded in bands of rows, each scaled into the view's copy as
+// it comes, where its rows can be cut apart (uncompressed BMP and TGA, PCX
+// whose runs end with their lines); other ones are refused from their
+// header. With the scaled copy (at most 64 MiB for a 4096 x 4096 view) the
+// preview stays within about 200 MiB.
+inline constexpr qint64 defaultPreviewDecodeBudget = qint64(128) * 1024 * 1024;
+qint64 previewDecodeBudget();
+// Tests lower it, so that a small picture counts as a big one.
+void setPreviewDecodeBudget(qint64 bytes);
 
 // Pictures up to this many pixels have their colours counted before the
 // picture is handed over; bigger ones after it.
@@ -47,12 +52,18 @@ QString formatForPath(const QString& path);
 struct DecodedPicture {
     ReadPicture picture;
     QImage full;               // the whole picture while its colours are still to count
+    // For a picture read in bands whose colours are still to count: counts
+    // them (reading the file again), -1 when cancelled or when the file no
+    // longer reads as it did.
+    std::function<qint64(const std::atomic<bool>*)> countLater;
 };
 
 // Reads `path` on the calling thread: the header's facts, then the picture,
 // scaled down to fit `limit`. Pictures of up to countAtOnceLimit pixels come
 // with their colours counted; for bigger ones `full` holds the picture to
-// count. `cancelled`, when given and set, stops the work early.
+// count, or, for one read in bands, `countLater` counts them when the bands'
+// own count could not tell (translucent pixels). `cancelled`, when given and
+// set, stops the work early.
 DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& texts,
                              const std::atomic<bool>* cancelled = nullptr);
 

@@ -102,15 +102,17 @@ void PictureReader::read(const QString& path, QSize limit)
             DecodedPicture decoded = decodePicture(request.path, request.limit, request.texts, &shared->cancelled);
             if (shared->cancelled)
                 continue;
-            const bool countLater = !decoded.full.isNull();
+            const bool countLater = !decoded.full.isNull() || decoded.countLater;
             shared->post([shared, picture = std::move(decoded.picture)] {
                 // On the reader's thread, which alone clears `reader`.
                 if (PictureReader* reader = shared->reader)
                     emit reader->pictureRead(picture);
             });
             if (countLater) {
-                const qint64 count = countColours(decoded.full, &shared->cancelled);
+                const qint64 count = decoded.countLater ? decoded.countLater(&shared->cancelled)
+                                                        : countColours(decoded.full, &shared->cancelled);
                 decoded.full = QImage();
+                decoded.countLater = nullptr;
                 releaseFreedMemory();
                 if (count >= 0) {
                     shared->post([shared, path = request.path, count] {

@@ -48,6 +48,7 @@ QRgb argb(const QJsonValue& value)
 class PreviewReader : public ::testing::Test {
 protected:
     void SetUp() override { setPreviewPluginFolder(QStringLiteral(TINTWELL_PREVIEW_PLUGINS)); }
+    void TearDown() override { setPreviewDecodeBudget(defaultPreviewDecodeBudget); }
 
     // Reads `path` through a PictureReader, as the preview does, and waits
     // for the picture and, when it comes later, its colour count.
@@ -231,17 +232,29 @@ TEST_F(PreviewReader, DamagedFilesGiveTheirLine)
         << missing.error.toStdString();
 }
 
-// A header that claims 20,000 x 20,000 pixels is refused from the header,
-// before anything is decoded, for each type.
-TEST_F(PreviewReader, HugeHeaderIsRefusedBeforeDecoding)
+// A header that claims 20,000 x 20,000 pixels over a small file: where
+// the rows cannot be cut into bands it is refused from the header as too
+// big; where they can, the file is found short of them, before anything of
+// that size is decoded.
+TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
 {
-    for (const char* name : {"bmp-8bit.bmp", "tga-24bit-rle.tga", "pcx-8bit.pcx", "pcx-1bit.pcx"}) {
-        SCOPED_TRACE(name);
-        const QString file = QString::fromLatin1(name);
+    struct Case {
+        const char* fixture;
+        const char* line;
+    } const cases[] = {
+        {"bmp-8bit-rle.bmp", "too big to preview (20000 \u00d7 20000 pixels)"},
+        {"tga-24bit-rle.tga", "too big to preview (20000 \u00d7 20000 pixels)"},
+        {"bmp-8bit.bmp", "is damaged or cut short"},
+        {"tga-24bit.tga", "is damaged or cut short"},
+        {"tga-8bit.tga", "is damaged or cut short"},
+        {"pcx-1bit.pcx", "is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString file = QString::fromLatin1(c.fixture);
         const QString path = writeFile(QStringLiteral("huge-") + file, withSize(file, 20000, 20000));
         const ReadPicture picture = readThroughReader(path);
-        EXPECT_TRUE(picture.error.contains(QStringLiteral("too big to preview (20000 \u00d7 20000 pixels)")))
-            << picture.error.toStdString();
+        EXPECT_TRUE(picture.error.contains(QString::fromUtf8(c.line))) << picture.error.toStdString();
         EXPECT_EQ(picture.facts.size, QSize(20000, 20000));
         EXPECT_TRUE(picture.image.isNull());
     }
@@ -278,6 +291,289 @@ TEST_F(PreviewReader, BigPictureComesScaledWithItsColoursCountedAfter)
     EXPECT_EQ(picture->facts.bitsPerPixel, 24);
     EXPECT_EQ(picture->facts.colourCount, -1);
     EXPECT_EQ(*later, colours);
+}
+
+namespace {
+
+int u16At(const QByteArray& b, int at)
+{
+    return uchar(b[at]) | (uchar(b[at + 1]) << 8);
+}
+
+qint64 u32At(const QByteArray& b, int at)
+{
+    return u16At(b, at) | (qint64(u16At(b, at + 2)) << 16);
+}
+
+// Bytes that change every few bytes, with runs, and whose values drift
+// from the top of the picture to its bottom, so that each band holds
+// colours of its own.
+QByteArray rowBytes(int y, int height, qint64 bytes, quint32* seed)
+{
+    QByteArray row(bytes, '\0');
+    const int base = y * 200 / height;
+    for (qint64 i = 0; i < bytes;) {
+        *seed = *seed * 1664525u + 1013904223u;
+        const char value = char(base + ((*seed >> 24) & 0x3f));
+        for (int n = int((*seed >> 8) % 5) + 1; n > 0 && i < bytes; --n)
+            row[i++] = value;
+    }
+    return row;
+}
+
+// A scan line as PCX writers code it: runs of up to 63, never past the
+// line's end.
+QByteArray pcxRuns(const QByteArray& line)
+{
+    QByteArray out;
+    for (int x = 0; x < line.size();) {
+        int run = 1;
+        while (x + run < line.size() && line[x + run] == line[x] && run < 63)
+            ++run;
+        if (run > 1 || uchar(line[x]) >= 0xc0)
+            out.append(char(0xc0 | run));
+        out.append(line[x]);
+        x += run;
+    }
+    return out;
+}
+
+// Run-length rows as BMP (8 bits) and TGA write them: encoded runs only.
+QByteArray bmpRuns(const QByteArray& row, int width)
+{
+    QByteArray out;
+    for (int x = 0; x < width;) {
+        int run = 1;
+        while (x + run < width && row[x + run] == row[x] && run < 255)
+            ++run;
+        out.append(char(run));
+        out.append(row[x]);
+        x += run;
+    }
+    out.append('\0');
+    out.append('\0');
+    return out;
+}
+
+QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
+{
+    QByteArray out;
+    const int width = int(row.size() / pixelBytes);
+    for (int x = 0; x < width;) {
+        int run = 1;
+        while (x + run < width && run < 128 && row.mid(qsizetype(x + run) * pixelBytes, pixelBytes) == row.mid(qsizetype(x) * pixelBytes, pixelBytes))
+            ++run;
+        out.append(char(0x80 | (run - 1)));
+        out.append(row.mid(qsizetype(x) * pixelBytes, pixelBytes));
+        x += run;
+    }
+    return out;
+}
+
+// How a generated picture differs from the fixture it takes its header
+// (and palette) from.
+enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows };
+
+// A `width` x `height` picture of the fixture's variant, its rows made
+// here: the fixture's header and palette, set to the new size.
+QByteArray bigPicture(const QString& name, int width, int height, Layout layout = Layout::AsFixture)
+{
+    const QByteArray original = fixtureBytes(name);
+    quint32 seed = 99;
+    QByteArray out;
+    if (name.endsWith(QLatin1String(".bmp"))) {
+        const int bits = u16At(original, 28);
+        QByteArray header = original.left(int(u32At(original, 10)));
+        const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
+        QByteArray rows;
+        for (int y = 0; y < height; ++y) {
+            const QByteArray row = rowBytes(y, height, stride, &seed);
+            rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
+        }
+        if (layout == Layout::RunLength)
+            rows.append(QByteArray("\0\1", 2));
+        putU32(header, 18, width);
+        putU32(header, 22, layout == Layout::TopDown ? -height : height);
+        putU32(header, 30, layout == Layout::RunLength ? 1 : 0);
+        putU32(header, 34, rows.size());
+        putU32(header, 2, header.size() + rows.size());
+        out = header + rows;
+    } else if (name.endsWith(QLatin1String(".tga"))) {
+        const int mapBytes = uchar(original[1]) == 1 ? u16At(original, 5) * ((uchar(original[7]) + 7) / 8) : 0;
+        QByteArray header = original.left(18 + uchar(original[0]) + mapBytes);
+        const int pixelBytes = (uchar(original[16]) + 7) / 8;
+        putU16(header, 12, width);
+        putU16(header, 14, height);
+        if (layout == Layout::BottomUp)
+            header[17] = char(uchar(header[17]) & ~0x20);
+        if (layout == Layout::RunLength)
+            header[2] = char(uchar(header[2]) | 8);
+        out = header;
+        for (int y = 0; y < height; ++y) {
+            const QByteArray row = rowBytes(y, height, qint64(width) * pixelBytes, &seed);
+            out.append(layout == Layout::RunLength ? tgaRuns(row, pixelBytes) : row);
+        }
+    } else {
+        QByteArray header = original.left(128);
+        const int bits = uchar(header[3]), planes = uchar(header[65]);
+        int lineBytes = (width * bits + 7) / 8;
+        lineBytes += lineBytes % 2;
+        putU16(header, 8, width - 1);
+        putU16(header, 10, height - 1);
+        putU16(header, 66, lineBytes);
+        const bool runs = uchar(header[2]) != 0;
+        out = header;
+        bool carried = false;
+        for (int y = 0; y < height; ++y) {
+            for (int plane = 0; plane < planes; ++plane) {
+                QByteArray line = rowBytes(y, height, lineBytes, &seed);
+                if (!runs) {
+                    out.append(line);
+                    continue;
+                }
+                if (carried) {
+                    // Its first three bytes came with the run before.
+                    line = line.mid(3);
+                    carried = false;
+                }
+                if (layout == Layout::RunAcrossRows && y == height / 2 && plane == planes - 1) {
+                    // One run of six codes the last three bytes of this
+                    // row and the first three of the next.
+                    out.append(pcxRuns(line.left(line.size() - 3)));
+                    out.append(char(0xc0 | 6));
+                    out.append(char(7));
+                    carried = true;
+                    continue;
+                }
+                out.append(pcxRuns(line));
+            }
+        }
+        if (bits * planes == 8)
+            out.append(original.right(769));
+    }
+    return out;
+}
+
+// The picture `path` decoded whole (the budget at its default), then
+// `expected` pixels picked from it as the view's nearest-neighbour copy
+// picks them: the pixel under each pixel's centre.
+QImage wholeDecodeScaled(const QString& path, QSize out, qint64* colours)
+{
+    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+    const LangText english;
+    DecodedPicture whole = decodePicture(path, QSize(), english);
+    if (!whole.picture.error.isEmpty()) {
+        ADD_FAILURE() << whole.picture.error.toStdString();
+        return {};
+    }
+    const QImage& full = whole.picture.image;
+    *colours = whole.full.isNull() ? whole.picture.facts.colourCount : countColours(whole.full);
+    QImage scaled(out, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            scaled.setPixel(x, y, full.pixel(int((2 * qint64(x) + 1) * full.width() / (2 * out.width())),
+                                             int((2 * qint64(y) + 1) * full.height() / (2 * out.height()))));
+    return scaled;
+}
+
+}  // namespace
+
+// A picture over the budget whose rows can be cut apart is read in bands:
+// it comes scaled to the view's size, with the file's facts, its colours
+// counted exactly over all bands, and the same pixels as the whole picture
+// scaled the same way. The budget is lowered so that 37 x 300 is "big"
+// (about 20 bands).
+TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
+{
+    struct Case {
+        const char* fixture;
+        Layout layout;
+    } const cases[] = {
+        {"bmp-1bit.bmp", Layout::AsFixture},   {"bmp-4bit.bmp", Layout::AsFixture},
+        {"bmp-8bit.bmp", Layout::AsFixture},   {"bmp-8bit.bmp", Layout::TopDown},
+        {"bmp-24bit.bmp", Layout::AsFixture},  {"bmp-24bit.bmp", Layout::TopDown},
+        {"bmp-32bit.bmp", Layout::AsFixture},  {"tga-8bit.tga", Layout::AsFixture},
+        {"tga-24bit.tga", Layout::AsFixture},  {"tga-24bit.tga", Layout::BottomUp},
+        {"tga-32bit.tga", Layout::AsFixture},  {"tga-32bit.tga", Layout::BottomUp},
+        {"pcx-1bit.pcx", Layout::AsFixture},   {"pcx-4bit-planes.pcx", Layout::AsFixture},
+        {"pcx-4bit-packed.pcx", Layout::AsFixture}, {"pcx-8bit.pcx", Layout::AsFixture},
+        {"pcx-8bit-uncompressed.pcx", Layout::AsFixture}, {"pcx-24bit.pcx", Layout::AsFixture},
+        {"pcx-32bit.pcx", Layout::AsFixture},
+    };
+    const QSize size(37, 300);
+    const QSize limit(20, 100);
+    const QSize shown(12, 100);
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.fixture);
+        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)));
+        const QString path = writeFile(QStringLiteral("band-") + name, bigPicture(name, size.width(), size.height(), c.layout));
+        qint64 expectedColours = 0;
+        const QImage expected = wholeDecodeScaled(path, shown, &expectedColours);
+        ASSERT_FALSE(expected.isNull());
+        setPreviewDecodeBudget(32 * 1024);
+        // Over the budget: decoded whole it would be refused.
+        const ReadPicture refusedWhole = readThroughReader(path, QSize());
+        EXPECT_TRUE(refusedWhole.error.contains(QStringLiteral("too big to preview"))) << refusedWhole.error.toStdString();
+        const ReadPicture picture = readThroughReader(path, limit);
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        ASSERT_EQ(picture.error, QString());
+        EXPECT_TRUE(picture.scaled);
+        EXPECT_EQ(picture.facts.size, size);
+        EXPECT_EQ(picture.facts.bitsPerPixel, manifest()[name].toObject()[QLatin1String("bits")].toInt());
+        EXPECT_EQ(picture.facts.colourCount, expectedColours);
+        EXPECT_GT(expectedColours, 1);
+        ASSERT_EQ(picture.image.size(), shown);
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (picture.image.pixel(x, y) != expected.pixel(x, y) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << picture.image.pixel(x, y)
+                                  << " instead of " << expected.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Where no band can be cut on its own (run-length BMP and TGA, a PCX run
+// that codes the end of one row and the start of the next), a picture over
+// the budget keeps the "too big" line; a coded PCX cut short says so. The
+// same pictures within the budget read.
+TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
+{
+    struct Case {
+        const char* name;
+        const char* fixture;
+        Layout layout;
+        const char* line;
+        bool readsWithinBudget;  // else not asked: the rows after the run shift
+    } const cases[] = {
+        {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
+        {"rle8.tga", "tga-8bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
+        {"rle24.tga", "tga-24bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
+        {"across.pcx", "pcx-8bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
+        {"across24.pcx", "pcx-24bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QString::fromLatin1(c.name), bigPicture(QString::fromLatin1(c.fixture), 37, 300, c.layout));
+        setPreviewDecodeBudget(32 * 1024);
+        const ReadPicture over = readThroughReader(path, QSize(20, 100));
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        EXPECT_TRUE(over.image.isNull());
+        EXPECT_TRUE(over.error.contains(QString::fromUtf8(c.line))) << over.error.toStdString();
+        if (c.readsWithinBudget) {
+            const ReadPicture within = readThroughReader(path, QSize(20, 100));
+            EXPECT_EQ(within.error, QString());
+            EXPECT_EQ(within.image.size(), QSize(12, 100));
+        }
+    }
+    // A coded PCX whose rows stop short of its height.
+    const QByteArray whole = bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300);
+    const QString cut = writeFile(QStringLiteral("cut-big.pcx"), whole.left(whole.size() / 2));
+    setPreviewDecodeBudget(32 * 1024);
+    const ReadPicture damaged = readThroughReader(cut, QSize(20, 100));
+    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+    EXPECT_TRUE(damaged.image.isNull());
+    EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
 }
 
 // Distinct colours are distinct ARGB values: duplicate palette entries
@@ -321,8 +617,8 @@ TEST(CountColours, CountsDistinctArgbValues)
     EXPECT_EQ(countColours(argb, &cancelled), -1);
 }
 
-// A reader deleted while it decodes or counts drops its result; the
-// threads are free for the next reader.
+// A reader deleted while it decodes (whole or in bands) or counts drops
+// its result; the threads are free for the next reader.
 TEST_F(PreviewReader, DeletingAReaderWhileItWorksIsSafe)
 {
     QImage big(3000, 3000, QImage::Format_RGB32);
@@ -333,18 +629,27 @@ TEST_F(PreviewReader, DeletingAReaderWhileItWorksIsSafe)
     ASSERT_TRUE(big.save(path, "BMP"));
     int arrived = 0;
     QObject receiver;
-    for (int wait : {0, 5, 50, 200}) {
-        auto* reader = new PictureReader;
-        QObject::connect(reader, &PictureReader::pictureRead, &receiver, [&] { ++arrived; });
-        QObject::connect(reader, &PictureReader::coloursCounted, &receiver, [&] { ++arrived; });
-        reader->read(path);
-        reader->read(fixture(QStringLiteral("pcx-8bit.pcx")));
-        test::waitUntil([] { return false; }, wait);
-        arrived = 0;
-        delete reader;
-        test::waitUntil([] { return false; }, 20);
-        EXPECT_EQ(arrived, 0);
+    // Whole, and (the budget lowered) in bands of rows, scaled to 1000.
+    for (qint64 budget : {defaultPreviewDecodeBudget, qint64(8) << 20}) {
+        setPreviewDecodeBudget(budget);
+        for (int wait : {0, 5, 50, 200}) {
+            auto* reader = new PictureReader;
+            QObject::connect(reader, &PictureReader::pictureRead, &receiver, [&] { ++arrived; });
+            QObject::connect(reader, &PictureReader::coloursCounted, &receiver, [&] { ++arrived; });
+            reader->read(path, QSize(1000, 1000));
+            reader->read(fixture(QStringLiteral("pcx-8bit.pcx")));
+            test::waitUntil([] { return false; }, wait);
+            arrived = 0;
+            delete reader;
+            test::waitUntil([] { return false; }, 20);
+            EXPECT_EQ(arrived, 0);
+        }
     }
+    setPreviewDecodeBudget(qint64(8) << 20);
+    const ReadPicture banded = readThroughReader(path, QSize(1000, 1000));
+    EXPECT_EQ(banded.error, QString());
+    EXPECT_EQ(banded.image.size(), QSize(1000, 1000));
+    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
     const ReadPicture after = readThroughReader(fixture(QStringLiteral("pcx-8bit.pcx")));
     EXPECT_EQ(after.error, QString());
     EXPECT_EQ(after.facts.colourCount, 27);

@@ -22,7 +22,7 @@ inline QString check(const QString& path, QSize limit)
     const ReadPicture& picture = decoded.picture;
     const PictureFacts& facts = picture.facts;
     if (!picture.error.isEmpty()) {
-        if (!picture.image.isNull() || !decoded.full.isNull())
+        if (!picture.image.isNull() || !decoded.full.isNull() || decoded.countLater)
             return QStringLiteral("a picture came with an error");
         if (!picture.error.contains(QDir::toNativeSeparators(path)))
             return QStringLiteral("the error names no file: ") + picture.error;
@@ -39,10 +39,14 @@ inline QString check(const QString& path, QSize limit)
     if (facts.palette.size() > 256)
         return QStringLiteral("a palette of more than 256 entries");
     const qint64 pixels = qint64(facts.size.width()) * facts.size.height();
-    const qint64 count = decoded.full.isNull() ? facts.colourCount : countColours(decoded.full);
+    if (!decoded.full.isNull() && decoded.countLater)
+        return QStringLiteral("two ways to count later");
+    const qint64 count = decoded.countLater ? decoded.countLater(nullptr)
+        : decoded.full.isNull()             ? facts.colourCount
+                                            : countColours(decoded.full);
     if (count < 1 || count > pixels)
         return QStringLiteral("a colour count out of range: %1").arg(count);
-    if (!decoded.full.isNull() && facts.colourCount != -1)
+    if ((!decoded.full.isNull() || decoded.countLater) && facts.colourCount != -1)
         return QStringLiteral("a count both at once and later");
     return {};
 }
