@@ -348,6 +348,17 @@ bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
     return run.end().has_value();
 }
 
+bool CollectingRunSink::waitForEnd(PictureJob& job, int timeoutMs)
+{
+    if (!job.isRunning())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&job, &PictureJob::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !job.isRunning();
+}
+
 Services TestEnvironment::services() { return services(*store_); }
 
 Services TestEnvironment::services(SettingsStore& store)
