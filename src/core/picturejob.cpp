@@ -214,6 +214,13 @@ void PictureJob::takeListing(QStringList pictures, QStringList existing)
         picture.overwrite = job_.overwrite;
         pictures_.push_back(std::move(picture));
     }
+    if (pictures_.empty()) {
+        Picture whole;
+        whole.inputName = job_.inputName;
+        whole.overwrite = job_.overwrite;
+        whole.wholeJob = true;
+        pictures_.push_back(std::move(whole));
+    }
     counts_.waiting = int(pictures_.size());
     listed_ = true;
     emit listed();
@@ -281,7 +288,7 @@ void PictureJob::startMore()
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
             continue;
-        auto started = starter_(pictureJob(job_, picture.inputName, picture.overwrite));
+        auto started = starter_(picture.wholeJob ? job_ : pictureJob(job_, picture.inputName, picture.overwrite));
         if (auto* problem = std::get_if<QString>(&started)) {
             picture.problem = *problem;
             setStatus(int(index), PictureStatus::Failed);
@@ -370,7 +377,7 @@ QStringList PictureJob::pictureCommand(int index) const
     if (picture.run)
         return QStringList{picture.run->program()} + picture.run->arguments();
     // Not started: the form it would have.
-    const ToolJob single = pictureJob(job_, picture.inputName, picture.overwrite);
+    const ToolJob single = picture.wholeJob ? job_ : pictureJob(job_, picture.inputName, picture.overwrite);
     if (commandForm_)
         return commandForm_(single);
     return QStringList{program_} + single.arguments();

@@ -74,6 +74,9 @@ public:
         bool overwrite = false;    // started with -o
         std::unique_ptr<ToolRun> run;  // once started
         QString problem;           // why it could not be started
+        // The job's own wildcard, run as one: what a job whose listing
+        // found nothing runs, so that the tool says itself what it found.
+        bool wholeJob = false;
     };
     struct Counts {
         int waiting = 0;

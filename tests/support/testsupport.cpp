@@ -295,6 +295,9 @@ std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& 
     while (record.isEmpty()) {
         if (deadline.hasExpired())
             return std::nullopt;
+        // A multiple-file job lists its pictures on a worker thread and
+        // starts its runs from the event loop.
+        QCoreApplication::processEvents();
         QThread::msleep(10);
         record = readRecord(folder);
     }
