@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -106,10 +107,14 @@ int main(int argc, char** argv)
     std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d\n", pictures, burn, cores,
                 pictureRuns.maxRuns());
     std::printf("one wildcard run: %.0f ms\n", loopMs);
-    std::printf("picture by picture: %.0f ms (%.2f x the wildcard run / runs at once), done %d, failed %d\n", jobMs,
-                jobMs / (loopMs / pictureRuns.maxRuns()), pictureRuns.counts().done, pictureRuns.counts().failed);
+    // The runs that can go at once: no more than there are pictures.
+    const int lanes = std::min(pictureRuns.maxRuns(), pictures);
+    std::printf("picture by picture: %.0f ms (%.2f x the wildcard run / %d runs at once, %.2f x the wildcard run), "
+                "done %d, failed %d\n",
+                jobMs, jobMs / (loopMs / lanes), lanes, jobMs / loopMs, pictureRuns.counts().done,
+                pictureRuns.counts().failed);
     std::printf("per picture over the CPU it burns: %.1f ms of wall time per run slot\n",
-                jobMs * pictureRuns.maxRuns() / pictures - burn);
+                jobMs * lanes / pictures - burn);
     std::printf("longest stall of the window: %.1f ms; peak memory %.1f MiB; open files %d before, %d after\n",
                 stallMs, ownPeakMegabytes(), filesBefore, openFiles());
     const bool same = QDir(loopOut).entryList(QDir::Files) == QDir(jobOut).entryList(QDir::Files);
