@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -113,6 +114,11 @@ qint64 machineMemoryBytes()
     return 0;
 #endif
 }
+
+namespace {
+// How many runs one turn of the event loop starts at most.
+constexpr int startsPerTurn = 4;
+}  // namespace
 
 // What the worker thread hands back, once: the job may be gone by then.
 struct PictureJob::Listing {
@@ -283,8 +289,17 @@ void PictureJob::startMore()
     }
     while (next_ < pictures_.size() && pictures_[next_].status != PictureStatus::Waiting)
         ++next_;
+    // Each start waits for the system to start the program: a few at a time,
+    // the rest on the next turn of the event loop, so that the window never
+    // waits for a whole row of them.
+    int startsNow = 0;
+    bool more = false;
     for (size_t index = next_; index < pictures_.size() && counts_.converting < maxRuns_ && !stopRequested_;
          ++index) {
+        if (startsNow == startsPerTurn) {
+            more = true;
+            break;
+        }
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
             continue;
@@ -292,6 +307,7 @@ void PictureJob::startMore()
         if (auto* problem = std::get_if<QString>(&started)) {
             picture.problem = *problem;
             setStatus(int(index), PictureStatus::Failed);
+            ++startsNow;
             continue;
         }
         picture.run = std::move(std::get<std::unique_ptr<ToolRun>>(started));
@@ -303,8 +319,14 @@ void PictureJob::startMore()
         connect(run, &ToolRun::outputChanged, this, [this, run] { emit runOutputChanged(run); });
         connect(run, &ToolRun::ended, this, [this, at] { runEnded(at); }, Qt::QueuedConnection);
         setStatus(at, PictureStatus::Converting);
+        ++startsNow;
     }
     starting_ = false;
+    if (more)
+        QTimer::singleShot(0, this, [this] {
+            startMore();
+            finishIfDone();
+        });
 }
 
 void PictureJob::runEnded(int index)
