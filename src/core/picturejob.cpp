@@ -5,10 +5,7 @@
 #include "core/toolrun.h"
 #include "core/workerthreads.h"
 
-#include <QCollator>
 #include <QFile>
-#include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
