@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 169;
+inline constexpr int entryCount = 181;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -308,6 +308,21 @@ inline constexpr int previewNoOutput = 166;
 inline constexpr MessageEntry previewWritesOutside{167, "The preview did not run: it would write %1, outside its own temporary folder. Give that file a name without a folder under Advanced..., or run the real job with Go!."};
 inline constexpr MessageEntry previewNoPicture{168, "The preview has no picture to run on: %1 matches no file. Choose another folder or prefix on the first page."};
 inline constexpr MessageEntry previewFolderNotMade{169, "The preview did not run: no temporary folder could be made in %1 (%2)."};
+// The output window's job of pictures: each picture's status, the list's
+// label, "k of N" with the failures apart, the summary, the Command box's
+// count of the other pictures, why a job runs as one, and its listing.
+inline constexpr int pictureWaiting = 170;
+inline constexpr int pictureConverting = 171;
+inline constexpr int pictureDone = 172;
+inline constexpr int pictureSkipped = 173;
+inline constexpr int toolOutputPictures = 174;
+inline constexpr int picturesProgressFailed = 175;  // %1 finished, %2 pictures, %3 failed
+inline constexpr int picturesSummary = 176;         // %1 converted, %2 failed, %3 skipped
+inline constexpr int picturesMoreLikeIt = 177;      // %1 other pictures
+inline constexpr int oneRunForAllPictures = 178;    // %1 the switch
+inline constexpr int picturesListing = 179;
+inline constexpr MessageEntry existingOutputsQuestion{180, "%1 of the %2 pictures already have their output file in %3, such as %4. Yes overwrites them, No skips them and converts the others, Cancel converts nothing."};
+inline constexpr int pictureJobCancelled = 181;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -365,6 +380,7 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::previewWritesOutside,
     langentry::previewNoPicture,
     langentry::previewFolderNotMade,
+    langentry::existingOutputsQuestion,
 };
 
 constexpr bool isMessageEntry(int k)

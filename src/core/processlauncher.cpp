@@ -1,5 +1,7 @@
 #include "core/processlauncher.h"
 
+#include "core/picturejob.h"
+
 #ifdef Q_OS_WIN
 #include "core/toolconsole.h"
 
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -83,6 +86,13 @@ struct SystemProcessLauncher::Consoles {
 struct SystemProcessLauncher::Consoles {};
 
 #endif
+
+void ToolRunSink::adoptJob(PictureJob* job)
+{
+    // Nobody shows it: it goes once it has ended.
+    QObject::connect(job, &PictureJob::ended, job, &QObject::deleteLater);
+    job->start();
+}
 
 SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs, QString consoleHelper)
     : runs_(runs), consoleHelper_(std::move(consoleHelper)), consoles_(std::make_unique<Consoles>())
@@ -178,6 +188,12 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
 
 }  // namespace
 
+LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions& questions)
+{
+    Q_UNUSED(questions);
+    return start(job);
+}
+
 LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
     if (!consoleHelper_.isEmpty()) {
@@ -239,7 +255,63 @@ int SystemProcessLauncher::runningToolCount() { return 0; }
 
 void SystemProcessLauncher::endRunningTools() {}
 
-LaunchResult SystemProcessLauncher::start(const ToolJob& job)
+namespace {
+
+// A run of the tool as the plan says, not started yet.
+std::unique_ptr<ToolRun> plannedRun(const LaunchPlan& plan, const ToolJob& job)
+{
+    auto run = std::make_unique<ToolRun>(plan.program, plan.arguments, job.outputFolder);
+    // A single file's run, also each picture's of a job, can be compared
+    // with its input once it has ended.
+    if (!job.fileBatch() && !job.outputName.isEmpty())
+        run->setPictures({job.inputPath(), job.outputPath()});
+    run->setPreview(job.preview);
+    if (plan.throughWine) {
+        // Wine's debug channels would bury the tool's own words; whoever
+        // set WINEDEBUG keeps it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("WINEDEBUG")))
+            environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        run->setEnvironment(environment);
+        // A Windows tool writes its text in its ANSI code page: bytes it
+        // prints go through the pipe as they are, and wide text is turned
+        // into that code page, never into UTF-8.
+        run->setTextEncoding(codePageEncoding(wineAnsiCodePage(environment)));
+    }
+    return run;
+}
+
+QString startFailureText(const Failure& failure)
+{
+    return QStringLiteral("Error #") + QString::number(failure.number) + QStringLiteral(": ") + failure.description;
+}
+
+// One picture's run, started, or why it could not be: each picture goes
+// through the same checks as a job of its own (its names in the tool's
+// code page, the tool file still there).
+std::variant<std::unique_ptr<ToolRun>, QString> startPictureRun(const ToolJob& picture, const WineSetup& wine)
+{
+    const LaunchPlan plan = planPosixLaunch(picture, wine);
+    switch (plan.outcome) {
+    case LaunchPlan::Outcome::NotFound:
+        return QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
+               QDir::toNativeSeparators(plan.toolFile);
+    case LaunchPlan::Outcome::Refused:
+        return plan.refusal;
+    case LaunchPlan::Outcome::Run:
+        break;
+    }
+    std::unique_ptr<ToolRun> run = plannedRun(plan, picture);
+    if (const auto failure = run->start())
+        return startFailureText(*failure);
+    return run;
+}
+
+}  // namespace
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job) { return start(job, JobQuestions{}); }
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions& questions)
 {
     const WineSetup wine = WineSetup::find();
     const LaunchPlan plan = planPosixLaunch(job, wine);
@@ -256,34 +328,44 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
     if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
         return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
 
-    auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
-    if (const auto batch = job.fileBatch())
-        run->setFileBatch(*batch);
-    else if (!job.outputName.isEmpty())
-        run->setPictures({job.inputPath(), job.outputPath()});
-    run->setPreview(job.preview);
-    if (plan.throughWine) {
-        // Wine's debug channels would bury the tool's own words; whoever
-        // set WINEDEBUG keeps it.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!environment.contains(QStringLiteral("WINEDEBUG")))
-            environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        run->setEnvironment(environment);
-        // A Windows tool writes its text in its ANSI code page: bytes it
-        // prints go through the pipe as they are, and wide text is turned
-        // into that code page, never into UTF-8.
-        run->setTextEncoding(codePageEncoding(wineAnsiCodePage(environment)));
+    std::optional<FileBatch> batch = job.fileBatch();
+    if (batch) {
+        const std::optional<QString> tied = switchTyingPictures(job.switches);
+        // Picture by picture where nothing ties them together and someone
+        // shows the job; otherwise the tool's own loop, as one run.
+        if (!tied && runs_) {
+            auto* pictures = new PictureJob(
+                job, [wine](const ToolJob& picture) { return startPictureRun(picture, wine); }, plan.program,
+                plan.arguments);
+            // Windows programs, also under Wine, find names in any case.
+            pictures->setIgnoreCase(plan.throughWine);
+            pictures->setMaxRuns(parallelRuns(job.parallelRuns, QThread::idealThreadCount(), machineMemoryBytes(),
+                                              plan.throughWine ? wineRunBytes : nativeRunBytes));
+            pictures->setQuestion(questions.existingOutputs);
+            pictures->setCommandForm([wine](const ToolJob& picture) {
+                const LaunchPlan form = planPosixLaunch(picture, wine);
+                return QStringList{form.program} + form.arguments;
+            });
+            runs_->adoptJob(pictures);
+            return LaunchResult::started();
+        }
+        batch->tiedBy = tied.value_or(QString());
     }
+
+    std::unique_ptr<ToolRun> owned = plannedRun(plan, job);
+    ToolRun* run = owned.get();
+    if (batch)
+        run->setFileBatch(*batch);
     if (const auto failure = run->start()) {
-        delete run;
         // The tool file is there, so what is missing now is something it
         // needs, such as a script's interpreter: no "not found" for that.
         return {LaunchResult::Status::Failed, failure->number, failure->description, {}};
     }
+    owned.release();
     if (runs_) {
-        run->setParent(nullptr);
         runs_->adoptRun(run);
     } else {
+        run->setParent(&unclaimedRuns_);
         QObject::connect(run, &ToolRun::ended, run, &QObject::deleteLater);
     }
     return LaunchResult::started();

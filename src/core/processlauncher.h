@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messagesink.h"
 #include "core/tooljob.h"
 
 #include <QObject>
@@ -7,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tintwell {
 
+class PictureJob;
 class ToolRun;
 
 struct LaunchResult {
@@ -41,6 +44,10 @@ class ToolRunSink {
 public:
     virtual ~ToolRunSink() = default;
     virtual void adoptRun(ToolRun* run) = 0;
+    // A multiple-file job converted picture by picture: the sink takes it
+    // over and starts it (PictureJob::start()). One that cannot show it
+    // ends it here.
+    virtual void adoptJob(PictureJob* job);
     // Whether a run of this very command is still going; if so the sink
     // brings it into view and says so, and the job is not started again:
     // two runs would write the same files.
@@ -53,11 +60,23 @@ public:
     virtual ConsoleLook consoleLook() const { return {}; }
 };
 
+// What a multiple-file job converted picture by picture asks the user, once,
+// before any picture starts (see PictureJob): given by Go!, which knows the
+// user's language. Unset: existing outputs are skipped, never overwritten.
+struct JobQuestions {
+    std::function<Answer(const QStringList& existingOutputs, int pictures)> existingOutputs;
+};
+
 // Starts the conversion tool for a job.
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     virtual LaunchResult start(const ToolJob& job) = 0;
+    virtual LaunchResult start(const ToolJob& job, const JobQuestions& questions)
+    {
+        Q_UNUSED(questions);
+        return start(job);
+    }
     // Where later runs go; null: nowhere in particular. A launcher whose
     // tool keeps its own window (Windows) has no runs to hand over.
     virtual void setRunSink(ToolRunSink* runs) { Q_UNUSED(runs); }
@@ -74,7 +93,9 @@ public:
 // POSIX the tool file gets its arguments as a list, each path whole, and is
 // executed directly, never through a shell; a Windows tool runs through Wine.
 // Each run goes to the run sink, which shows its output; without a sink the
-// launcher keeps a run until it ends. On Windows, given `consoleHelper`
+// launcher keeps a run until it ends. A multiple-file job whose switches do
+// not tie its pictures together goes to the sink as a PictureJob, one run
+// per picture, as many at once as the job allows (see parallelRuns()). On Windows, given `consoleHelper`
 // (tintwell.exe itself), the tool's console is the helper's and stays open
 // after the tool ends, showing its exit code (see toolconsole.h).
 class SystemProcessLauncher final : public ProcessLauncher {
@@ -84,6 +105,7 @@ public:
 
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
     LaunchResult start(const ToolJob& job) override;
+    LaunchResult start(const ToolJob& job, const JobQuestions& questions) override;
     int runningToolCount() override;
     void endRunningTools() override;
 

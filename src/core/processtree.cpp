@@ -38,6 +38,7 @@ bool isWineSharedProcess(const QByteArray& commandLine, const QByteArray& execut
 
 std::vector<long> RunProcesses::alive() const { return {}; }
 std::vector<long> RunProcesses::scan(bool*) const { return {}; }
+void RunProcesses::noteStart() {}
 void RunProcesses::signal(int) const {}
 
 #else
@@ -53,9 +54,11 @@ QByteArray readProcFile(const QString& path)
 struct ProcessState {
     char state = 0;
     long group = 0;
+    unsigned long long startTicks = 0;  // when it started, in clock ticks since boot
 };
 
-// From /proc/<pid>/stat: the fields after the command's closing bracket.
+// From /proc/<pid>/stat: the fields after the command's closing bracket
+// (the state is the third field of the line, the start time the 22nd).
 ProcessState stateOf(const QString& folder)
 {
     const QByteArray stat = readProcFile(folder + QStringLiteral("/stat"));
@@ -65,7 +68,8 @@ ProcessState stateOf(const QString& folder)
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
     if (fields.size() < 3)
         return {};
-    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong()};
+    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong(),
+            fields.size() > 19 ? fields[19].toULongLong() : 0};
 }
 
 bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
@@ -73,6 +77,12 @@ bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
 }  // namespace
 
 std::vector<long> RunProcesses::alive() const { return scan(nullptr); }
+
+void RunProcesses::noteStart()
+{
+    if (group_ > 0)
+        startTicks_ = stateOf(QStringLiteral("/proc/") + QString::number(group_)).startTicks;
+}
 
 std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
 {
@@ -107,7 +117,7 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
                 *groupHasMembers = true;
             continue;
         }
-        if (mark_.isEmpty())
+        if (mark_.isEmpty() || state.startTicks < startTicks_)
             continue;
         struct stat owner {};
         if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != me)

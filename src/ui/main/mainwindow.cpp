@@ -3,6 +3,7 @@
 #include "core/gocommand.h"
 #include "core/messagesink.h"
 #include "core/preview.h"
+#include "core/picturejob.h"
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
@@ -141,6 +142,7 @@ void MainWindow::buildWindow()
     previewNoOutputText_ = QStringLiteral("The preview is not shown: the tool wrote no %1.");
     texts_.add([this](const QString& text) { previewNoOutputText_ = text; }, previewNoOutputText_,
                {langentry::previewNoOutput});
+    connect(&runs_, &RunList::jobAdded, this, [this] { toolOutput(); });
 
     setFixedSize(sizeHint());
 }

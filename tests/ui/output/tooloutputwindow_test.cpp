@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 
 #include "core/launchplan.h"
+#include "core/picturejob.h"
 #include "core/product.h"
 #include "core/toolrun.h"
 #include "lang/languagefile.h"
@@ -10,7 +11,11 @@
 #include "ui/common/classicfont.h"
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
+#include "ui/output/picturelist.h"
 #include "ui/output/tooloutputwindow.h"
+
+#include "core/picturejob.h"
+#include "ui/output/picturelist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1102,8 +1107,9 @@ TEST_F(ToolOutputTest, TheCommandBoxIsAsHighAsItsLinesUpToSix)
     }
 }
 
-// A multiple-file job shows how many of its files have their output yet;
-// an output file that was there before counts only once the job remade it.
+// A multiple-file job of one run shows how many of its files have their
+// output yet; an output file that was there before counts only once the job
+// remade it.
 TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "other.tga"})
@@ -1121,9 +1127,17 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     click("cmdNext");
     ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
     click("optType3");
+    // A common palette keeps the job one run of the tool's own loop, and
+    // the run says why in a line of its own.
+    window->state().switchString = QStringLiteral(" -common");
     click("cmdReduce");
     ASSERT_EQ(output()->runs().count(), 1);
     ToolRun* run = output()->runs().at(0);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->text(ToolRun::Channel::Note)
+                    .contains(QStringLiteral("-common ties the pictures together, so bright.exe converts them all in "
+                                             "one run, one after another.")))
+        << run->text(ToolRun::Channel::Note).toStdString();
     ASSERT_TRUE(output()->shownProgress());
     output()->shownProgress()->setInterval(20);
 
@@ -1158,6 +1172,127 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     output()->runList->setCurrentRow(0);
     EXPECT_TRUE(output()->progressLabel->isVisible());
     EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("3 of 3"));
+}
+
+// A job of pictures is one entry: its pictures listed below the runs, each
+// with its status, "k of N" with the failures apart while it runs, the
+// summary at its end; a picture selected shows its own command (with how
+// many more go alike) and its output, and Stop ends the whole job.
+TEST_F(ToolOutputTest, AJobOfPicturesListsEachPictureWithItsStatus)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        env.writeFile(QStringLiteral("pics/") + QLatin1String(name) + QStringLiteral(".bmp"),
+                      name[0] == 'c' ? "FAIL" : "BM");
+    const QString gate = path(QStringLiteral("gate"));
+    start();
+    pickScriptTool("case $(head -c 4 \"$1\") in FAIL) echo \"cannot read $1\" >&2; exit 1 ;; esac\n"
+                   "case $1 in *e.bmp) while [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.02; done ;; esac\n"
+                   "echo \"converted $1\"\ncp \"$1\" \"$2\"\n");
+    window->state().parallelRuns = 2;
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    click("optType3");
+    click("cmdReduce");
+    ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
+    ASSERT_EQ(output()->runs().count(), 1);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(output()->runs().at(0), nullptr);
+    EXPECT_EQ(output()->shownJob(), job);
+    output()->pictureModel()->setInterval(10);
+
+    const auto row = [&](int index) { return output()->pictureModel()->index(index).data().toString(); };
+    ASSERT_TRUE(waitUntil([&] { return job->counts().finished() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return output()->progressLabel->text() == QStringLiteral("4 of 5, 1 failed"); }))
+        << output()->progressLabel->text().toStdString();
+    EXPECT_TRUE(output()->pictureList->isVisible());
+    EXPECT_TRUE(output()->picturesLabel->isVisible());
+    ASSERT_EQ(output()->pictureModel()->rowCount(), 5);
+    EXPECT_EQ(row(0), QStringLiteral("a.bmp: done"));
+    EXPECT_EQ(row(2), QStringLiteral("c.bmp: failed"));
+    EXPECT_EQ(row(4), QStringLiteral("e.bmp: converting"));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: 4 of 5, 1 failed"));
+    EXPECT_TRUE(output()->stopButton->isEnabled());
+    EXPECT_FALSE(output()->clearButton->isEnabled());
+
+    // The picture still converting shows as running.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(4));
+    EXPECT_EQ(output()->shownRun(), job->runAt(4));
+    EXPECT_EQ(output()->endLabel->text(), QStringLiteral("running"));
+
+    // The failed picture: its own command and what the tool said of it.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(2));
+    EXPECT_EQ(output()->shownRun(), job->runAt(2));
+    EXPECT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("cannot read ")); })) << shownOutput().toStdString();
+    const QString command = output()->commandBox->toPlainText();
+    EXPECT_TRUE(command.startsWith(commandBoxText(job->pictureCommand(2)))) << command.toStdString();
+    EXPECT_TRUE(command.contains(path(QStringLiteral("pics/c.bmp"))));
+    EXPECT_TRUE(command.endsWith(QStringLiteral("\n# ... and 4 more like it"))) << command.toStdString();
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 1, ")))
+        << output()->endLabel->text().toStdString();
+
+    // The last picture goes on until let through; then the summary.
+    env.writeFile(QStringLiteral("gate"), "");
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job));
+    EXPECT_TRUE(waitUntil([&] {
+        return output()->progressLabel->text() == QStringLiteral("Converted 4, failed 1, skipped 0.");
+    })) << output()->progressLabel->text().toStdString();
+    EXPECT_EQ(row(4), QStringLiteral("e.bmp: done"));
+    EXPECT_FALSE(output()->stopButton->isEnabled());
+    EXPECT_TRUE(output()->clearButton->isEnabled());
+    for (const char* name : {"a", "b", "d", "e"})
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("Out Folder/") + QLatin1String(name) + QStringLiteral(".pcx"))));
+
+    // A single-file job after it hides the pictures; back to the job, they show.
+    click("cmdPrev");
+    click("optFileS");
+    prepareJob();
+    click("chkOverw");
+    ASSERT_TRUE(goAndWait());
+    EXPECT_FALSE(output()->pictureList->isVisible());
+    output()->runList->setCurrentRow(0);
+    EXPECT_TRUE(output()->pictureList->isVisible());
+    EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("Converted 4, failed 1, skipped 0."));
+    // A finished job is cleared as a run is.
+    click("cmdClear");
+    EXPECT_EQ(output()->runs().count(), 1);
+    EXPECT_EQ(output()->runs().jobAt(0), nullptr);
+    EXPECT_FALSE(output()->pictureList->isVisible());
+}
+
+// Stop on a job of pictures ends every run of it and starts no more.
+TEST_F(ToolOutputTest, StopEndsTheWholeJobOfPictures)
+{
+    for (int k = 0; k < 8; ++k)
+        env.writeFile(QStringLiteral("pics/p%1.bmp").arg(k), "BM");
+    start();
+    pickScriptTool("sleep 30\n");
+    window->state().parallelRuns = 3;
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runs().count(), 1);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(waitUntil([&] { return job->runsGoing() == 3; }));
+    std::vector<ToolRun*> started;
+    for (int index = 0; index < job->count(); ++index)
+        if (job->runAt(index))
+            started.push_back(job->runAt(index));
+    ASSERT_EQ(started.size(), 3u);
+    click("cmdStop");
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job, 10000));
+    for (ToolRun* run : started)
+        EXPECT_FALSE(run->processes().anyAlive());
+    EXPECT_EQ(job->counts().stopped, 8);
+    int runs = 0;
+    for (int index = 0; index < job->count(); ++index)
+        runs += job->runAt(index) ? 1 : 0;
+    EXPECT_EQ(runs, 3);
 }
 
 // What Save output... writes is what the tool wrote, byte for byte: both
