@@ -186,7 +186,7 @@ TEST(PictureJob, GivesTheSameFilesAsTheToolsOwnLoop)
     const auto perPicture = folderBytes(f.output());
     EXPECT_EQ(perPicture.size(), 13);
     EXPECT_EQ(perPicture, folderBytes(loopFolder));
-    EXPECT_TRUE(perPicture.value(QStringLiteral("two.dots.tga")).endsWith("BM dots"));
+    EXPECT_TRUE(perPicture.value(QStringLiteral("two.dots.tga")).startsWith("BM dots"));
 }
 
 // A switch that ties the pictures together keeps the job one wildcard run,
@@ -286,11 +286,11 @@ TEST(PictureJob, AsksOnceAboutOutputsThatExist)
         const char* existingAfter;     // what the existing output holds afterwards
         int done, skipped;
     } cases[] = {
-        {"yes", true, false, Answer::Yes, "converted", 3, 0},
+        {"yes", true, false, Answer::Yes, "BMconverted to tga", 3, 0},
         {"no", true, false, Answer::No, "earlier", 2, 1},
         {"cancel", true, false, Answer::Cancel, "earlier", 0, 3},
         {"nothingThere", false, false, std::nullopt, nullptr, 3, 0},
-        {"overwriteOn", true, true, std::nullopt, "converted", 3, 0},
+        {"overwriteOn", true, true, std::nullopt, "BMconverted to tga", 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,7 +235,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         {openFolderButton, "cmdOpenFolder", "", {3120, 6660, 2415, 375}, "&Open output folder",
          {langentry::toolOutputOpenFolder}},
         {saveButton, "cmdSave", "", {5655, 6660, 2175, 375}, "S&ave output...", {langentry::toolOutputSave}},
-        {compareButton, "cmdCompare", "", {7905, 6660, 1395, 375}, "Com&pare...", {langentry::toolOutputCompare}},
+        {compareButton, "cmdCompare", "", {7905, 6660, 1395, 375}, "Compar&e...", {langentry::toolOutputCompare}},
         {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
