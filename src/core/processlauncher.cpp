@@ -1,6 +1,7 @@
 #include "core/processlauncher.h"
 
 #ifdef Q_OS_WIN
+#include "core/processtree.h"
 #include "core/toolconsole.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ struct HelperConsole {
     QString commandText;
     DWORD helperId = 0;
     HANDLE helper = nullptr;
-    HANDLE job = nullptr;
+    std::shared_ptr<ProcessJob> job;
     HANDLE ended = nullptr;  // set by the helper when its tool has ended
     HANDLE raise = nullptr;  // set to bring the console forward
 
@@ -47,10 +48,11 @@ struct HelperConsole {
     }
     void close()
     {
-        for (HANDLE handle : {helper, job, ended, raise}) {
+        for (HANDLE handle : {helper, ended, raise}) {
             if (handle)
                 CloseHandle(handle);
         }
+        job.reset();
     }
 };
 
@@ -131,7 +133,9 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
     console.raise = makeEvent(request.name + QStringLiteral("-raise"), false);
     // Without a kill-on-close limit: Tintwell ending leaves the tools
     // running unless the user chose to end them.
-    console.job = CreateJobObjectW(nullptr, nullptr);
+    console.job = std::make_shared<ProcessJob>(ProcessJob::WhenClosed::LeaveRunning);
+    if (!console.job->isValid())
+        console.job.reset();
     if (!started || !console.ended || !console.raise) {
         if (started)
             CloseHandle(started);
@@ -151,10 +155,8 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
         console.close();
         return std::nullopt;
     }
-    if (console.job && !AssignProcessToJobObject(console.job, process.hProcess)) {
-        CloseHandle(console.job);
-        console.job = nullptr;
-    }
+    if (console.job && !console.job->add(process.hProcess))
+        console.job.reset();
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     console.helper = process.hProcess;
@@ -178,8 +180,28 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
 
 }  // namespace
 
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
+{
+    auto run = std::make_unique<ToolRun>(ToolRun::CommandText{job.commandText()}, job.outputFolder);
+    if (runs && runs->showRunOfSameJob(run->program(), run->arguments()))
+        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
+    if (const auto batch = job.fileBatch())
+        run->setFileBatch(*batch);
+    if (const auto failed = run->start())
+        return {nullptr, failure(DWORD(failed->number), job)};
+    return {std::move(run), LaunchResult::started()};
+}
+
 LaunchResult SystemProcessLauncher::start(const ToolJob& job)
 {
+    // A multiple-file job shows in Tintwell's own window, as on other
+    // systems; a single file keeps the tool's own console, where it asks
+    // and answers as it always has.
+    if (runs_ && job.fileBatch()) {
+        StartedRun started = startToolRun(job, runs_);
+        handOver(std::move(started.run));
+        return started.result;
+    }
     if (!consoleHelper_.isEmpty()) {
         // One run at a time of the same command: a second would write the
         // same files. Its console comes forward and says so instead.
@@ -226,7 +248,7 @@ void SystemProcessLauncher::endRunningTools()
             continue;
         // The job holds the helper, the tool and all the tool started;
         // where it could not be made, the helper and its console at least.
-        if (!console.job || !TerminateJobObject(console.job, 1))
+        if (!console.job || !console.job->end(1))
             TerminateProcess(console.helper, 1);
         WaitForSingleObject(console.helper, 5000);
     }
@@ -239,24 +261,25 @@ int SystemProcessLauncher::runningToolCount() { return 0; }
 
 void SystemProcessLauncher::endRunningTools() {}
 
-LaunchResult SystemProcessLauncher::start(const ToolJob& job)
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
 {
     const WineSetup wine = WineSetup::find();
     const LaunchPlan plan = planPosixLaunch(job, wine);
     switch (plan.outcome) {
     case LaunchPlan::Outcome::NotFound:
-        return {LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
-                QDir::toNativeSeparators(plan.toolFile)};
+        return {nullptr,
+                {LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
+                 QDir::toNativeSeparators(plan.toolFile)}};
     case LaunchPlan::Outcome::Refused:
-        return {LaunchResult::Status::Refused, 0, plan.refusal, {}};
+        return {nullptr, {LaunchResult::Status::Refused, 0, plan.refusal, {}}};
     case LaunchPlan::Outcome::Run:
         break;
     }
 
-    if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
-        return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+    if (runs && runs->showRunOfSameJob(plan.program, plan.arguments))
+        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
 
-    auto* run = new ToolRun(plan.program, plan.arguments, job.outputFolder, &unclaimedRuns_);
+    auto run = std::make_unique<ToolRun>(plan.program, plan.arguments, job.outputFolder);
     if (const auto batch = job.fileBatch())
         run->setFileBatch(*batch);
     if (plan.throughWine) {
@@ -272,20 +295,33 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job)
         run->setTextEncoding(codePageEncoding(wineAnsiCodePage(environment)));
     }
     if (const auto failure = run->start()) {
-        delete run;
         // The tool file is there, so what is missing now is something it
         // needs, such as a script's interpreter: no "not found" for that.
-        return {LaunchResult::Status::Failed, failure->number, failure->description, {}};
+        return {nullptr, {LaunchResult::Status::Failed, failure->number, failure->description, {}}};
     }
-    if (runs_) {
-        run->setParent(nullptr);
-        runs_->adoptRun(run);
-    } else {
-        QObject::connect(run, &ToolRun::ended, run, &QObject::deleteLater);
-    }
-    return LaunchResult::started();
+    return {std::move(run), LaunchResult::started()};
+}
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job)
+{
+    StartedRun started = startToolRun(job, runs_);
+    handOver(std::move(started.run));
+    return started.result;
 }
 
 #endif
+
+void SystemProcessLauncher::handOver(std::unique_ptr<ToolRun> run)
+{
+    if (!run)
+        return;
+    if (runs_) {
+        runs_->adoptRun(run.release());
+        return;
+    }
+    ToolRun* kept = run.release();
+    kept->setParent(&unclaimedRuns_);
+    QObject::connect(kept, &ToolRun::ended, kept, &QObject::deleteLater);
+}
 
 }  // namespace tintwell

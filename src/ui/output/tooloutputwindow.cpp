@@ -526,7 +526,10 @@ void ToolOutputWindow::showRun(ToolRun* run)
     refreshProgress();
     if (!run)
         return;
-    commandBox->setPlainText(commandBoxText(QStringList{run->program()} + run->arguments()));
+    // A Windows tool's command line is shown as it reached the tool.
+    commandBox->setPlainText(run->commandText().isEmpty()
+                                 ? commandBoxText(QStringList{run->program()} + run->arguments())
+                                 : run->commandText());
     refreshRun(run);
 }
 
