@@ -28,14 +28,6 @@ namespace {
 
 #ifdef Q_OS_WIN
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
 // A single-file job for the stand-in at `tool`: tree.bmp from "My
 // Pictures" (when `withInput`) to small.pcx in "Out Folder".
 ToolJob standInJob(test::TestEnvironment& env, const QString& tool, bool withInput)
@@ -163,7 +155,7 @@ TEST(WindowsToolRun, AnAnswerSentReachesTheToolWaitingForIt)
     ScopedVariable ask("STANDIN_ASK");
     auto run = started(standInJob(env, env.installWindowsTool(TINTWELL_WINDOWS_TOOL64), true));
     ASSERT_TRUE(run);
-    ASSERT_TRUE(waitUntil([&] { return run->text(ToolRun::Channel::Output) == QStringLiteral("Overwrite (y/n)? "); }))
+    ASSERT_TRUE(test::waitUntil([&] { return run->text(ToolRun::Channel::Output) == QStringLiteral("Overwrite (y/n)? "); }))
         << run->text(ToolRun::Channel::Output).toStdString();
     EXPECT_TRUE(run->isRunning());
     EXPECT_TRUE(run->inputOpen());
@@ -184,7 +176,7 @@ TEST(WindowsToolRun, ClosingTheInputEndsTheToolsWait)
     ScopedVariable ask("STANDIN_ASK");
     auto run = started(standInJob(env, env.installWindowsTool(TINTWELL_WINDOWS_TOOL64), true));
     ASSERT_TRUE(run);
-    ASSERT_TRUE(waitUntil([&] { return !run->text(ToolRun::Channel::Output).isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !run->text(ToolRun::Channel::Output).isEmpty(); }));
     run->closeInput();
     ASSERT_TRUE(test::CollectingRunSink::waitForEnd(*run));
     EXPECT_TRUE(run->text(ToolRun::Channel::Output).contains(QStringLiteral("\nanswer: \n")));
@@ -200,7 +192,7 @@ TEST(WindowsToolRun, StopAndTheRunsEndEndTheToolAndItsChild)
         test::TestEnvironment env;
         auto run = started(standInJob(env, env.installWindowsTool(TINTWELL_WINDOWS_PARENT_TOOL), true));
         ASSERT_TRUE(run);
-        ASSERT_TRUE(waitUntil([&] { return run->text(ToolRun::Channel::Output).contains(QStringLiteral("started child")); }))
+        ASSERT_TRUE(test::waitUntil([&] { return run->text(ToolRun::Channel::Output).contains(QStringLiteral("started child")); }))
             << run->text(ToolRun::Channel::Output).toStdString();
         const std::vector<long> processes = run->processes().alive();
         ASSERT_GE(processes.size(), 2u) << "the tool and its child";
