@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
+#include <string>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -88,64 +88,63 @@ bool processEnded(long id)
     return ended;
 }
 
+struct PipedRunCase {
+    const char* name;
+    const char* tool;
+    const char* bits;
+    bool withInput;
+    int exitCode;
+};
+
+class PipedRunTest : public ::testing::TestWithParam<PipedRunCase> {};
+
 // The tool's output and errors come through the pipes, each on its own
 // channel, in the ANSI code page; the command text arrives unchanged; the
 // run ends with the tool's exit code; and no console window is made, so
 // nothing pops up per run. Both builds of the stand-in, where Wine can run
 // the 32-bit one.
-TEST(WindowsToolRun, OutputComesThroughPipesWithTheExitCodeAndNoConsoleWindow)
+TEST_P(PipedRunTest, OutputComesThroughPipesWithTheExitCodeAndNoConsoleWindow)
 {
-    const struct {
-        const char* name;
-        const char* tool;
-        const char* bits;
-        bool withInput;
-        int exitCode;
-    } cases[] = {
-        {"converted64", TINTWELL_WINDOWS_TOOL64, "64", true, 0},
-        {"inputMissing64", TINTWELL_WINDOWS_TOOL64, "64", false, 1},
-        {"converted32", TINTWELL_WINDOWS_TOOL32, "32", true, 0},
-    };
+    const PipedRunCase& c = GetParam();
+    ASSERT_FALSE(QByteArray(c.tool).isEmpty()) << "the " << c.bits << "-bit stand-in was not built";
+    if (QByteArray(c.bits) == "32" && !runs32BitPrograms())
+        GTEST_SKIP() << "this Wine runs no 32-bit program (wine32 is not installed)";
     ScopedVariable umlaut("STANDIN_SAY_UMLAUT");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (QByteArray(c.tool).isEmpty()) {
-            ADD_FAILURE() << "the " << c.bits << "-bit stand-in was not built";
-            continue;
-        }
-        if (QByteArray(c.bits) == "32" && !runs32BitPrograms()) {
-            std::cout << "[  SKIPPED ] " << c.name << ": this Wine runs no 32-bit program (wine32 is not installed)"
-                      << std::endl;
-            continue;
-        }
-        test::TestEnvironment env;
-        const QString tool = env.installWindowsTool(c.tool);
-        const ToolJob job = standInJob(env, tool, c.withInput);
-        StartedRun start = startToolRun(job);
-        ASSERT_TRUE(start.run) << start.result.description.toStdString();
-        ToolRun& run = *start.run;
-        ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
-        EXPECT_EQ(run.commandText(), job.commandText());
-        EXPECT_EQ(run.end()->exitCode, c.exitCode);
-        EXPECT_FALSE(run.end()->signalled);
-        EXPECT_FALSE(run.end()->stoppedByUser);
-        const QString output = run.text(ToolRun::Channel::Output);
-        EXPECT_TRUE(output.startsWith(QStringLiteral("command line: ") + job.commandText() + QLatin1Char('\n')))
-            << output.toStdString();
-        EXPECT_TRUE(output.contains(c.withInput ? QStringLiteral("opened: yes\n") : QStringLiteral("opened: no\n")));
-        if (GetACP() == 1252) {
-            EXPECT_TRUE(output.endsWith(QStringLiteral("\u00dc\n"))) << output.toStdString();
-        }
-        EXPECT_EQ(run.text(ToolRun::Channel::Errors),
-                  QStringLiteral("stand-in tool (%1-bit) done\n").arg(QLatin1String(c.bits)));
-        // The stand-in's own record, written beside it.
-        const QString folder = QFileInfo(tool).absolutePath();
-        EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("cmdline")), job.commandText());
-        EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("window")), QStringLiteral("no"));
-        // Like the tool, the stand-in wrote its output where the command said.
-        EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("Out Folder/small.pcx"))) == c.withInput);
+    test::TestEnvironment env;
+    const QString tool = env.installWindowsTool(c.tool);
+    const ToolJob job = standInJob(env, tool, c.withInput);
+    StartedRun start = startToolRun(job);
+    ASSERT_TRUE(start.run) << start.result.description.toStdString();
+    ToolRun& run = *start.run;
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
+    EXPECT_EQ(run.commandText(), job.commandText());
+    EXPECT_EQ(run.end()->exitCode, c.exitCode);
+    EXPECT_FALSE(run.end()->signalled);
+    EXPECT_FALSE(run.end()->stoppedByUser);
+    const QString output = run.text(ToolRun::Channel::Output);
+    EXPECT_TRUE(output.startsWith(QStringLiteral("command line: ") + job.commandText() + QLatin1Char('\n')))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.withInput ? QStringLiteral("opened: yes\n") : QStringLiteral("opened: no\n")));
+    if (GetACP() == 1252) {
+        EXPECT_TRUE(output.endsWith(QStringLiteral("\u00dc\n"))) << output.toStdString();
     }
+    EXPECT_EQ(run.text(ToolRun::Channel::Errors),
+              QStringLiteral("stand-in tool (%1-bit) done\n").arg(QLatin1String(c.bits)));
+    // The stand-in's own record, written beside it.
+    const QString folder = QFileInfo(tool).absolutePath();
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("cmdline")), job.commandText());
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("window")), QStringLiteral("no"));
+    // Like the tool, the stand-in wrote its output where the command said.
+    EXPECT_EQ(QFile::exists(env.path(QStringLiteral("Out Folder/small.pcx"))), c.withInput);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowsToolRun, PipedRunTest,
+                         ::testing::Values(PipedRunCase{"Converted64", TINTWELL_WINDOWS_TOOL64, "64", true, 0},
+                                           PipedRunCase{"InputMissing64", TINTWELL_WINDOWS_TOOL64, "64", false, 1},
+                                           PipedRunCase{"Converted32", TINTWELL_WINDOWS_TOOL32, "32", true, 0}),
+                         [](const ::testing::TestParamInfo<PipedRunCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The tool's question shows while it waits for the answer, and the answer
 // sent through the run reaches it.
