@@ -6,7 +6,7 @@
 
 namespace tintwell {
 
-// Removes, on a thread of its own, the spool folders that programs killed
+// Removes, on a worker thread, the spool folders that programs killed
 // before they could clean up left in `base` (the temporary folder), and
 // says on standard error what it removed. The start-up never waits for it:
 // the folder may be huge or on a slow disk.
