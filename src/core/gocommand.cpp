@@ -203,6 +203,7 @@ ToolJob buildJob(const LauncherState& state, const JobChoices& choices, const QS
     job.outputExtension = QString::fromLatin1(outputTypeInfo(choices.outputType).extension);
     job.switches = state.switchString;
     job.overwrite = choices.overwrite;
+    job.parallelRuns = state.parallelRuns;
     return job;
 }
 
@@ -283,12 +284,9 @@ bool sameFolder(const QString& first, const QString& second, PathStyle style)
     return samePath(first, second, style);
 }
 
-// The name a multiple-file job gives the output of `inputName`: its name
-// up to the last dot, with the output type's extension.
 QString batchOutputName(const QString& inputName, const QString& outputExtension)
 {
-    const qsizetype dot = inputName.lastIndexOf(QLatin1Char('.'));
-    return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
+    return FileBatch::outputNameFor(inputName, outputExtension);
 }
 
 // The input files of a multiple-file job: every entry of the input folder
@@ -548,7 +546,19 @@ JobOutcome startJob(LauncherState& state, const JobChoices& choices, SettingsSto
         values.push_back({QString::fromLatin1(row.key.section), QString::fromLatin1(row.key.key), row.text});
     outcome.storeFailure = store.writeAll(values);
 
-    const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style));
+    // A job of pictures asks once, before any of them starts, about the
+    // outputs already there; the listing it asks from comes later, off the
+    // window's thread, so the question goes with the job.
+    JobQuestions questions;
+    questions.existingOutputs = [&messages, texts = state.languageTexts,
+                                 folder = QDir::toNativeSeparators(state.savePath)](const QStringList& existing,
+                                                                                    int pictures) {
+        const QString text = languageText(texts, langentry::existingOutputsQuestion)
+                                 .arg(QString::number(existing.size()), QString::number(pictures), folder,
+                                      existing.value(0));
+        return messages.ask(defaultMessageTitle(), text);
+    };
+    const LaunchResult launched = launcher.start(buildJob(state, choices, outputName, style), questions);
     if (launched.status == LaunchResult::Status::NotFound) {
         // The third line names the file, so that a tool moved since Set
         // path, or a folder without it, shows where the program looked.

@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 138;
+inline constexpr int entryCount = 150;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -251,6 +251,21 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// The output window's job of pictures: each picture's status, the list's
+// label, "k of N" with the failures apart, the summary, the Command box's
+// count of the other pictures, why a job runs as one, and its listing.
+inline constexpr int pictureWaiting = 139;
+inline constexpr int pictureConverting = 140;
+inline constexpr int pictureDone = 141;
+inline constexpr int pictureSkipped = 142;
+inline constexpr int toolOutputPictures = 143;
+inline constexpr int picturesProgressFailed = 144;  // %1 finished, %2 pictures, %3 failed
+inline constexpr int picturesSummary = 145;         // %1 converted, %2 failed, %3 skipped
+inline constexpr int picturesMoreLikeIt = 146;      // %1 other pictures
+inline constexpr int oneRunForAllPictures = 147;    // %1 the switch
+inline constexpr int picturesListing = 148;
+inline constexpr MessageEntry existingOutputsQuestion{149, "%1 of the %2 pictures already have their output file in %3, such as %4. Yes overwrites them, No skips them and converts the others, Cancel converts nothing."};
+inline constexpr int pictureJobCancelled = 150;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -288,6 +303,7 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::existingOutputsQuestion,
 };
 
 constexpr bool isMessageEntry(int k)

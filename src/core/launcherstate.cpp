@@ -1,5 +1,7 @@
 #include "core/launcherstate.h"
 
+#include <algorithm>
+
 #include "core/settingsstore.h"
 
 #include <QFileInfo>
@@ -48,6 +50,9 @@ void loadState(LauncherState& state, const SettingsStore& store, const QString& 
 
     const QString language = readSetting(store, settingkeys::language, defaultLanguage());
     state.currentLanguage = language.isEmpty() ? defaultLanguage() : language;
+
+    // Anything but a count of one or more means one run per core.
+    state.parallelRuns = std::max<int>(0, storedInteger(readSetting(store, settingkeys::parallelRuns, QStringLiteral("0"))));
 }
 
 QString settingNotStoredText(const Failure& failure, const LangText& texts, bool jobStarted)

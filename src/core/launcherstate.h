@@ -36,6 +36,9 @@ struct LauncherState {
     QString currentLanguage;  // current language, also its file's base name
     std::array<QString, maxLanguages> installedLanguages;  // as the Languages menu lists them
     LangText languageTexts;
+    // How many runs of the tool a multiple-file job has going at once, one
+    // picture each; 0: one per core. Stored, set by hand only.
+    int parallelRuns = 0;
 };
 
 // A stored setting's address.
@@ -51,6 +54,7 @@ inline constexpr SettingKey savePath{"Paths", "savePath"};
 inline constexpr SettingKey origName{"Paths", "OrigName"};
 inline constexpr SettingKey overwrite{"Paths", "Overwrite"};
 inline constexpr SettingKey language{"Lang", "Language"};
+inline constexpr SettingKey parallelRuns{"Jobs", "ParallelRuns"};
 }  // namespace settingkeys
 
 inline QString defaultLanguage() { return QStringLiteral("English"); }
@@ -68,7 +72,8 @@ QString settingNotStoredText(const Failure& failure, const LangText& texts, bool
 // number a 16-bit integer can hold.
 qint16 storedInteger(const QString& text);
 
-// Fills brightPath, loadPath, savePath, useOriginalName and currentLanguage from the store.
+// Fills brightPath, loadPath, savePath, useOriginalName, currentLanguage and
+// parallelRuns from the store.
 // Each value is read on its own: a bad one falls back to its default
 // without touching the others. The tool is looked for in the program
 // folder by default; the input and output folders default to

@@ -1,7 +1,15 @@
 #include "core/processlauncher.h"
 
+#include "core/picturejob.h"
+
+#include <QThread>
+
+#include <optional>
+#include <variant>
+
 #ifdef Q_OS_WIN
 #include "core/processtree.h"
+#include "core/programinfo.h"
 #include "core/toolconsole.h"
 
 #include <QCoreApplication>
@@ -86,6 +94,13 @@ struct SystemProcessLauncher::Consoles {};
 
 #endif
 
+void ToolRunSink::adoptJob(PictureJob* job)
+{
+    // Nobody shows it: it goes once it has ended.
+    QObject::connect(job, &PictureJob::ended, job, &QObject::deleteLater);
+    job->start();
+}
+
 SystemProcessLauncher::SystemProcessLauncher(ToolRunSink* runs, QString consoleHelper)
     : runs_(runs), consoleHelper_(std::move(consoleHelper)), consoles_(std::make_unique<Consoles>())
 {
@@ -97,16 +112,21 @@ SystemProcessLauncher::~SystemProcessLauncher() = default;
 
 namespace {
 
-LaunchResult failure(DWORD error, const ToolJob& job)
+QString failureDescription(DWORD error)
 {
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
-    return {LaunchResult::Status::Failed, int(error), description, {}};
+    return description;
+}
+
+LaunchResult failure(DWORD error, const ToolJob& job)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
+    return {LaunchResult::Status::Failed, int(error), failureDescription(error), {}};
 }
 
 HANDLE makeEvent(const QString& name, bool manualReset)
@@ -178,6 +198,17 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
     return result;
 }
 
+// What a picture's run shows when it could not start.
+QString pictureStartProblem(const LaunchResult& result)
+{
+    if (result.status == LaunchResult::Status::NotFound)
+        return failureDescription(DWORD(result.errorNumber)) + QStringLiteral(": ") + result.lookedFor;
+    return QStringLiteral("Error #") + QString::number(result.errorNumber) + QStringLiteral(": ") + result.description;
+}
+
+// The words of a command text as the tool reads them: it has no quotes.
+QStringList commandWords(const QString& commandText) { return commandText.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
 }  // namespace
 
 StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
@@ -192,13 +223,44 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
     return {std::move(run), LaunchResult::started()};
 }
 
-LaunchResult SystemProcessLauncher::start(const ToolJob& job)
+LaunchResult SystemProcessLauncher::start(const ToolJob& job) { return start(job, JobQuestions{}); }
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions& questions)
 {
     // A multiple-file job shows in Tintwell's own window, as on other
-    // systems; a single file keeps the tool's own console, where it asks
-    // and answers as it always has.
-    if (runs_ && job.fileBatch()) {
-        StartedRun started = startToolRun(job, runs_);
+    // systems, its runs read through pipes with no console each; a single
+    // file keeps the tool's own console, where it asks and answers as it
+    // always has.
+    if (std::optional<FileBatch> batch = job.fileBatch(); batch && runs_) {
+        const QStringList words = commandWords(job.commandText());
+        if (runs_->showRunOfSameJob(words.value(0), words.mid(1)))
+            return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+        const std::optional<QString> tied = switchTyingPictures(job.switches);
+        if (!tied) {
+            auto* pictures = new PictureJob(
+                job,
+                [](const ToolJob& picture) -> std::variant<std::unique_ptr<ToolRun>, QString> {
+                    StartedRun started = startToolRun(picture);
+                    if (started.run)
+                        return std::move(started.run);
+                    return pictureStartProblem(started.result);
+                },
+                words.value(0), words.mid(1));
+            // A Windows tool finds names in any letter case.
+            pictures->setIgnoreCase(true);
+            // Under Wine each run brings a Wine process of its own along.
+            pictures->setMaxRuns(parallelRuns(job.parallelRuns, QThread::idealThreadCount(), machineMemoryBytes(),
+                                              runningUnderWine() ? wineRunBytes : nativeRunBytes));
+            pictures->setQuestion(questions.existingOutputs);
+            pictures->setCommandForm([](const ToolJob& picture) { return commandWords(picture.commandText()); });
+            runs_->adoptJob(pictures);
+            return LaunchResult::started();
+        }
+        StartedRun started = startToolRun(job);
+        if (started.run) {
+            batch->tiedBy = *tied;
+            started.run->setFileBatch(*batch);
+        }
         handOver(std::move(started.run));
         return started.result;
     }
@@ -261,27 +323,12 @@ int SystemProcessLauncher::runningToolCount() { return 0; }
 
 void SystemProcessLauncher::endRunningTools() {}
 
-StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
+namespace {
+
+// A run of the tool as the plan says, not started yet.
+std::unique_ptr<ToolRun> plannedRun(const LaunchPlan& plan, const ToolJob& job)
 {
-    const WineSetup wine = WineSetup::find();
-    const LaunchPlan plan = planPosixLaunch(job, wine);
-    switch (plan.outcome) {
-    case LaunchPlan::Outcome::NotFound:
-        return {nullptr,
-                {LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
-                 QDir::toNativeSeparators(plan.toolFile)}};
-    case LaunchPlan::Outcome::Refused:
-        return {nullptr, {LaunchResult::Status::Refused, 0, plan.refusal, {}}};
-    case LaunchPlan::Outcome::Run:
-        break;
-    }
-
-    if (runs && runs->showRunOfSameJob(plan.program, plan.arguments))
-        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
-
     auto run = std::make_unique<ToolRun>(plan.program, plan.arguments, job.outputFolder);
-    if (const auto batch = job.fileBatch())
-        run->setFileBatch(*batch);
     if (plan.throughWine) {
         // Wine's debug channels would bury the tool's own words; whoever
         // set WINEDEBUG keeps it.
@@ -294,6 +341,56 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
         // into that code page, never into UTF-8.
         run->setTextEncoding(codePageEncoding(wineAnsiCodePage(environment)));
     }
+    return run;
+}
+
+QString startFailureText(const Failure& failure)
+{
+    return QStringLiteral("Error #") + QString::number(failure.number) + QStringLiteral(": ") + failure.description;
+}
+
+// One picture's run, started, or why it could not be: each picture goes
+// through the same checks as a job of its own (its names in the tool's
+// code page, the tool file still there).
+std::variant<std::unique_ptr<ToolRun>, QString> startPictureRun(const ToolJob& picture, const WineSetup& wine)
+{
+    const LaunchPlan plan = planPosixLaunch(picture, wine);
+    switch (plan.outcome) {
+    case LaunchPlan::Outcome::NotFound:
+        return QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
+               QDir::toNativeSeparators(plan.toolFile);
+    case LaunchPlan::Outcome::Refused:
+        return plan.refusal;
+    case LaunchPlan::Outcome::Run:
+        break;
+    }
+    std::unique_ptr<ToolRun> run = plannedRun(plan, picture);
+    if (const auto failure = run->start())
+        return startFailureText(*failure);
+    return run;
+}
+
+// What stops a planned start before anything runs; nullopt when it runs.
+std::optional<LaunchResult> planRefusal(const LaunchPlan& plan)
+{
+    switch (plan.outcome) {
+    case LaunchPlan::Outcome::NotFound:
+        return LaunchResult{LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
+                            QDir::toNativeSeparators(plan.toolFile)};
+    case LaunchPlan::Outcome::Refused:
+        return LaunchResult{LaunchResult::Status::Refused, 0, plan.refusal, {}};
+    case LaunchPlan::Outcome::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The planned run with `batch`, started.
+StartedRun startPlannedRun(const LaunchPlan& plan, const ToolJob& job, const std::optional<FileBatch>& batch)
+{
+    std::unique_ptr<ToolRun> run = plannedRun(plan, job);
+    if (batch)
+        run->setFileBatch(*batch);
     if (const auto failure = run->start()) {
         // The tool file is there, so what is missing now is something it
         // needs, such as a script's interpreter: no "not found" for that.
@@ -302,9 +399,55 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
     return {std::move(run), LaunchResult::started()};
 }
 
-LaunchResult SystemProcessLauncher::start(const ToolJob& job)
+}  // namespace
+
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
 {
-    StartedRun started = startToolRun(job, runs_);
+    const LaunchPlan plan = planPosixLaunch(job, WineSetup::find());
+    if (const auto refusal = planRefusal(plan))
+        return {nullptr, *refusal};
+    if (runs && runs->showRunOfSameJob(plan.program, plan.arguments))
+        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
+    return startPlannedRun(plan, job, job.fileBatch());
+}
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job) { return start(job, JobQuestions{}); }
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions& questions)
+{
+    const WineSetup wine = WineSetup::find();
+    const LaunchPlan plan = planPosixLaunch(job, wine);
+    if (const auto refusal = planRefusal(plan))
+        return *refusal;
+
+    if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
+        return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+
+    std::optional<FileBatch> batch = job.fileBatch();
+    if (batch) {
+        const std::optional<QString> tied = switchTyingPictures(job.switches);
+        // Picture by picture where nothing ties them together and someone
+        // shows the job; otherwise the tool's own loop, as one run.
+        if (!tied && runs_) {
+            auto* pictures = new PictureJob(
+                job, [wine](const ToolJob& picture) { return startPictureRun(picture, wine); }, plan.program,
+                plan.arguments);
+            // Windows programs, also under Wine, find names in any case.
+            pictures->setIgnoreCase(plan.throughWine);
+            pictures->setMaxRuns(parallelRuns(job.parallelRuns, QThread::idealThreadCount(), machineMemoryBytes(),
+                                              plan.throughWine ? wineRunBytes : nativeRunBytes));
+            pictures->setQuestion(questions.existingOutputs);
+            pictures->setCommandForm([wine](const ToolJob& picture) {
+                const LaunchPlan form = planPosixLaunch(picture, wine);
+                return QStringList{form.program} + form.arguments;
+            });
+            runs_->adoptJob(pictures);
+            return LaunchResult::started();
+        }
+        batch->tiedBy = tied.value_or(QString());
+    }
+
+    StartedRun started = startPlannedRun(plan, job, batch);
     handOver(std::move(started.run));
     return started.result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messagesink.h"
 #include "core/tooljob.h"
 #include "core/toolrun.h"
 
@@ -8,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tintwell {
+
+class PictureJob;
 
 struct LaunchResult {
     // AlreadyRunning: the same job was still running, and the sink showed it
@@ -40,6 +44,10 @@ class ToolRunSink {
 public:
     virtual ~ToolRunSink() = default;
     virtual void adoptRun(ToolRun* run) = 0;
+    // A multiple-file job converted picture by picture: the sink takes it
+    // over and starts it (PictureJob::start()). One that cannot show it
+    // ends it here.
+    virtual void adoptJob(PictureJob* job);
     // Whether a run of this very command is still going; if so the sink
     // brings it into view and says so, and the job is not started again:
     // two runs would write the same files.
@@ -52,11 +60,23 @@ public:
     virtual ConsoleLook consoleLook() const { return {}; }
 };
 
+// What a multiple-file job converted picture by picture asks the user, once,
+// before any picture starts (see PictureJob): given by Go!, which knows the
+// user's language. Unset: existing outputs are skipped, never overwritten.
+struct JobQuestions {
+    std::function<Answer(const QStringList& existingOutputs, int pictures)> existingOutputs;
+};
+
 // Starts the conversion tool for a job.
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     virtual LaunchResult start(const ToolJob& job) = 0;
+    virtual LaunchResult start(const ToolJob& job, const JobQuestions& questions)
+    {
+        Q_UNUSED(questions);
+        return start(job);
+    }
     // Where later runs go; null: nowhere in particular. A launcher whose
     // tool keeps its own window (Windows) has no runs to hand over.
     virtual void setRunSink(ToolRunSink* runs) { Q_UNUSED(runs); }
@@ -84,11 +104,15 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs = nullptr);
 
 // The operating system's launcher. Each run it starts (startToolRun) goes
 // to the run sink, which shows its output; without a sink the launcher
-// keeps a run until it ends. On Windows that is a multiple-file job's run;
-// a single-file job's tool runs in a console window of its own, the command
-// text unchanged through CreateProcessW, and given `consoleHelper`
-// (tintwell.exe itself) that console is the helper's and stays open after
-// the tool ends, showing its exit code (see toolconsole.h).
+// keeps a run until it ends. A multiple-file job whose switches do not tie
+// its pictures together goes to the sink as a PictureJob, one run per
+// picture, as many at once as the job allows (see parallelRuns()). On
+// Windows those runs, and a multiple-file job's one run, go through pipes
+// into Tintwell's own window; a single-file job's tool runs in a console
+// window of its own, the command text unchanged through CreateProcessW, and
+// given `consoleHelper` (tintwell.exe itself) that console is the helper's
+// and stays open after the tool ends, showing its exit code (see
+// toolconsole.h).
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
     explicit SystemProcessLauncher(ToolRunSink* runs = nullptr, QString consoleHelper = {});
@@ -96,6 +120,7 @@ public:
 
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
     LaunchResult start(const ToolJob& job) override;
+    LaunchResult start(const ToolJob& job, const JobQuestions& questions) override;
     // Hands a started run to the sink, or keeps it until it ends.
     void handOver(std::unique_ptr<ToolRun> run);
     int runningToolCount() override;

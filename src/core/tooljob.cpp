@@ -131,7 +131,13 @@ std::optional<FileBatch> ToolJob::fileBatch() const
 {
     if (!outputName.isEmpty() || outputExtension.isEmpty())
         return std::nullopt;
-    return FileBatch{inputFolder, inputName, outputFolder, outputExtension};
+    return FileBatch{inputFolder, inputName, outputFolder, outputExtension, {}};
+}
+
+QString FileBatch::outputNameFor(const QString& inputName, const QString& outputExtension)
+{
+    const qsizetype dot = inputName.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? inputName.left(dot) : inputName) + outputExtension;
 }
 
 }  // namespace tintwell

@@ -58,6 +58,13 @@ struct FileBatch {
     QString inputPattern;
     QString outputFolder;
     QString outputExtension;
+    // The switch that makes the tool convert every picture in one run
+    // ("-common"); empty when the job is not run that way for a reason.
+    QString tiedBy;
+
+    // The name the tool's own loop gives the output of `inputName`: its
+    // name up to the last dot, with the output type's extension.
+    static QString outputNameFor(const QString& inputName, const QString& outputExtension);
 };
 
 // One conversion job as Go! starts it. It gives both forms the tool can be
@@ -75,6 +82,9 @@ struct ToolJob {
     QString outputExtension;  // what the type switch makes: ".bmp", ".tga", ".pcx"
     SwitchString switches;
     bool overwrite = false;
+    // How many runs of the tool a multiple-file job may have going at once,
+    // one picture each; 0: one per core.
+    int parallelRuns = 0;
 
     // The whole command line: the tool's shortened folder and "bright.exe",
     // the shortened folders with their names, the switches and " -o".

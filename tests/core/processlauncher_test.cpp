@@ -83,12 +83,15 @@ TEST(SystemProcessLauncher, FoldersWithBlanksArriveWholeInSingleFileMode)
                                        QStringLiteral("64"), QStringLiteral("-o")}));
 }
 
+// A multiple-file job that stays one run (a common palette ties its
+// pictures together) gives the tool its pattern as it is.
 TEST(SystemProcessLauncher, PatternArrivesUnexpandedInMultipleFileMode)
 {
     FixtureJob job;
     // Files the pattern would match, were anything to expand it.
     job.env.writeFile(QStringLiteral("My Pictures/tree.tga"), "x");
     job.env.writeFile(QStringLiteral("My Pictures/trunk.tga"), "x");
+    job.state.switchString = QStringLiteral(" -common -colors 64");
     job.state.fileMode = FileMode::Multiple;
     job.choices.newName.clear();
     job.choices.namePrefix = QStringLiteral("tr");
@@ -99,8 +102,8 @@ TEST(SystemProcessLauncher, PatternArrivesUnexpandedInMultipleFileMode)
     EXPECT_TRUE(job.env.messages.messages.empty());
     const auto arguments = test::TestEnvironment::waitForToolArguments(job.toolFolder);
     ASSERT_TRUE(arguments.has_value()) << "the tool never ran";
-    EXPECT_EQ(*arguments, (QStringList{job.input() + QStringLiteral("tr*.tga"), job.output(),
-                                       QStringLiteral("-bmp"), QStringLiteral("-colors"), QStringLiteral("64")}));
+    EXPECT_EQ(*arguments, (QStringList{job.input() + QStringLiteral("tr*.tga"), job.output(), QStringLiteral("-bmp"),
+                                       QStringLiteral("-common"), QStringLiteral("-colors"), QStringLiteral("64")}));
 }
 
 // The tool picked through Set path runs whatever the case of its name, and

@@ -295,6 +295,9 @@ std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& 
     while (record.isEmpty()) {
         if (deadline.hasExpired())
             return std::nullopt;
+        // A multiple-file job lists its pictures on a worker thread and
+        // starts its runs from the event loop.
+        QCoreApplication::processEvents();
         QThread::msleep(10);
         record = readRecord(folder);
     }
@@ -346,6 +349,17 @@ bool CollectingRunSink::waitForEnd(ToolRun& run, int timeoutMs)
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return run.end().has_value();
+}
+
+bool CollectingRunSink::waitForEnd(PictureJob& job, int timeoutMs)
+{
+    if (!job.isRunning())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&job, &PictureJob::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !job.isRunning();
 }
 
 Services TestEnvironment::services() { return services(*store_); }

@@ -2,6 +2,7 @@
 
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
+#include "core/picturejob.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 #include "core/toolrun.h"
@@ -269,10 +270,18 @@ std::optional<std::string> wineUnavailable(const char* standIn);
 class CollectingRunSink final : public ToolRunSink {
 public:
     void adoptRun(ToolRun* run) override { runs.emplace_back(run); }
+    void adoptJob(PictureJob* job) override
+    {
+        jobs.emplace_back(job);
+        job->start();
+    }
     // Runs the event loop until the run has ended; false when it has not
     // within `timeoutMs`, so that a hang fails the test instead of stalling it.
     static bool waitForEnd(ToolRun& run, int timeoutMs = 30000);
+    static bool waitForEnd(PictureJob& job, int timeoutMs = 30000);
+    // Jobs first: a job's runs end with the same grace as single runs.
     std::vector<std::unique_ptr<ToolRun>> runs;
+    std::vector<std::unique_ptr<PictureJob>> jobs;
 };
 
 // A temporary program folder with a settings INI file, the real launcher

@@ -5,6 +5,7 @@
 #include "core/gocommand.h"
 #include "core/launcherstate.h"
 #include "core/launchplan.h"
+#include "core/picturejob.h"
 #include "core/toolfile.h"
 #include "core/toolrun.h"
 
@@ -113,7 +114,8 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     job.state.fileMode = FileMode::Multiple;
     job.choices.namePrefix = QStringLiteral("tr");
     job.choices.overwrite = false;
-    job.state.switchString.clear();
+    // A common palette keeps the job one run: the tool gets the pattern.
+    job.state.switchString = QStringLiteral(" -common");
     ToolRun* const ended = job.goAndWait();
     ASSERT_TRUE(ended);
     ToolRun& run = *ended;
@@ -125,6 +127,45 @@ TEST(WindowsToolThroughWine, PatternKeepsItsStarAndAFailedOpenIsANonZeroExit)
     ASSERT_TRUE(run.end());
     EXPECT_FALSE(run.end()->signalled);
     EXPECT_EQ(run.end()->exitCode, 1);
+}
+
+// A multiple-file job of a Windows tool goes picture by picture through
+// Wine: the pictures are listed as Windows matches names, in any letter
+// case, and each run gets one picture's Windows paths and writes its output.
+TEST(WindowsToolThroughWine, AJobOfPicturesRunsOnePictureARun)
+{
+    REQUIRE_WINE_AND(TINTWELL_WINDOWS_TOOL64);
+    WineJob job(TINTWELL_WINDOWS_TOOL64);
+    job.env.writeFile(QStringLiteral("My Pictures/TRUNK.BMP"), "BM trunk");
+    job.env.writeFile(QStringLiteral("My Pictures/trail.bmp"), "BM trail");
+    job.env.writeFile(QStringLiteral("My Pictures/rock.bmp"), "BM rock");
+    job.state.fileMode = FileMode::Multiple;
+    job.state.parallelRuns = 2;
+    job.choices.namePrefix = QStringLiteral("tr");
+    job.choices.overwrite = false;
+    job.go();
+    ASSERT_TRUE(job.env.messages.messages.empty()) << job.env.messages.messages.front().text.toStdString();
+    ASSERT_EQ(job.env.runs.jobs.size(), 1u);
+    PictureJob& pictures = *job.env.runs.jobs.front();
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(pictures, wineRunLimitMs));
+    ASSERT_EQ(pictures.count(), 3);
+    EXPECT_EQ(pictures.counts().done, 3);
+    QStringList names;
+    for (int index = 0; index < pictures.count(); ++index) {
+        names << pictures.picture(index).inputName;
+        ToolRun* run = pictures.runAt(index);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->program(), WineSetup::find().wine);
+        const QString input = job.windowsPath(QStringLiteral("My Pictures/") + pictures.picture(index).inputName);
+        EXPECT_TRUE(run->text(ToolRun::Channel::Output).contains(QStringLiteral("first argument: %1\nopened: yes\n").arg(input)))
+            << run->text(ToolRun::Channel::Output).toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TRUNK.BMP"), QStringLiteral("trail.bmp"), QStringLiteral("tree.bmp")}));
+    for (const char* output : {"TRUNK.pcx", "trail.pcx", "tree.pcx"}) {
+        QFile file(job.env.path(QStringLiteral("Out Folder/") + QLatin1String(output)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output;
+        EXPECT_TRUE(file.readAll().startsWith("BM")) << output;
+    }
 }
 
 // A Windows tool prints text in its ANSI code page, here the byte 0xdc,

@@ -2,6 +2,7 @@
 
 #include "core/gocommand.h"
 #include "core/messagesink.h"
+#include "core/picturejob.h"
 #include "core/product.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
@@ -103,6 +104,7 @@ void MainWindow::buildWindow()
     runs_.setConsoleLook([this] { return consoleLook(); });
     services_.launcher.setRunSink(&runs_);
     connect(&runs_, &RunList::runAdded, this, [this] { toolOutput(); });
+    connect(&runs_, &RunList::jobAdded, this, [this] { toolOutput(); });
 
     setFixedSize(sizeHint());
 }

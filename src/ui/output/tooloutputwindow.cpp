@@ -1,6 +1,7 @@
 #include "ui/output/tooloutputwindow.h"
 
 #include "core/messagesink.h"
+#include "core/picturejob.h"
 #include "core/workerthreads.h"
 #include "ui/common/controltable.h"
 #include "ui/common/plainlabel.h"
@@ -8,6 +9,7 @@
 #include "ui/common/twips.h"
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
+#include "ui/output/picturelist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +136,9 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     const ControlRow rows[] = {
         {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "&Runs", {langentry::toolOutputRuns}},
         {runList, "lstRuns", "", {120, 360, 2880, 5400}},
+        // Over the lower part of the runs while a job of pictures is shown.
+        {picturesLabel, "lblPictures", "", {120, 2400, 0, 0}, "&Pictures", {langentry::toolOutputPictures}},
+        {pictureList, "lstPictures", "", {120, 2640, 2880, 3120}},
         {progressLabel, "lblProgress", "", {120, 5850, 2880, 255}},
         {progressBar, "prgFiles", "", {120, 6150, 2880, 330}},
         {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Co&mmand", {langentry::toolOutputCommand}},
@@ -192,6 +198,27 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
             "The pasted text is %1 characters long on one line; the answer line takes at most %2. Nothing was pasted.",
             langentry::pasteTooLong);
     addWord(toolEndedWord_, "tool ended (%1), processes it started still running", langentry::toolEndedOthersRun);
+    const struct {
+        PictureStatus status;
+        const char* builtIn;
+        int entry;
+    } pictureWordRows[] = {
+        {PictureStatus::Waiting, "waiting", langentry::pictureWaiting},
+        {PictureStatus::Converting, "converting", langentry::pictureConverting},
+        {PictureStatus::Done, "done", langentry::pictureDone},
+        {PictureStatus::Failed, "failed", langentry::runFailed},
+        {PictureStatus::Skipped, "skipped", langentry::pictureSkipped},
+        {PictureStatus::Stopped, "stopped", langentry::runStopped},
+    };
+    for (const auto& row : pictureWordRows)
+        addWord(pictureWords_[size_t(row.status)], row.builtIn, row.entry);
+    addWord(progressFailedText_, "%1 of %2, %3 failed", langentry::picturesProgressFailed);
+    addWord(summaryText_, "Converted %1, failed %2, skipped %3.", langentry::picturesSummary);
+    addWord(moreLikeItText_, "... and %1 more like it", langentry::picturesMoreLikeIt);
+    addWord(oneRunText_, "%1 ties the pictures together, so bright.exe converts them all in one run, one after another.",
+            langentry::oneRunForAllPictures);
+    addWord(listingText_, "listing the pictures", langentry::picturesListing);
+    addWord(cancelledText_, "cancelled: nothing was converted", langentry::pictureJobCancelled);
 
     // The command is for reading and copying; what the tool says is text,
     // never markup. The command goes one word to a line and never wraps,
@@ -219,6 +246,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         int entry;
     } captions[] = {
         {runsLabel, runList, langentry::toolOutputRuns},
+        {picturesLabel, pictureList, langentry::toolOutputPictures},
         {commandLabel, commandBox, langentry::toolOutputCommand},
         {outputLabel, outputView, langentry::toolOutputOutput},
     };
@@ -226,6 +254,22 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         caption.label->setBuddy(caption.box);
         texts_.addAccessibleName(caption.box, caption.label->text(), {caption.entry});
     }
+    pictureModel_ = new PictureListModel(this);
+    pictureModel_->setStatusWords(pictureWords_);
+    pictureList->setModel(pictureModel_);
+    // Rows of one height, laid out as they scroll into view: a thousand
+    // pictures cost what the visible ones cost.
+    pictureList->setUniformItemSizes(true);
+    pictureList->setLayoutMode(QListView::Batched);
+    pictureList->setSelectionMode(QAbstractItemView::SingleSelection);
+    runListRect_ = runList->geometry();
+    showPictureList(false);
+    connect(pictureList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ToolOutputWindow::pictureSelected);
+    connect(pictureModel_, &PictureListModel::flushed, this, [this] {
+        if (PictureJob* job = pictureModel_->job())
+            refreshJob(job);
+    });
     progressLabel->setTextFormat(Qt::PlainText);
     progressLabel->hide();
     progressBar->hide();
@@ -262,8 +306,26 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
             feed_->outputChanged();
     });
     connect(&runs_, &RunList::sameJobAsked, this, &ToolOutputWindow::showSameJob);
-    for (int index = 0; index < runs_.count(); ++index)
-        addRow(runs_.at(index));
+    connect(&runs_, &RunList::jobAdded, this, [this](PictureJob* job) {
+        if (runs_.indexOf(job) >= runList->count())
+            addJobRow(job);
+        present();
+    });
+    connect(&runs_, &RunList::sameJobOfPicturesAsked, this, [this](PictureJob* job) {
+        const int index = runs_.indexOf(job);
+        if (index < 0 || index >= runList->count())
+            return;
+        runList->setCurrentRow(index);
+        show();
+        raise();
+        activateWindow();
+    });
+    for (int index = 0; index < runs_.count(); ++index) {
+        if (PictureJob* job = runs_.jobAt(index))
+            addJobRow(job);
+        else
+            addRow(runs_.at(index));
+    }
     if (runs_.count() > 0)
         present();
 }
@@ -318,8 +380,14 @@ void ToolOutputWindow::addWord(QString& word, const char* builtIn, int entry)
 
 void ToolOutputWindow::refreshAllRuns()
 {
-    for (int index = 0; index < runs_.count(); ++index)
-        refreshRun(runs_.at(index));
+    for (int index = 0; index < runs_.count(); ++index) {
+        if (PictureJob* job = runs_.jobAt(index))
+            refreshJob(job);
+        else
+            refreshRun(runs_.at(index));
+    }
+    if (pictureModel_)
+        pictureModel_->setStatusWords(pictureWords_);
     // Called while the words are first set up, before the box is made.
     if (feed_)
         feed_->noteChanged();
@@ -341,7 +409,40 @@ bool ToolOutputWindow::isOutputShown() const { return feed_->isCaughtUp(); }
 ToolRun* ToolOutputWindow::shownRun() const
 {
     const int row = runList->currentRow();
-    return row >= 0 && row < runs_.count() ? runs_.at(row) : nullptr;
+    if (row < 0 || row >= runs_.count())
+        return nullptr;
+    if (PictureJob* job = runs_.jobAt(row)) {
+        const int picture = pictureList->currentIndex().row();
+        return picture >= 0 && picture < job->count() ? job->runAt(picture) : nullptr;
+    }
+    return runs_.at(row);
+}
+
+PictureJob* ToolOutputWindow::shownJob() const
+{
+    const int row = runList->currentRow();
+    return row >= 0 && row < runs_.count() ? runs_.jobAt(row) : nullptr;
+}
+
+QString ToolOutputWindow::jobProgressText(const PictureJob& job) const
+{
+    const PictureJob::Counts& counts = job.counts();
+    // Plain text; a translation may leave a number out.
+    const auto fill = [](QString text, const std::initializer_list<int> values) {
+        int place = 1;
+        for (const int value : values)
+            text.replace(QStringLiteral("%") + QString::number(place++), QLocale().toString(value));
+        return text;
+    };
+    if (!job.isListed())
+        return listingText_;
+    if (job.cancelled())
+        return cancelledText_;
+    if (!job.isRunning())
+        return fill(summaryText_, {counts.done, counts.failed, counts.skipped + counts.stopped});
+    if (counts.failed > 0)
+        return fill(progressFailedText_, {counts.finished(), job.count(), counts.failed});
+    return fill(progressText_, {counts.finished(), job.count()});
 }
 
 FileProgress* ToolOutputWindow::shownProgress() const
@@ -406,8 +507,115 @@ QColor ToolOutputWindow::statusColour(const ToolRun& run)
     return run.end()->stoppedByUser ? QColor(150, 80, 0) : QColor(170, 0, 0);
 }
 
+void ToolOutputWindow::addJobRow(PictureJob* job)
+{
+    progress_.push_back(nullptr);
+    runList->addItem(QString());  // its text comes from refreshJob
+    // The picture list's model gathers the changes of the job it shows;
+    // another job's row is told of its end and of its listing.
+    connect(job, &PictureJob::ended, this, [this, job] { refreshJob(job); });
+    connect(job, &PictureJob::listed, this, [this, job] {
+        refreshJob(job);
+        if (shownJob() == job)
+            showJob(job);
+    });
+    connect(job, &PictureJob::pictureChanged, this, [this, job](int index) {
+        if (shownJob() == job && pictureList->currentIndex().row() == index)
+            pictureSelected();
+    });
+    refreshJob(job);
+}
+
+void ToolOutputWindow::refreshJob(PictureJob* job)
+{
+    const int index = runs_.indexOf(job);
+    if (index < 0 || index >= runList->count())
+        return;
+    QListWidgetItem* row = runList->item(index);
+    const QString progress = jobProgressText(*job);
+    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + QStringLiteral(": ") +
+                 progress);
+    row->setToolTip(plainToolTip(progress));
+    const bool failures = job->counts().failed > 0 && !job->isRunning();
+    const QColor colour = readableOn(failures ? QColor(170, 0, 0) : QColor(), runList->palette().color(QPalette::Base));
+    row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
+    if (shownJob() != job)
+        return;
+    progressLabel->setText(progress);
+    progressLabel->setToolTip(plainToolTip(progress));
+    progressLabel->setVisible(true);
+    progressBar->setVisible(job->isListed());
+    progressBar->setRange(0, std::max(1, job->count()));
+    progressBar->setValue(std::min(job->counts().finished(), std::max(1, job->count())));
+    stopButton->setEnabled(job->isRunning() && !job->stopRequested());
+    clearButton->setEnabled(!job->isRunning());
+}
+
+void ToolOutputWindow::showPictureList(bool shown)
+{
+    picturesLabel->setVisible(shown);
+    pictureList->setVisible(shown);
+    // The runs give up the lower part of their list to the pictures.
+    QRect rect = runListRect_;
+    if (shown)
+        rect.setBottom(picturesLabel->geometry().top() - twips(90));
+    runList->setGeometry(rect);
+}
+
+void ToolOutputWindow::showJob(PictureJob* job)
+{
+    showPictureList(true);
+    if (pictureModel_->job() != job)
+        pictureModel_->setJob(job);
+    openFolderButton->setEnabled(true);
+    if (job->count() > 0 && !pictureList->currentIndex().isValid())
+        pictureList->setCurrentIndex(pictureModel_->index(0));
+    pictureSelected();
+    refreshJob(job);
+}
+
+void ToolOutputWindow::pictureSelected()
+{
+    PictureJob* job = shownJob();
+    if (!job)
+        return;
+    ToolRun* run = shownRun();
+    feed_->show(run ? &run->output() : nullptr);
+    const int picture = pictureList->currentIndex().row();
+    commandBox->clear();
+    endLabel->clear();
+    inputLine->setEnabled(false);
+    closeInputButton->setEnabled(false);
+    saveButton->setEnabled(run != nullptr);
+    if (picture < 0 || picture >= job->count())
+        return;
+    // One picture's command, and how many more go the same way.
+#ifdef Q_OS_WIN
+    // A Windows tool's command line has no quotes: its words as they go.
+    QString command = job->pictureCommand(picture).join(QLatin1Char(' '));
+#else
+    QString command = commandBoxText(job->pictureCommand(picture));
+#endif
+    if (job->count() > 1)
+        command += QStringLiteral("\n# ") + QString(moreLikeItText_).replace(QStringLiteral("%1"),
+                                                                             QLocale().toString(job->count() - 1));
+    commandBox->setPlainText(command);
+    const PictureJob::Picture& shown = job->picture(picture);
+    if (run) {
+        refreshRun(run);
+    } else {
+        endLabel->setText(shown.problem.isEmpty() ? pictureModel_->statusWord(shown.status)
+                                                  : pictureModel_->statusWord(shown.status) + QStringLiteral(": ") +
+                                                        shown.problem);
+    }
+    refreshJob(job);
+}
+
 void ToolOutputWindow::addRow(ToolRun* run)
 {
+    // Why a multiple-file job goes as one run, in one line of its own.
+    if (run->fileBatch() && !run->fileBatch()->tiedBy.isEmpty())
+        run->addNote(QString(oneRunText_).replace(QStringLiteral("%1"), run->fileBatch()->tiedBy));
     std::unique_ptr<FileProgress> progress;
     if (run->fileBatch()) {
         progress = std::make_unique<FileProgress>(*run->fileBatch(), run->startedAtMs());
@@ -461,18 +669,19 @@ void ToolOutputWindow::present()
 void ToolOutputWindow::refreshRun(ToolRun* run)
 {
     const int index = indexOf(run);
-    if (index < 0)
-        return;
-    // The list is narrow: its row says how the run stands in short, the
-    // line below the output (and the row's tip) in full.
-    QListWidgetItem* row = runList->item(index);
-    row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + QStringLiteral(": ") +
-                 shortStatusText(*run));
-    row->setToolTip(plainToolTip(statusText(*run)));
-    // Read on the list's background and the window's, whatever the theme.
-    const QColor colour = readableOn(statusColour(*run), runList->palette().color(QPalette::Base));
-    row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
-    if (shownRun() != run)
+    // A picture's run has no row of its own: its job's row tells of it.
+    if (index >= 0) {
+        // The list is narrow: its row says how the run stands in short, the
+        // line below the output (and the row's tip) in full.
+        QListWidgetItem* row = runList->item(index);
+        row->setText(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) + QStringLiteral(": ") +
+                     shortStatusText(*run));
+        row->setToolTip(plainToolTip(statusText(*run)));
+        // Read on the list's background and the window's, whatever the theme.
+        const QColor colour = readableOn(statusColour(*run), runList->palette().color(QPalette::Base));
+        row->setForeground(colour.isValid() ? QBrush(colour) : QBrush());
+    }
+    if (!run || shownRun() != run)
         return;
     endLabel->setText(statusText(*run));
     // Anything but a clean exit reads in red, so that it is not taken for success.
@@ -482,8 +691,10 @@ void ToolOutputWindow::refreshRun(ToolRun* run)
                          ? readableOn(QColor(170, 0, 0), this->palette().color(QPalette::Window))
                          : this->palette().color(QPalette::WindowText));
     endLabel->setPalette(palette);
-    stopButton->setEnabled(run->isRunning());
-    clearButton->setEnabled(run->end().has_value());
+    if (index >= 0) {
+        stopButton->setEnabled(run->isRunning());
+        clearButton->setEnabled(run->end().has_value());
+    }
     const bool inputOpen = run->inputOpen();
     if (!inputOpen && inputLine->hasFocus())
         outputView->setFocus();
@@ -496,6 +707,10 @@ void ToolOutputWindow::refreshProgress()
     // Called while the words are first set up, before the controls exist.
     if (!progressLabel)
         return;
+    if (PictureJob* job = shownJob()) {
+        refreshJob(job);
+        return;
+    }
     const FileProgress* progress = shownProgress();
     const bool counted = progress && progress->total() >= 0;
     progressLabel->setVisible(counted);
@@ -510,7 +725,21 @@ void ToolOutputWindow::refreshProgress()
     progressBar->setValue(std::min(progress->done(), std::max(1, progress->total())));
 }
 
-void ToolOutputWindow::runListChanged() { showRun(shownRun()); }
+void ToolOutputWindow::runListChanged()
+{
+    if (PictureJob* job = shownJob()) {
+        if (pictureModel_->job() != job) {
+            pictureModel_->setJob(job);
+            pictureList->setCurrentIndex(QModelIndex());
+        }
+        showRun(nullptr);
+        showJob(job);
+        return;
+    }
+    showPictureList(false);
+    pictureModel_->setJob(nullptr);
+    showRun(shownRun());
+}
 
 void ToolOutputWindow::showRun(ToolRun* run)
 {
@@ -535,7 +764,10 @@ void ToolOutputWindow::showRun(ToolRun* run)
 
 void ToolOutputWindow::stopClicked()
 {
-    if (ToolRun* run = shownRun())
+    // A job's Stop ends all of its runs, not the one picture shown.
+    if (PictureJob* job = shownJob())
+        job->stop();
+    else if (ToolRun* run = shownRun())
         run->stop();
 }
 
@@ -549,19 +781,22 @@ void ToolOutputWindow::removeRow(int index)
     // The box lets go of the output before it goes; the row that takes
     // its place is shown next.
     feed_->show(nullptr);
+    if (runs_.jobAt(index) && pictureModel_->job() == runs_.jobAt(index))
+        pictureModel_->setJob(nullptr);
     progress_.erase(progress_.begin() + index);
     delete runList->takeItem(index);
     if (runs_.count() > 0)
         runList->setCurrentRow(std::min(index, runs_.count() - 1));
-    showRun(shownRun());
+    runListChanged();
 }
 
 void ToolOutputWindow::openFolderClicked()
 {
     ToolRun* run = shownRun();
-    if (!run)
+    PictureJob* job = shownJob();
+    if (!run && !job)
         return;
-    const QString folder = run->outputFolder();
+    const QString folder = job ? job->job().outputFolder : run->outputFolder();
     if (!openFolder_(QUrl::fromLocalFile(folder)))
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
                        folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
@@ -570,9 +805,10 @@ void ToolOutputWindow::openFolderClicked()
 void ToolOutputWindow::saveClicked()
 {
     const int index = runList->currentRow();
-    if (index < 0 || index >= runs_.count())
+    ToolRun* run = shownRun();
+    if (index < 0 || index >= runs_.count() || !run)
         return;
-    ToolRun* run = runs_.at(index);
+    const QPointer<ToolRun> chosen(run);
     // Nothing to save: no target is asked for, and the box says why.
     if (const SpoolProblem& problem = run->spool().problem(); problem.lost()) {
         messages_.show(MessageLevel::Error, defaultMessageTitle(), spoolProblemText(problem));
@@ -583,9 +819,8 @@ void ToolOutputWindow::saveClicked()
                                             QStringLiteral(".txt"));
     const QString file = chooseSaveFile_(this, saveTitle_, suggested);
     // The run may have been cleared while the dialog was up.
-    if (file.isEmpty() || index >= runs_.count())
+    if (file.isEmpty() || !chosen)
         return;
-    run = runs_.at(index);
     // The bytes the run wrote until now, copied on a worker thread: they
     // may be gigabytes. The program's end waits for the copy (main()).
     const SpoolFile::Copy copy = run->spool().copyForSaving();

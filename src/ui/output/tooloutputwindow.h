@@ -10,12 +10,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -26,6 +28,8 @@ namespace tintwell {
 class MessageSink;
 class FileProgress;
 class OutputFeed;
+class PictureJob;
+class PictureListModel;
 
 // The command as the command box shows it: one word to a line, each line
 // but the last ending in a backslash, so that no line breaks inside a word
@@ -50,7 +54,9 @@ QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 // The window shows a RunList, which holds the runs and keeps what they wrote
 // within its budget. What the tool wrote can be saved to a file exactly as
 // it wrote it (see SpoolFile), and a finished run cleared. A multiple-file
-// job shows how many of its files are done.
+// job shows how many of its files are done. A job converted picture by
+// picture (PictureJob) is one entry with its list of pictures, a status
+// each; a picture selected shows its run: its command and its output.
 class ToolOutputWindow : public QWidget {
     Q_OBJECT
 public:
@@ -76,8 +82,14 @@ public:
     OutputFeed* outputFeed() const { return feed_; }
     // The shown run's progress; null for a single-file job.
     FileProgress* shownProgress() const;
-    // The run the window shows, or null when there is none.
+    // The run the window shows, or null when there is none: for a job of
+    // pictures, the selected picture's run.
     ToolRun* shownRun() const;
+    // The job of pictures the window shows; null for a single run.
+    PictureJob* shownJob() const;
+    // "k of N", with the failures apart, or the summary once the job ended.
+    QString jobProgressText(const PictureJob& job) const;
+    PictureListModel* pictureModel() const { return pictureModel_; }
     // How a run stands, in full as the end line shows it: how it ended, the
     // signal's name and the time it took.
     QString statusText(const ToolRun& run) const;
@@ -107,6 +119,8 @@ signals:
 public:
     QLabel* runsLabel = nullptr;
     QListWidget* runList = nullptr;
+    QLabel* picturesLabel = nullptr;
+    QListView* pictureList = nullptr;
     QLabel* commandLabel = nullptr;
     QPlainTextEdit* commandBox = nullptr;
     QLabel* outputLabel = nullptr;
@@ -150,6 +164,11 @@ private:
     void removeRow(int index);
     void runEnded(ToolRun* run);
     void showSameJob(ToolRun* run);
+    void addJobRow(PictureJob* job);
+    void refreshJob(PictureJob* job);
+    void showJob(PictureJob* job);
+    void pictureSelected();
+    void showPictureList(bool shown);
     // Shows the newest run and brings the window to the front.
     void present();
     QString droppedNote(qint64 lines, qint64 chars) const;
@@ -179,6 +198,15 @@ private:
     QString spoolLimitText_;
     QString spoolGaveWayText_;
     QString pasteTooLongText_;
+    std::array<QString, 6> pictureWords_;
+    QString progressFailedText_;
+    QString summaryText_;
+    QString moreLikeItText_;
+    QString oneRunText_;
+    QString listingText_;
+    QString cancelledText_;
+    PictureListModel* pictureModel_ = nullptr;
+    QRect runListRect_;
     RunList& runs_;
     // Each row's progress, as the list of runs goes; null for a single file.
     std::vector<std::unique_ptr<FileProgress>> progress_;

@@ -67,7 +67,7 @@ TEST(FileProgress, CountsWhatTheJobMadeAsTheFolderTellsNamesApart)
         for (const QString& stem : c.madeBeforeTheFirstLook)
             writeOutput(stem);
 
-        FileProgress progress(FileBatch{in, QStringLiteral("*.bmp"), out, QStringLiteral(".pcx")}, started);
+        FileProgress progress(FileBatch{in, QStringLiteral("*.bmp"), out, QStringLiteral(".pcx"), {}}, started);
         progress.setInterval(10);
         progress.finish();
         EXPECT_TRUE(waitUntil([&] { return progress.total() == c.total && progress.done() == c.done; }))

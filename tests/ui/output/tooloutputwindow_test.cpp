@@ -816,8 +816,9 @@ TEST_F(ToolOutputTest, TheCommandBoxNeverBreaksAWord)
     EXPECT_GE(room / line, 2);
 }
 
-// A multiple-file job shows how many of its files have their output yet;
-// an output file that was there before counts only once the job remade it.
+// A multiple-file job of one run shows how many of its files have their
+// output yet; an output file that was there before counts only once the job
+// remade it.
 TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "other.tga"})
@@ -835,9 +836,17 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     click("cmdNext");
     ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
     click("optType3");
+    // A common palette keeps the job one run of the tool's own loop, and
+    // the run says why in a line of its own.
+    window->state().switchString = QStringLiteral(" -common");
     click("cmdReduce");
     ASSERT_EQ(output()->runs().count(), 1);
     ToolRun* run = output()->runs().at(0);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->text(ToolRun::Channel::Note)
+                    .contains(QStringLiteral("-common ties the pictures together, so bright.exe converts them all in "
+                                             "one run, one after another.")))
+        << run->text(ToolRun::Channel::Note).toStdString();
     ASSERT_TRUE(output()->shownProgress());
     output()->shownProgress()->setInterval(20);
 
