@@ -1,6 +1,7 @@
 // A run of a Windows tool in the Windows build, as the output window gets
 // it: the stand-in tools started from the command text, their output read
 // through pipes, no console window, an answer, Stop and the run's end.
+#include "core/picturejob.h"
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/toolrun.h"
@@ -224,10 +225,69 @@ TEST(WindowsToolRun, AMissingToolIsNotFound)
     EXPECT_EQ(start.result.lookedFor, job.commandProgram());
 }
 
-// Go!'s launcher: a multiple-file job runs through pipes and goes to the
-// run sink, the wildcard command unchanged; a single-file job keeps the
-// tool's own console and hands over no run.
-TEST(WindowsToolRun, AMultipleFileJobGoesToTheSinkAndASingleFileJobKeepsItsConsole)
+// Go!'s launcher with a multiple-file job of three pictures, one of whose
+// outputs is there: the job is asked about once, then each picture is a run
+// of its own in single-file form through pipes, with -o only for the one
+// the user agreed to replace (Yes), or that one left alone (No).
+TEST(WindowsToolRun, AMultipleFileJobRunsPictureByPictureAfterOneQuestion)
+{
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        test::TestEnvironment env;
+        const QString tool = env.installWindowsTool(TINTWELL_WINDOWS_TOOL64);
+        ToolJob many = standInJob(env, tool, false);
+        for (const char* name : {"a", "b", "c"})
+            env.writeFile(QStringLiteral("My Pictures/%1.bmp").arg(QLatin1String(name)), QByteArray("BM ") + name);
+        env.writeFile(QStringLiteral("Out Folder/b.pcx"), "earlier");
+        many.inputName = QStringLiteral("*.bmp");
+        many.outputName.clear();
+        many.outputExtension = QStringLiteral(".pcx");
+        int questions = 0;
+        JobQuestions asked;
+        asked.existingOutputs = [&](const QStringList& existing, int pictures) {
+            ++questions;
+            EXPECT_EQ(existing, QStringList{QStringLiteral("b.pcx")});
+            EXPECT_EQ(pictures, 3);
+            return answer;
+        };
+        ASSERT_EQ(env.launcher.start(many, asked).status, LaunchResult::Status::Started);
+        ASSERT_EQ(env.runs.jobs.size(), 1u);
+        ASSERT_TRUE(env.runs.runs.empty());
+        PictureJob& job = *env.runs.jobs.front();
+        ASSERT_TRUE(test::CollectingRunSink::waitForEnd(job));
+        EXPECT_EQ(questions, 1);
+        ASSERT_EQ(job.count(), 3);
+        EXPECT_EQ(job.counts().done, answer == Answer::Yes ? 3 : 2);
+        EXPECT_EQ(job.counts().skipped, answer == Answer::Yes ? 0 : 1);
+        for (int index = 0; index < job.count(); ++index) {
+            const QString name = job.picture(index).inputName;
+            SCOPED_TRACE(name.toStdString());
+            ToolRun* run = job.runAt(index);
+            if (name == QStringLiteral("b.bmp") && answer == Answer::No) {
+                EXPECT_EQ(run, nullptr);
+                continue;
+            }
+            ASSERT_TRUE(run);
+            ToolJob single = many;
+            single.inputName = name;
+            single.outputName = QFileInfo(name).completeBaseName() + QStringLiteral(".pcx");
+            single.overwrite = name == QStringLiteral("b.bmp");
+            EXPECT_EQ(run->commandText(), single.commandText());
+            EXPECT_TRUE(run->text(ToolRun::Channel::Output).contains(QStringLiteral("opened: yes")));
+            EXPECT_EQ(run->end()->exitCode, 0);
+        }
+        QFile replaced(env.path(QStringLiteral("Out Folder/b.pcx")));
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        EXPECT_EQ(replaced.readAll(), answer == Answer::Yes ? QByteArray("BM b") : QByteArray("earlier"));
+        EXPECT_EQ(test::TestEnvironment::toolRecordValue(QFileInfo(tool).absolutePath(), QStringLiteral("window")),
+                  QStringLiteral("no"));
+    }
+}
+
+// A switch that ties the pictures together keeps the tool's own loop: one
+// wildcard run through pipes to the sink, saying what tied it. A
+// single-file job keeps the tool's own console and hands over no run.
+TEST(WindowsToolRun, ATiedJobIsOneRunAndASingleFileJobKeepsItsConsole)
 {
     test::TestEnvironment env;
     const QString tool = env.installWindowsTool(TINTWELL_WINDOWS_TOOL64);
@@ -236,13 +296,14 @@ TEST(WindowsToolRun, AMultipleFileJobGoesToTheSinkAndASingleFileJobKeepsItsConso
     many.inputName = QStringLiteral("tr*.bmp");
     many.outputName.clear();
     many.outputExtension = QStringLiteral(".pcx");
-    ASSERT_TRUE(many.fileBatch());
+    many.switches = SwitchString(QStringLiteral(" -common"));
     ASSERT_EQ(env.launcher.start(many).status, LaunchResult::Status::Started);
+    ASSERT_TRUE(env.runs.jobs.empty());
     ASSERT_EQ(env.runs.runs.size(), 1u);
     ToolRun& run = *env.runs.runs.front();
     EXPECT_EQ(run.commandText(), many.commandText());
     ASSERT_TRUE(run.fileBatch());
-    EXPECT_EQ(run.fileBatch()->inputPattern, QStringLiteral("tr*.bmp"));
+    EXPECT_EQ(run.fileBatch()->tiedBy, QStringLiteral("-common"));
     ASSERT_TRUE(test::CollectingRunSink::waitForEnd(run));
     EXPECT_TRUE(run.text(ToolRun::Channel::Output).contains(QStringLiteral("tr*.bmp")));
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(folder, QStringLiteral("window")), QStringLiteral("no"));

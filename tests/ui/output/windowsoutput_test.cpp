@@ -1,15 +1,18 @@
 // Go! on Windows through the real window and launcher with the stand-in
-// Windows tool: a multiple-file job shows in Tintwell's output window, a
-// single-file job keeps the tool's own console.
+// Windows tool: a multiple-file job shows its pictures in Tintwell's output
+// window, a single-file job keeps the tool's own console.
 #include "mainwindowtest.h"
 
+#include "core/picturejob.h"
 #include "core/toolrun.h"
+#include "ui/output/picturelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/output/tooloutputwindow.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,22 +53,30 @@ protected:
     }
 };
 
-// The multiple-file job's run shows with its command as it reached the
-// tool, what the tool writes as it comes, its question answered through
-// the answer line, and its end; the window is there without any console.
-TEST_F(WindowsOutputTest, AMultipleFileJobShowsInTheOutputWindowAndIsAnswered)
+// The multiple-file job is one entry with its pictures, each converted by
+// a run of its own through pipes, no console made; a picture selected
+// shows its command as it reached the tool and what the tool wrote, and
+// its question is answered through the answer line.
+TEST_F(WindowsOutputTest, AMultipleFileJobShowsItsPicturesInTheOutputWindow)
 {
     start();
     prepareJob(true);
     click("cmdReduce");
     ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
     ASSERT_EQ(output()->runs().count(), 1);
-    ToolRun* run = output()->runs().at(0);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
     EXPECT_TRUE(output()->isVisible());
-    EXPECT_EQ(output()->runList->count(), 1);
-    EXPECT_EQ(output()->commandBox->toPlainText(), run->commandText());
-    EXPECT_TRUE(run->commandText().contains(QStringLiteral("\\*.bmp "))) << run->commandText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return job->isListed() && job->runAt(0) && job->runAt(1); }));
+    ASSERT_EQ(job->count(), 2);
 
+    // Each stand-in asks; the first picture's is answered in the window.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(0, 0));
+    ToolRun* first = job->runAt(0);
+    ASSERT_EQ(output()->shownRun(), first);
+    EXPECT_TRUE(output()->commandBox->toPlainText().startsWith(first->commandText() + QLatin1Char('\n')))
+        << output()->commandBox->toPlainText().toStdString();
+    EXPECT_TRUE(first->commandText().contains(QStringLiteral("\\a.bmp "))) << first->commandText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return output()->outputView->toPlainText().endsWith(QStringLiteral("(y/n)? ")); }))
         << output()->outputView->toPlainText().toStdString();
     QLineEdit* input = output()->inputLine;
@@ -73,16 +84,20 @@ TEST_F(WindowsOutputTest, AMultipleFileJobShowsInTheOutputWindowAndIsAnswered)
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("y"));
     QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
-
-    const QString shown = output()->outputView->toPlainText();
-    EXPECT_TRUE(shown.contains(QStringLiteral("\nanswer: y\ncommand line: ") + run->commandText() + QLatin1Char('\n')))
-        << shown.toStdString();
-    // The pattern is no file the stand-in can open: it fails, as it says.
-    EXPECT_TRUE(shown.contains(QStringLiteral("opened: no")));
-    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 1, ")))
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*first));
+    EXPECT_TRUE(waitUntil([&] {
+        return output()->outputView->toPlainText().contains(QStringLiteral("\nanswer: y\ncommand line: ") +
+                                                            first->commandText() + QLatin1Char('\n'));
+    })) << output()->outputView->toPlainText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")); }))
         << output()->endLabel->text().toStdString();
-    EXPECT_FALSE(input->isEnabled());
+    job->runAt(1)->closeInput();
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job));
+    EXPECT_EQ(job->counts().done, 2);
+    for (const char* name : {"out/a.pcx", "out/b.pcx"}) {
+        QFile converted(path(QLatin1String(name)));
+        EXPECT_TRUE(converted.open(QIODevice::ReadOnly) && converted.readAll() == "BM") << name;
+    }
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(toolFolder, QStringLiteral("window")), QStringLiteral("no"));
 }
 
