@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 150;
+inline constexpr int entryCount = 154;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -150,7 +150,7 @@ inline constexpr MessageEntry launchFailedSecondLine{69, nullptr};
 inline constexpr int languageName = 70;
 
 // The tool's output window: its title and captions, then the words it
-// builds each run's status from, and its one message.
+// builds each run's status from, and its first message.
 inline constexpr int toolOutputTitle = 71;
 inline constexpr int toolOutputRuns = 72;
 inline constexpr int toolOutputCommand = 73;
@@ -163,11 +163,11 @@ inline constexpr int runRunning = 79;
 inline constexpr int runExitCode = 80;
 inline constexpr int runSignal = 81;
 inline constexpr int runStopped = 82;
-inline constexpr int folderNotOpened = 83;
+inline constexpr MessageEntry folderNotOpened{83, "The output folder could not be opened in a file manager:"};
 // Answering the tool, and a Go! of a job still running.
 inline constexpr int toolOutputCloseInput = 84;
 inline constexpr int toolInputPlaceholder = 85;
-inline constexpr int jobStillRunning = 86;
+inline constexpr MessageEntry jobStillRunning{86, "This job is still running, so Go! started nothing new. Stop ends it."};
 
 // The destination page's note until the tool is found.
 inline constexpr int toolNotFoundNote = 87;
@@ -203,7 +203,7 @@ inline constexpr int toolOutputSave = 108;
 inline constexpr int toolOutputClear = 109;
 inline constexpr int outputDropped = 110;      // "%1 earlier lines (%2) ..."; %1 lines, %2 their size
 inline constexpr int progressOf = 111;         // "%1 of %2" files
-inline constexpr int outputNotSaved = 112;
+inline constexpr MessageEntry outputNotSaved{112, "The output could not be saved to:"};
 inline constexpr int saveOutputTitle = 113;
 // Go!'s refusals of names a Windows tool would get in part or changed
 // (JobMessages): "%1" the path or name, "%2" the code page.
@@ -214,11 +214,15 @@ inline constexpr MessageEntry newNameOutsideCodePage{116, "The name '%1' holds c
 // The spool files of the runs, and a paste into the answer line. %1 the
 // temporary folder and %2 the system's words; for the others see
 // ToolOutputWindow::spoolProblemText.
-inline constexpr int spoolNotMade = 117;
-inline constexpr int spoolWriteFailed = 118;   // %1 folder, %2 size kept, %3 the system's words
-inline constexpr int spoolLimitReached = 119;  // %1 the limit, %2 folder, %3 size kept
-inline constexpr int spoolGaveWay = 120;       // %1 folder, %2 the limit
-inline constexpr int pasteTooLong = 121;       // %1 characters pasted, %2 the most the line takes
+inline constexpr MessageEntry spoolNotMade{117, "Save output... cannot save this run: no copy of its output could be kept in the temporary folder %1 (%2)."};
+// %1 folder, %2 size kept, %3 the system's words
+inline constexpr MessageEntry spoolWriteFailed{118, "The copy of this run's output in the temporary folder %1 stopped after %2 (%3); Save output... saves that much."};
+// %1 the limit, %2 folder, %3 size kept
+inline constexpr MessageEntry spoolLimitReached{119, "The copies of all runs' output may take at most %1 of the temporary folder %2 together; this run's copy stopped after %3, and Save output... saves that much."};
+// %1 folder, %2 the limit
+inline constexpr MessageEntry spoolGaveWay{120, "The copy of this run's output was removed from the temporary folder %1 to make room for newer runs (all runs together may take %2); Save output... can no longer save it."};
+// %1 characters pasted, %2 the most the line takes
+inline constexpr MessageEntry pasteTooLong{121, "The pasted text is %1 characters long on one line; the answer line takes at most %2. Nothing was pasted."};
 
 // More of Go!'s refusals (JobMessages): "%1" the file in the output folder
 // and "%2" the input file it is, then "%1" the input file; and a source file
@@ -251,21 +255,29 @@ inline constexpr int aboutSeparateTool = 135;
 inline constexpr MessageEntry consoleEndLine{136, "The tool ended with exit code %1. Press any key to close this window."};
 inline constexpr MessageEntry consoleStillRunning{137, "This job is still running, so Go! started nothing new. Closing this window ends it."};
 inline constexpr MessageEntry toolsStillRunning{138, "Tools still running in windows of their own: %1. End them, and everything they started, before Tintwell closes? Yes ends them, No leaves them running, Cancel keeps Tintwell open."};
+// The output window: the answer line's label, a run's status while the
+// tool may wait for an answer, the question before Save output... replaces
+// a file ("%1" the file), and the output folder when xdg-open is missing
+// ("%1" the folder).
+inline constexpr int toolOutputAnswer = 139;
+inline constexpr int runMayBeWaiting = 140;
+inline constexpr MessageEntry replaceSavedFile{141, "%1 already exists. Replace it with the tool's output? Yes replaces it, No lets you choose another name, Cancel saves nothing."};
+inline constexpr MessageEntry folderOpenerMissing{142, "The output folder %1 cannot be opened in a file manager: the program xdg-open, which does that, is not installed. Install the package xdg-utils (for example with: sudo apt install xdg-utils), or open the folder in a file manager yourself."};
 // The output window's job of pictures: each picture's status, the list's
 // label, "k of N" with the failures apart, the summary, the Command box's
 // count of the other pictures, why a job runs as one, and its listing.
-inline constexpr int pictureWaiting = 139;
-inline constexpr int pictureConverting = 140;
-inline constexpr int pictureDone = 141;
-inline constexpr int pictureSkipped = 142;
-inline constexpr int toolOutputPictures = 143;
-inline constexpr int picturesProgressFailed = 144;  // %1 finished, %2 pictures, %3 failed
-inline constexpr int picturesSummary = 145;         // %1 converted, %2 failed, %3 skipped
-inline constexpr int picturesMoreLikeIt = 146;      // %1 other pictures
-inline constexpr int oneRunForAllPictures = 147;    // %1 the switch
-inline constexpr int picturesListing = 148;
-inline constexpr MessageEntry existingOutputsQuestion{149, "%1 of the %2 pictures already have their output file in %3, such as %4. Yes overwrites them, No skips them and converts the others, Cancel converts nothing."};
-inline constexpr int pictureJobCancelled = 150;
+inline constexpr int pictureWaiting = 143;
+inline constexpr int pictureConverting = 144;
+inline constexpr int pictureDone = 145;
+inline constexpr int pictureSkipped = 146;
+inline constexpr int toolOutputPictures = 147;
+inline constexpr int picturesProgressFailed = 148;  // %1 finished, %2 pictures, %3 failed
+inline constexpr int picturesSummary = 149;         // %1 converted, %2 failed, %3 skipped
+inline constexpr int picturesMoreLikeIt = 150;      // %1 other pictures
+inline constexpr int oneRunForAllPictures = 151;    // %1 the switch
+inline constexpr int picturesListing = 152;
+inline constexpr MessageEntry existingOutputsQuestion{153, "%1 of the %2 pictures already have their output file in %3, such as %4. Yes overwrites them, No skips them and converts the others, Cancel converts nothing."};
+inline constexpr int pictureJobCancelled = 154;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -274,6 +286,8 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::noOutputName,
     langentry::fileNotFound,
     langentry::launchFailedSecondLine,
+    langentry::folderNotOpened,
+    langentry::jobStillRunning,
     langentry::sourceNotFound,
     langentry::sourceIsFolder,
     langentry::sourceNotPicture,
@@ -293,9 +307,15 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::reasonLockHeld,
     langentry::reasonOther,
     langentry::jobStartedSettingNotKept,
+    langentry::outputNotSaved,
     langentry::blankWithoutShortName,
     langentry::outsideCodePageWithoutShortName,
     langentry::newNameOutsideCodePage,
+    langentry::spoolNotMade,
+    langentry::spoolWriteFailed,
+    langentry::spoolLimitReached,
+    langentry::spoolGaveWay,
+    langentry::pasteTooLong,
     langentry::outputIsLinkToInput,
     langentry::palettePictureIsInput,
     langentry::sourceNameNotInEncoding,
@@ -303,6 +323,8 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::consoleEndLine,
     langentry::consoleStillRunning,
     langentry::toolsStillRunning,
+    langentry::replaceSavedFile,
+    langentry::folderOpenerMissing,
     langentry::existingOutputsQuestion,
 };
 

@@ -181,6 +181,8 @@ void DestinationPage::showSwitchesInForce(const QString& switches)
     advancedButton_->setAccessibleDescription(switches);
 }
 
+const QWidget* DestinationPage::goButton() const { return goButton_; }
+
 void DestinationPage::putFocusOn(JobConcern concern)
 {
     switch (concern) {

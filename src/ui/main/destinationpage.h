@@ -55,6 +55,8 @@ public:
     void showToolFound(bool found);
     // The switch string the next jobs carry, on the Advanced button.
     void showSwitchesInForce(const QString& switches);
+    // Go!, which the tool's output window leaves in sight.
+    const QWidget* goButton() const;
     // Puts the focus on the box a refusal of Go! is about, when it is one of
     // this page's (the new name, the output folder, the switches).
     void putFocusOn(JobConcern concern);

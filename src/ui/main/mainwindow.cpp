@@ -396,6 +396,7 @@ ToolOutputWindow* MainWindow::toolOutput() const
         toolOutput_ =
             new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, services_.chooseSaveFile);
         toolOutput_->setWindowIcon(icon_);
+        toolOutput_->keepInSight(destination_->goButton());
         if (appliedTexts_)
             toolOutput_->applyLanguage(*appliedTexts_);
     }

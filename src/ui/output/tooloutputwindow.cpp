@@ -21,6 +21,9 @@
 #include <QFileDialog>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
+#include <QTimer>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,9 +40,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <limits>
@@ -51,6 +56,12 @@ namespace {
 constexpr int clientWidth = 10800;
 constexpr int clientHeight = 7200;
 constexpr int commandBoxHeight = 780;
+// The most lines the command box grows to before it scrolls.
+constexpr int commandBoxMostLines = 6;
+// How long a tool that left its line open is silent before the status says
+// it may be waiting for an answer: longer than a busy tool's pause between
+// two pieces of a line, short enough to be there when the user looks.
+constexpr int quietBeforeWaitingMs = 700;
 
 QString seconds(qint64 milliseconds)
 {
@@ -88,33 +99,97 @@ QString commandBoxText(const QStringList& words)
     return lines.join(QStringLiteral(" \\\n  "));
 }
 
-QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen)
+namespace {
+
+constexpr int placeGap = 8;
+
+// `corner` moved so that a window of outer size `frame` lies within `area`,
+// its top left corner before all, so that the title bar can be reached even
+// when the window is bigger than the area.
+QPoint pulledInto(const QPoint& corner, const QSize& frame, const QRect& area)
 {
-    constexpr int gap = 8;
-    // On the screen, its top left corner before all, so that the title bar
-    // can be reached even when the window is bigger than the screen.
-    const auto onScreen = [&](const QPoint& corner) {
-        return QPoint(std::max(screen.left(), std::min(corner.x(), screen.right() + 1 - frame.width())),
-                      std::max(screen.top(), std::min(corner.y(), screen.bottom() + 1 - frame.height())));
-    };
+    return QPoint(std::max(area.left(), std::min(corner.x(), area.right() + 1 - frame.width())),
+                  std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - frame.height())));
+}
+
+qint64 areaOf(const QRect& rect) { return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height(); }
+
+struct Placing {
+    QRect rect;
+    qint64 cover = std::numeric_limits<qint64>::max();
+    bool found = false;
+};
+
+// The four places beside `owner` for a window of outer size `frame`, each
+// pulled into `area`, among those that leave `keepClear` in sight: the
+// biggest window (the sizes differ only from one area to another), then
+// the one that covers the least of the owner, then the earlier. `best` is
+// kept when none is better.
+void bestBeside(const QRect& owner, const QSize& frame, const QRect& area, const QRect& keepClear, Placing& best)
+{
     const QPoint candidates[] = {
-        {owner.right() + 1 + gap, owner.top()},
-        {owner.left(), owner.bottom() + 1 + gap},
-        {owner.left() - gap - frame.width(), owner.top()},
-        {owner.left(), owner.top() - gap - frame.height()},
+        {owner.right() + 1 + placeGap, owner.top()},
+        {owner.left(), owner.bottom() + 1 + placeGap},
+        {owner.left() - placeGap - frame.width(), owner.top()},
+        {owner.left(), owner.top() - placeGap - frame.height()},
     };
-    QPoint best;
-    qint64 bestCover = std::numeric_limits<qint64>::max();
     for (const QPoint& candidate : candidates) {
-        const QPoint corner = onScreen(candidate);
-        const QRect covered = QRect(corner, frame) & owner;
-        const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
-        if (cover < bestCover) {
-            best = corner;
-            bestCover = cover;
-        }
+        const QRect rect(pulledInto(candidate, frame, area), frame);
+        if (!keepClear.isEmpty() && rect.intersects(keepClear))
+            continue;
+        const qint64 cover = areaOf(rect & owner);
+        const qint64 size = areaOf(rect);
+        const qint64 bestSize = areaOf(best.rect);
+        if (!best.found || size > bestSize || (size == bestSize && cover < best.cover))
+            best = {rect, cover, true};
     }
-    return best;
+}
+
+}  // namespace
+
+QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& keepClear,
+                  const QSize& minimum)
+{
+    // Made smaller only when the caller says how small it may be.
+    const QSize least = minimum.isValid() ? minimum : frame;
+    // The four bands of the screen beside `rect`, a gap away from it.
+    const auto bandsBeside = [&](const QRect& rect) {
+        const QRect clear = rect.adjusted(-placeGap, -placeGap, placeGap, placeGap);
+        return std::array<QRect, 4>{
+            QRect(QPoint(clear.right() + 1, screen.top()), screen.bottomRight()) & screen,
+            QRect(QPoint(screen.left(), clear.bottom() + 1), screen.bottomRight()) & screen,
+            QRect(screen.topLeft(), QPoint(clear.left() - 1, screen.bottom())) & screen,
+            QRect(screen.topLeft(), QPoint(screen.right(), clear.top() - 1)) & screen,
+        };
+    };
+    // Where it can, smaller down to `minimum`, in bands of the screen
+    // that leave `clearOf` in sight.
+    const auto inBandsBeside = [&](const QRect& clearOf, Placing& best) {
+        for (const QRect& band : bandsBeside(clearOf)) {
+            if (band.width() >= least.width() && band.height() >= least.height())
+                bestBeside(owner, frame.boundedTo(band.size()), band, keepClear, best);
+        }
+    };
+
+    // Beside the owner, covering none of it: the whole window where the
+    // screen has room, else a smaller one.
+    Placing best;
+    bestBeside(owner, frame, screen, keepClear, best);
+    if (best.found && best.cover == 0)
+        return best.rect;
+    Placing clearOfOwner;
+    inBandsBeside(owner, clearOfOwner);
+    if (clearOfOwner.found)
+        return clearOfOwner.rect;
+    // Over part of the owner, but never over the control it keeps in sight.
+    if (best.found || keepClear.isEmpty())
+        return best.rect;
+    inBandsBeside(keepClear, best);
+    if (best.found)
+        return best.rect;
+    // A screen too small for both: as much of the owner as can be in sight.
+    bestBeside(owner, frame, screen, QRect(), best);
+    return best.rect;
 }
 
 ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder, QWidget* parent,
@@ -133,19 +208,22 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     setWindowTitle(title);
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
 
+    // The window at its first size; the layout below keeps this order as
+    // it grows or shrinks, and gives the output box what room there is.
     const ControlRow rows[] = {
-        {runsLabel, "lblRuns", "", {120, 120, 0, 0}, "&Runs", {langentry::toolOutputRuns}},
+        {runsLabel, "lblRuns", "", {120, 120, 2880, 240}, "&Runs", {langentry::toolOutputRuns}},
         {runList, "lstRuns", "", {120, 360, 2880, 5400}},
-        // Over the lower part of the runs while a job of pictures is shown.
-        {picturesLabel, "lblPictures", "", {120, 2400, 0, 0}, "&Pictures", {langentry::toolOutputPictures}},
+        // Below the runs while a job of pictures is shown.
+        {picturesLabel, "lblPictures", "", {120, 2400, 2880, 240}, "&Pictures", {langentry::toolOutputPictures}},
         {pictureList, "lstPictures", "", {120, 2640, 2880, 3120}},
         {progressLabel, "lblProgress", "", {120, 5850, 2880, 255}},
         {progressBar, "prgFiles", "", {120, 6150, 2880, 330}},
-        {commandLabel, "lblCommand", "", {3120, 120, 0, 0}, "Co&mmand", {langentry::toolOutputCommand}},
+        {commandLabel, "lblCommand", "", {3120, 120, 7560, 240}, "Co&mmand", {langentry::toolOutputCommand}},
         {commandBox, "txtCommand", "", {3120, 360, 7560, commandBoxHeight}},
-        {outputLabel, "lblOutput", "", {3120, 1260, 0, 0}, "O&utput", {langentry::toolOutputOutput}},
+        {outputLabel, "lblOutput", "", {3120, 1260, 7560, 240}, "O&utput", {langentry::toolOutputOutput}},
         {outputView, "txtOutput", "", {3120, 1500, 7560, 4260}},
-        {inputLine, "txtToolInput", "", {3120, 5820, 5685, 315}},
+        {answerLabel, "lblAnswer", "", {3120, 5820, 900, 315}, "A&nswer", {langentry::toolOutputAnswer}},
+        {inputLine, "txtToolInput", "", {4080, 5820, 4725, 315}},
         {closeInputButton, "cmdCloseInput", "", {8865, 5820, 1815, 315}, "Close &input",
          {langentry::toolOutputCloseInput}},
         {endLabel, "lblEnd", "", {3120, 6240, 7560, 300}},
@@ -157,46 +235,22 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         {closeButton, "cmdClose", "", {9345, 6660, 1335, 375}, "&Close", {langentry::toolOutputClose}},
     };
     buildControls(rows, this, [](QWidget* control, const QRect& rect) { control->setGeometry(rect); }, texts_);
-    setFixedSize(twips(clientWidth), twips(clientHeight));
+    layOut();
     addWord(runWord_, "Run", langentry::runWord);
     addWord(runningWord_, "running", langentry::runRunning);
+    addWord(waitingWord_, "running, may be waiting for an answer", langentry::runMayBeWaiting);
     addWord(exitCodeWord_, "exit code", langentry::runExitCode);
     addWord(signalWord_, "ended by signal", langentry::runSignal);
     addWord(stoppedWord_, "stopped", langentry::runStopped);
     addWord(failedWord_, "failed", langentry::runFailed);
-    addWord(folderNotOpenedText_, "The output folder could not be opened in a file manager:",
-            langentry::folderNotOpened);
-    addWord(jobStillRunningText_, "This job is still running, so Go! started nothing new. Stop ends it.",
-            langentry::jobStillRunning);
     const QString placeholder = QStringLiteral("Answer the tool here, then press Enter");
     inputLine->setPlaceholderText(placeholder);
     texts_.add([this](const QString& text) { inputLine->setPlaceholderText(text); }, placeholder,
                {langentry::toolInputPlaceholder});
-    // The line has no label of its own: what it asks for names it.
-    texts_.addAccessibleName(inputLine, placeholder, {langentry::toolInputPlaceholder});
     addWord(droppedText_, "%1 earlier lines (%2) are not shown here; Save output... saves them.",
             langentry::outputDropped);
     addWord(progressText_, "%1 of %2", langentry::progressOf);
-    addWord(notSavedText_, "The output could not be saved to:", langentry::outputNotSaved);
     addWord(saveTitle_, "Save the tool's output", langentry::saveOutputTitle);
-    addWord(spoolNotMadeText_,
-            "Save output... cannot save this run: no copy of its output could be kept in the temporary folder %1 (%2).",
-            langentry::spoolNotMade);
-    addWord(spoolWriteFailedText_,
-            "The copy of this run's output in the temporary folder %1 stopped after %2 (%3); Save output... saves "
-            "that much.",
-            langentry::spoolWriteFailed);
-    addWord(spoolLimitText_,
-            "The copies of all runs' output may take at most %1 of the temporary folder %2 together; this run's copy "
-            "stopped after %3, and Save output... saves that much.",
-            langentry::spoolLimitReached);
-    addWord(spoolGaveWayText_,
-            "The copy of this run's output was removed from the temporary folder %1 to make room for newer runs (all "
-            "runs together may take %2); Save output... can no longer save it.",
-            langentry::spoolGaveWay);
-    addWord(pasteTooLongText_,
-            "The pasted text is %1 characters long on one line; the answer line takes at most %2. Nothing was pasted.",
-            langentry::pasteTooLong);
     addWord(toolEndedWord_, "tool ended (%1), processes it started still running", langentry::toolEndedOthersRun);
     const struct {
         PictureStatus status;
@@ -232,13 +286,16 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         view->setFont(fixed);
     }
     commandBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    commandBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    commandBox->installEventFilter(this);
+    connect(commandBox->document(), &QTextDocument::contentsChanged, this, &ToolOutputWindow::fitCommandBox);
     outputView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     outputView->setWordWrapMode(QTextOption::WordWrap);
     fitCommandBox();
     feed_ = new OutputFeed(
         outputView, [this](qint64 lines, qint64 chars) { return droppedNote(lines, chars); }, this);
     endLabel->setTextFormat(Qt::PlainText);
+    endLabel->setWordWrap(true);
+    endLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Each label is its box's buddy and names it.
     const struct {
         QLabel* label;
@@ -249,6 +306,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         {picturesLabel, pictureList, langentry::toolOutputPictures},
         {commandLabel, commandBox, langentry::toolOutputCommand},
         {outputLabel, outputView, langentry::toolOutputOutput},
+        {answerLabel, inputLine, langentry::toolOutputAnswer},
     };
     for (const auto& caption : captions) {
         caption.label->setBuddy(caption.box);
@@ -262,7 +320,6 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     pictureList->setUniformItemSizes(true);
     pictureList->setLayoutMode(QListView::Batched);
     pictureList->setSelectionMode(QAbstractItemView::SingleSelection);
-    runListRect_ = runList->geometry();
     showPictureList(false);
     connect(pictureList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ToolOutputWindow::pictureSelected);
@@ -300,10 +357,15 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
             addRow(run);
         present();
     });
-    connect(&runs_, &RunList::runRemoved, this, [this](int index, ToolRun*) { removeRow(index); });
+    connect(&runs_, &RunList::runRemoved, this, [this](int index, ToolRun* run) {
+        mayBeWaiting_.remove(run);
+        delete quietTimers_.take(run);
+        removeRow(index);
+    });
     connect(&runs_, &RunList::outputChanged, this, [this](ToolRun* run) {
         if (shownRun() == run)
             feed_->outputChanged();
+        outputCame(run);
     });
     connect(&runs_, &RunList::sameJobAsked, this, &ToolOutputWindow::showSameJob);
     connect(&runs_, &RunList::jobAdded, this, [this](PictureJob* job) {
@@ -320,6 +382,8 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         raise();
         activateWindow();
     });
+    fitMinimumSize();
+    resize(twipsSize(clientWidth, clientHeight).expandedTo(minimumSizeHint()));
     for (int index = 0; index < runs_.count(); ++index) {
         if (PictureJob* job = runs_.jobAt(index))
             addJobRow(job);
@@ -330,6 +394,27 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
         present();
 }
 
+bool folderOpenerInstalled()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+#else
+    return true;
+#endif
+}
+
+QString ToolOutputWindow::message(const MessageEntry& entry) const { return languageText(languageTexts_, entry); }
+
+void ToolOutputWindow::applyLanguage(const LangText& texts)
+{
+    languageTexts_ = texts;
+    texts_.apply(texts);
+    fitMinimumSize();
+    // Laid out anew at once, not at the next turn of the event loop: the
+    // captions' sizes changed.
+    layout()->activate();
+}
+
 ToolOutputWindow::~ToolOutputWindow()
 {
     // The box lets go of the outputs before they go.
@@ -337,11 +422,95 @@ ToolOutputWindow::~ToolOutputWindow()
     disconnect(&runs_, nullptr, this, nullptr);
 }
 
+void ToolOutputWindow::layOut()
+{
+    const int gap = twips(120);
+    const int near = twips(45);  // between a label and its box
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(near);
+    left->addWidget(runsLabel);
+    left->addWidget(runList, 1);
+    // Below the runs while a job of pictures is shown.
+    left->addWidget(picturesLabel);
+    left->addWidget(pictureList, 2);
+    left->addSpacing(near);
+    left->addWidget(progressLabel);
+    left->addWidget(progressBar);
+
+    auto* answer = new QHBoxLayout;
+    answer->setSpacing(gap / 2);
+    answer->addWidget(answerLabel);
+    answer->addWidget(inputLine, 1);
+    answer->addWidget(closeInputButton);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(near);
+    right->addWidget(commandLabel);
+    right->addWidget(commandBox);
+    right->addSpacing(gap - near);
+    right->addWidget(outputLabel);
+    right->addWidget(outputView, 1);
+    right->addSpacing(near);
+    right->addLayout(answer);
+    right->addWidget(endLabel);
+
+    auto* runButtons = new QHBoxLayout;
+    runButtons->setSpacing(gap / 2);
+    runButtons->addWidget(stopButton);
+    runButtons->addWidget(clearButton);
+    runButtons->addStretch(1);
+    auto* outputButtons = new QHBoxLayout;
+    outputButtons->setSpacing(gap / 2);
+    outputButtons->addWidget(openFolderButton);
+    outputButtons->addWidget(saveButton);
+    outputButtons->addStretch(1);
+    outputButtons->addWidget(closeButton);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(gap, gap, gap, gap);
+    grid->setHorizontalSpacing(gap);
+    grid->setVerticalSpacing(gap);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->addLayout(runButtons, 1, 0);
+    grid->addLayout(outputButtons, 1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    // The list of runs keeps its width as the window grows, the output box
+    // takes the rest; the list is as wide as its first size, or as its
+    // caption and buttons in a longer language.
+    runList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    runList->setMinimumWidth(twips(2880));
+    progressBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    progressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    runList->setMinimumHeight(twips(1500));
+    pictureList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    endLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void ToolOutputWindow::fitMinimumSize()
+{
+    // Room for a few lines of output and for the longest end line a run
+    // can have, in the language in use, so that none is ever cut off.
+    outputView->setMinimumHeight(outputView->frameWidth() * 2 + 4 * outputView->fontMetrics().lineSpacing() +
+                                 2 * int(outputView->document()->documentMargin()));
+    // The end line wraps onto a second line in a narrow window: its room
+    // is kept for two lines, so that the boxes above do not jump, and it
+    // is as wide as the longer half of the longest line, and a word more.
+    const QFontMetrics metrics(endLabel->font());
+    const int longest = metrics.horizontalAdvance(longestEndLine());
+    endLabel->setMinimumWidth(longest / 2 + metrics.horizontalAdvance(QStringLiteral("(Terminated)")) +
+                              2 * endLabel->margin() + 2 * endLabel->frameWidth());
+    endLabel->setFixedHeight(2 * metrics.lineSpacing() + 2 * endLabel->margin() + 2 * endLabel->frameWidth());
+}
+
 void ToolOutputWindow::fitCommandBox()
 {
-    // A whole number of lines, so that none shows cut through the middle:
-    // as many as the table's height holds, measured on a laid-out line of
-    // the box's own font (a line is the font's height, not its spacing).
+    // As high as the command's lines, up to a few; a longer one scrolls.
+    // A line is measured as laid out in the box's own font (its height, not
+    // the font's spacing).
     QTextDocument probe;
     probe.setDefaultFont(commandBox->font());
     probe.setDocumentMargin(commandBox->document()->documentMargin());
@@ -351,18 +520,34 @@ void ToolOutputWindow::fitCommandBox()
     probe.setPlainText(QStringLiteral("x\nx\nx"));
     const QTextBlock middle = probe.firstBlock().next();
     const int line = std::max(1, qCeil(probe.documentLayout()->blockBoundingRect(middle).height()));
-    // The text starts below the top margin and runs on into the bottom
-    // one, so only the top margin is kept free: a bottom margin would show
-    // the top of one more line.
-    const int frame = commandBox->frameWidth() * 2 + int(commandBox->document()->documentMargin());
-    const int scrollBar = commandBox->horizontalScrollBar()->sizeHint().height();
-    const int lines = std::max(1, (twips(commandBoxHeight) - frame - scrollBar) / line);
-    commandBox->setFixedHeight(frame + scrollBar + lines * line);
+    const int margin = int(commandBox->document()->documentMargin());
+    const int frame = commandBox->frameWidth() * 2;
+
+    const QStringList lines = commandBox->toPlainText().split(QLatin1Char('\n'));
+    const int count = std::max(1, int(lines.size()));
+    const int shown = std::min(count, commandBoxMostLines);
+    const bool scrollsDown = count > shown;
+    const QFontMetrics metrics(commandBox->font());
+    int widest = 0;
+    for (const QString& text : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int across = commandBox->width() - frame -
+                       (scrollsDown ? commandBox->verticalScrollBar()->sizeHint().width() : 0);
+    const bool scrollsAcross = widest + 2 * margin + 1 > across;
+    const int scrollBar = scrollsAcross ? commandBox->horizontalScrollBar()->sizeHint().height() : 0;
+    // A command that fits shows whole, with both margins and no scroll bar
+    // (the box scrolls once the last line and its margin reach its last
+    // pixel). A longer one shows whole lines only: the text runs on into
+    // the bottom margin, which would show the top of one more line.
+    const int height = scrollsDown ? frame + scrollBar + margin + shown * line
+                                   : frame + scrollBar + 2 * margin + shown * line + 1;
+    commandBox->setFixedHeight(height);
 }
 
 void ToolOutputWindow::showEvent(QShowEvent* event)
 {
     // The style and the fonts are final once the window is shown.
+    fitMinimumSize();
     fitCommandBox();
     QWidget::showEvent(event);
 }
@@ -466,12 +651,33 @@ QString ToolOutputWindow::statusText(const ToolRun& run) const
         return text.replace(QStringLiteral("%1"), endText(*run.toolEnd()));
     }
     if (!run.end())
-        return runningWord_;
+        return mayBeWaiting_.contains(&run) ? waitingWord_ : runningWord_;
     const ToolRunEnd& end = *run.end();
     QString status = endText(end);
     if (end.stoppedByUser)
         status = stoppedWord_ + QStringLiteral(", ") + status;
     return status + QStringLiteral(", ") + seconds(end.elapsedMs);
+}
+
+QString ToolOutputWindow::longestEndLine() const
+{
+    QString longest = runningWord_;
+    const QFontMetrics metrics(endLabel->font());
+    const auto keep = [&](const QString& text) {
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(longest))
+            longest = text;
+    };
+    keep(waitingWord_);
+    // A stopped run that took long, by the signals with the longer names.
+    // SIGTERM, SIGSEGV, SIGKILL
+    for (const int signal : {15, 11, 9}) {
+        ToolRunEnd end;
+        end.signalled = true;
+        end.exitCode = signal;
+        keep(stoppedWord_ + QStringLiteral(", ") + endText(end) + QStringLiteral(", ") + seconds(99999900));
+        keep(QString(toolEndedWord_).replace(QStringLiteral("%1"), endText(end)));
+    }
+    return longest;
 }
 
 QString ToolOutputWindow::endText(const ToolRunEnd& end) const
@@ -491,7 +697,7 @@ QString ToolOutputWindow::endText(const ToolRunEnd& end) const
 QString ToolOutputWindow::shortStatusText(const ToolRun& run) const
 {
     if (!run.end())
-        return runningWord_;
+        return mayBeWaiting_.contains(&run) ? waitingWord_ : runningWord_;
     const ToolRunEnd& end = *run.end();
     if (end.stoppedByUser)
         return stoppedWord_;
@@ -555,11 +761,6 @@ void ToolOutputWindow::showPictureList(bool shown)
 {
     picturesLabel->setVisible(shown);
     pictureList->setVisible(shown);
-    // The runs give up the lower part of their list to the pictures.
-    QRect rect = runListRect_;
-    if (shown)
-        rect.setBottom(picturesLabel->geometry().top() - twips(90));
-    runList->setGeometry(rect);
 }
 
 void ToolOutputWindow::showJob(PictureJob* job)
@@ -626,18 +827,55 @@ void ToolOutputWindow::addRow(ToolRun* run)
     progress_.push_back(std::move(progress));
     runList->addItem(QString());  // its text comes from refreshRun
     connect(run, &ToolRun::ended, this, [this, run] { runEnded(run); });
-    connect(run, &ToolRun::inputClosed, this, [this, run] { refreshRun(run); });
+    connect(run, &ToolRun::inputClosed, this, [this, run] {
+        // A tool whose input is closed waits for no answer.
+        mayBeWaiting_.remove(run);
+        refreshRun(run);
+    });
     connect(run, &ToolRun::spoolChanged, this, [this, run] { noteSpoolProblem(run); });
     // A temporary folder that could not take the file is told as the run
     // starts, not first when Save fails.
     if (run->spool().problem().kind != SpoolProblem::Kind::None)
         noteSpoolProblem(run);
     connect(run, &ToolRun::toolExited, this, [this, run] { refreshRun(run); });
+    auto* quiet = new QTimer(this);
+    quiet->setSingleShot(true);
+    quiet->setInterval(quietBeforeWaitingMs);
+    connect(quiet, &QTimer::timeout, this, [this, run] { quietFor(run); });
+    quietTimers_.insert(run, quiet);
+    refreshRun(run);
+    outputCame(run);
+}
+
+void ToolOutputWindow::outputCame(ToolRun* run)
+{
+    // A tool that has asked something ("Overwrite (y/n)? ") leaves its line
+    // open and falls silent; a moment later the status says it may be
+    // waiting. Anything it writes, or an answer (echoed as output), ends it.
+    const bool wasWaiting = mayBeWaiting_.remove(run);
+    if (QTimer* quiet = quietTimers_.value(run)) {
+        if (run->inputOpen() && run->output().lastLineOpen())
+            quiet->start();
+        else
+            quiet->stop();
+    }
+    if (wasWaiting)
+        refreshRun(run);
+}
+
+void ToolOutputWindow::quietFor(ToolRun* run)
+{
+    if (!run->inputOpen() || !run->output().lastLineOpen() || mayBeWaiting_.contains(run))
+        return;
+    mayBeWaiting_.insert(run);
     refreshRun(run);
 }
 
 void ToolOutputWindow::runEnded(ToolRun* run)
 {
+    mayBeWaiting_.remove(run);
+    if (QTimer* quiet = quietTimers_.value(run))
+        quiet->stop();
     const int index = indexOf(run);
     if (index >= 0 && progress_[size_t(index)])
         progress_[size_t(index)]->finish();
@@ -656,9 +894,18 @@ void ToolOutputWindow::present()
         // The first time beside the wizard, which the next job needs; after
         // that wherever the user left it. Before it is shown the window has
         // no frame yet: the owner's frame tells how big the frame will be.
+        // The window may come out smaller than its first size, never
+        // smaller than it shows whole, to leave Go! in sight.
         const QWidget* owner = parentWidget()->window();
         const QSize frameExtra = owner->frameGeometry().size() - owner->geometry().size();
-        move(placeBeside(owner->frameGeometry(), size() + frameExtra, owner->screen()->availableGeometry()));
+        QRect keepClear;
+        if (keepInSight_)
+            keepClear = QRect(keepInSight_->mapToGlobal(QPoint(0, 0)), keepInSight_->size());
+        const QRect outer = placeBeside(owner->frameGeometry(), size() + frameExtra,
+                                        owner->screen()->availableGeometry(), keepClear,
+                                        minimumSizeHint().expandedTo(minimumSize()) + frameExtra);
+        resize(outer.size() - frameExtra);
+        move(outer.topLeft());
         placed_ = true;
     }
     show();
@@ -797,9 +1044,17 @@ void ToolOutputWindow::openFolderClicked()
     if (!run && !job)
         return;
     const QString folder = job ? job->job().outputFolder : run->outputFolder();
-    if (!openFolder_(QUrl::fromLocalFile(folder)))
+    if (openFolder_(QUrl::fromLocalFile(folder)))
+        return;
+    // The desktop opens folders through xdg-open; without it the box says
+    // which package brings it rather than leaving the user to guess.
+    if (!folderOpenerInstalled()) {
         messages_.show(MessageLevel::Error, defaultMessageTitle(),
-                       folderNotOpenedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
+                       message(langentry::folderOpenerMissing).arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    messages_.show(MessageLevel::Error, defaultMessageTitle(),
+                   message(langentry::folderNotOpened) + QLatin1Char('\r') + QDir::toNativeSeparators(folder));
 }
 
 void ToolOutputWindow::saveClicked()
@@ -834,7 +1089,7 @@ void ToolOutputWindow::saveClicked()
                 return;
             if (!error.isEmpty())
                 window->messages_.show(MessageLevel::Error, defaultMessageTitle(),
-                                       window->notSavedText_ + QLatin1Char('\r') + QDir::toNativeSeparators(file) +
+                                       window->message(langentry::outputNotSaved) + QLatin1Char('\r') + QDir::toNativeSeparators(file) +
                                            QLatin1Char('\r') + error);
             else if (!cutText.isEmpty())
                 window->messages_.show(MessageLevel::Warning, defaultMessageTitle(), cutText);
@@ -871,13 +1126,13 @@ QString ToolOutputWindow::spoolProblemText(const SpoolProblem& problem) const
     case SpoolProblem::Kind::None:
         return {};
     case SpoolProblem::Kind::NotMade:
-        return fill(spoolNotMadeText_, {problem.folder, problem.reason});
+        return fill(message(langentry::spoolNotMade), {problem.folder, problem.reason});
     case SpoolProblem::Kind::WriteFailed:
-        return fill(spoolWriteFailedText_, {problem.folder, byteSize(problem.kept), problem.reason});
+        return fill(message(langentry::spoolWriteFailed), {problem.folder, byteSize(problem.kept), problem.reason});
     case SpoolProblem::Kind::LimitReached:
-        return fill(spoolLimitText_, {byteSize(problem.limit), problem.folder, byteSize(problem.kept)});
+        return fill(message(langentry::spoolLimitReached), {byteSize(problem.limit), problem.folder, byteSize(problem.kept)});
     case SpoolProblem::Kind::GaveWay:
-        return fill(spoolGaveWayText_, {problem.folder, byteSize(problem.limit)});
+        return fill(message(langentry::spoolGaveWay), {problem.folder, byteSize(problem.limit)});
     }
     return {};
 }
@@ -927,7 +1182,7 @@ void ToolOutputWindow::pasteIntoInput(const QString& pasted)
     // whole, whatever their length, the first with what the line held.
     const qsizetype staying = lastEnd < 0 ? before.size() + text.size() + after.size() : text.size() - lastEnd - 1;
     if (staying > inputLineChars) {
-        QString refusal = pasteTooLongText_;
+        QString refusal = message(langentry::pasteTooLong);
         refusal.replace(QStringLiteral("%1"), QLocale().toString(qint64(staying)));
         refusal.replace(QStringLiteral("%2"), QLocale().toString(inputLineChars));
         messages_.show(MessageLevel::Warning, defaultMessageTitle(), refusal);
@@ -972,6 +1227,9 @@ void ToolOutputWindow::closeInputClicked()
 
 bool ToolOutputWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A narrower box may need a scroll bar across, a wider one none.
+    if (watched == commandBox && event->type() == QEvent::Resize)
+        fitCommandBox();
     if (watched != inputLine)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -1018,7 +1276,7 @@ void ToolOutputWindow::showSameJob(ToolRun* run)
     const int index = indexOf(run);
     if (index < 0)
         return;
-    run->addNote(jobStillRunningText_);
+    run->addNote(message(langentry::jobStillRunning));
     runList->setCurrentRow(index);
     show();
     raise();

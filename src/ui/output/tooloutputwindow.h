@@ -5,7 +5,10 @@
 #include "ui/common/windowtexts.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 #include <QWidget>
@@ -22,6 +25,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace tintwell {
 
@@ -41,8 +45,17 @@ QString commandBoxText(const QStringList& words);
 // of `owner` (an outer geometry) as can be stays in sight: beside it on the
 // right, below, on the left or above, each in line with the owner's top or
 // left edge and pulled onto `screen`; of those the one that covers the least
-// of the owner, the earlier on a tie. Returns the outer top left corner.
-QPoint placeBeside(const QRect& owner, const QSize& frame, const QRect& screen);
+// of the owner, the earlier on a tie. None of them covers `keepClear` (the
+// owner's Go!, say): where the whole window cannot leave it in sight, the
+// window is made smaller, never below `minimum`, to fit beside it; only a
+// screen too small for that lets it be covered. Returns the outer geometry.
+QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& keepClear = {},
+                  const QSize& minimum = {});
+
+// Whether the program that opens a folder in the desktop's file manager
+// (xdg-open, from the package xdg-utils) is on the PATH; always on Windows
+// and macOS, which open folders themselves.
+bool folderOpenerInstalled();
 
 // The tool's output window: one run per Go! (on Windows, per Go! of a
 // multiple-file job), each with the command as a shell would take it (on
@@ -73,7 +86,10 @@ public:
                               QWidget* parent = nullptr, ChooseSaveFile chooseSaveFile = {});
     ~ToolOutputWindow() override;
 
-    void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
+    void applyLanguage(const LangText& texts);
+    // The first time the window opens it never covers `control` (the
+    // wizard's Go!, which the next job needs) where the screen has room.
+    void keepInSight(const QWidget* control) { keepInSight_ = control; }
     const WindowTexts& texts() const { return texts_; }
 
     RunList& runs() const { return runs_; }
@@ -125,6 +141,7 @@ public:
     QPlainTextEdit* commandBox = nullptr;
     QLabel* outputLabel = nullptr;
     QPlainTextEdit* outputView = nullptr;
+    QLabel* answerLabel = nullptr;
     QLineEdit* inputLine = nullptr;
     QPushButton* closeInputButton = nullptr;
     QLabel* endLabel = nullptr;
@@ -163,6 +180,9 @@ private:
     void addRow(ToolRun* run);
     void removeRow(int index);
     void runEnded(ToolRun* run);
+    // The run wrote, was answered or got a note; or it was silent a moment.
+    void outputCame(ToolRun* run);
+    void quietFor(ToolRun* run);
     void showSameJob(ToolRun* run);
     void addJobRow(PictureJob* job);
     void refreshJob(PictureJob* job);
@@ -172,7 +192,16 @@ private:
     // Shows the newest run and brings the window to the front.
     void present();
     QString droppedNote(qint64 lines, qint64 chars) const;
+    // The window's layout: the controls in the order of their table, the
+    // output box taking what room there is.
+    void layOut();
+    // The least the window shows whole, in the language in use.
+    void fitMinimumSize();
     void fitCommandBox();
+    // The longest end line a run can have, in the language in use.
+    QString longestEndLine() const;
+    // A message in the language in use, or its built-in English.
+    QString message(const MessageEntry& entry) const;
     void noteSpoolProblem(ToolRun* run);
     void showInputMenu(const QPoint& globalPosition);
 
@@ -180,24 +209,19 @@ private:
     OpenFolder openFolder_;
     ChooseSaveFile chooseSaveFile_;
     WindowTexts texts_;
+    // The language in use, for the messages.
+    LangText languageTexts_{0};
     QString runWord_;
     QString runningWord_;
+    QString waitingWord_;
     QString toolEndedWord_;
     QString exitCodeWord_;
     QString signalWord_;
     QString stoppedWord_;
     QString failedWord_;
-    QString folderNotOpenedText_;
-    QString jobStillRunningText_;
     QString droppedText_;
     QString progressText_;
-    QString notSavedText_;
     QString saveTitle_;
-    QString spoolNotMadeText_;
-    QString spoolWriteFailedText_;
-    QString spoolLimitText_;
-    QString spoolGaveWayText_;
-    QString pasteTooLongText_;
     std::array<QString, 6> pictureWords_;
     QString progressFailedText_;
     QString summaryText_;
@@ -206,12 +230,16 @@ private:
     QString listingText_;
     QString cancelledText_;
     PictureListModel* pictureModel_ = nullptr;
-    QRect runListRect_;
     RunList& runs_;
     // Each row's progress, as the list of runs goes; null for a single file.
     std::vector<std::unique_ptr<FileProgress>> progress_;
     OutputFeed* feed_ = nullptr;
     bool placed_ = false;
+    QPointer<const QWidget> keepInSight_;
+    // The runs whose tool left a line open and then fell silent, and the
+    // timer of each run that measures the silence.
+    QSet<const ToolRun*> mayBeWaiting_;
+    QHash<const ToolRun*, QTimer*> quietTimers_;
 };
 
 }  // namespace tintwell

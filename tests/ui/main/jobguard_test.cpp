@@ -190,7 +190,10 @@ TEST_F(MainWindowTest, GoRefusesToWriteOverTheInput)
         click("cmdReduce");
         EXPECT_TRUE(TestEnvironment::waitForToolArguments(toolFolder).has_value());
         EXPECT_TRUE(env.messages.messages.empty());
+        // The next case starts afresh: its output is not there yet.
+        EXPECT_TRUE(TestEnvironment::waitForFiles({path(QStringLiteral("pics/tree.tga"))}));
         QFile::remove(toolFolder + QStringLiteral("/bright.record"));
+        QFile::remove(path(QStringLiteral("pics/tree.tga")));
     }
 }
 

@@ -10,6 +10,9 @@
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderlist.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,11 +94,22 @@ TEST_F(SourceFolderTest, TheMultipleFileListsFollowTheSingleSourcesFolder)
         click("cmdReduce");
         const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
         ASSERT_TRUE(arguments);
-        // By identity: on Windows the folder goes in by its short name.
-        const QString pattern = arguments->value(0);
-        EXPECT_TRUE(pattern.endsWith(sep() + QStringLiteral("*.bmp"))) << pattern.toStdString();
-        EXPECT_EQ(fileIdentity(pattern.chopped(6)), fileIdentity(summer)) << pattern.toStdString();
+        // A picture of that folder, by identity: on Windows the folder goes
+        // in by its short name.
+        const QFileInfo picture(arguments->value(0));
+        EXPECT_TRUE(picture.fileName() == QStringLiteral("beach.bmp") || picture.fileName() == QStringLiteral("dune.bmp"))
+            << picture.filePath().toStdString();
+        EXPECT_EQ(fileIdentity(picture.absolutePath()), fileIdentity(summer)) << picture.filePath().toStdString();
+        // The next way starts afresh: once each picture's run has written
+        // its output (after its record), neither is there any more.
+        const QDir out(path(QStringLiteral("out")));
+        const QDeadlineTimer deadline(10000);
+        while (out.entryList(QDir::Files).size() < 2 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(out.entryList(QDir::Files).size(), 2);
         ASSERT_TRUE(QFile::remove(toolFolder + QStringLiteral("/bright.record")));
+        for (const QString& output : out.entryList(QDir::Files))
+            QFile::remove(out.filePath(output));
         // The single source's folder is what was stored, in its own form.
         EXPECT_EQ(stored(settingkeys::loadPath), summer + sep());
     }

@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 
 #include "core/launchplan.h"
+#include "core/picturejob.h"
 #include "core/product.h"
 #include "core/toolrun.h"
 #include "lang/languagefile.h"
@@ -10,7 +11,11 @@
 #include "ui/common/classicfont.h"
 #include "ui/output/fileprogress.h"
 #include "ui/output/outputfeed.h"
+#include "ui/output/picturelist.h"
 #include "ui/output/tooloutputwindow.h"
+
+#include "core/picturejob.h"
+#include "ui/output/picturelist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,10 +80,50 @@ TEST(PlaceBeside, CoversAsLittleOfTheOwnerAsTheScreenAllows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QRect ownerRect(c.ownerCorner, owner);
-        const QPoint corner = placeBeside(ownerRect, frame, c.screen);
-        EXPECT_EQ(corner, c.expected);
-        EXPECT_TRUE(c.screen.contains(corner));
-        EXPECT_EQ(QRect(corner, frame).intersects(ownerRect), !c.clear);
+        const QRect placed = placeBeside(ownerRect, frame, c.screen);
+        EXPECT_EQ(placed, QRect(c.expected, frame));
+        EXPECT_TRUE(c.screen.contains(placed.topLeft()));
+        EXPECT_EQ(placed.intersects(ownerRect), !c.clear);
+    }
+}
+
+// With a control to keep in sight (Go!) and the least size the window may
+// have: a smaller window beside the owner rather than over it, and never
+// over the control while the screen has room for the least size.
+TEST(PlaceBeside, LeavesGoInSightAndShrinksToStayBeside)
+{
+    const QSize owner(578, 410);
+    const QSize frame(736, 512);
+    // Go! at the owner's lower right, as the wizard has it.
+    const auto goOf = [](const QRect& ownerRect) { return QRect(ownerRect.topLeft() + QPoint(440, 360), QSize(130, 35)); };
+    const struct {
+        const char* name;
+        QRect screen;
+        QPoint ownerCorner;
+        QSize frame;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        // The whole window does not fit beside, a smaller one does.
+        {"smallerBesideOnAWideScreen", {0, 0, 1920, 1080}, {671, 335}, frame, {600, 400}, {1257, 335, 663, 512}},
+        // Nothing fits beside: over the left of the owner, where no Go! is
+        // (on the right it would cover Go!).
+        {"leftOfGoOn1280x800", {0, 0, 1280, 800}, {351, 195}, frame, {520, 360}, {0, 195, 736, 512}},
+        {"smallerThanTheOwnersSideTooWide", {0, 0, 1920, 1080}, {671, 335}, frame, {700, 400}, {0, 335, 736, 512}},
+        // Every whole window would cover Go!: a smaller one left of it.
+        {"smallerLeftOfGo", {0, 0, 1024, 768}, {223, 179}, {736, 600}, {520, 360}, {0, 168, 655, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect ownerRect(c.ownerCorner, owner);
+        const QRect go = goOf(ownerRect);
+        const QRect placed = placeBeside(ownerRect, c.frame, c.screen, go, c.minimum);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_FALSE(placed.intersects(go));
+        EXPECT_TRUE(c.screen.contains(placed));
+        // Without Go! to keep in sight the choice would have covered it.
+        if (QString::fromLatin1(c.name) != QLatin1String("smallerBesideOnAWideScreen"))
+            EXPECT_TRUE(placeBeside(ownerRect, c.frame, c.screen).intersects(go));
     }
 }
 
@@ -325,6 +370,12 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(env.openedFolders[0], QUrl::fromLocalFile(path(QStringLiteral("Out Folder"))));
     EXPECT_TRUE(env.messages.messages.empty());
 
+    // A desktop that could not open it, with xdg-open there.
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    env.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(path(QStringLiteral("bin/xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
     env.folderOpens = false;
     clickButton(output()->openFolderButton);
     ASSERT_EQ(env.messages.messages.size(), 1u);
@@ -333,6 +384,33 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(env.messages.messages[0].text,
               QStringLiteral("The output folder could not be opened in a file manager:\r") +
                   path(QStringLiteral("Out Folder")));
+
+    // Without xdg-open the box names the package that brings it, in the
+    // language in use; the other box is translated too.
+    env.messages.messages.clear();
+    QTemporaryDir emptyPath;
+    ASSERT_TRUE(emptyPath.isValid());
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    ASSERT_FALSE(folderOpenerInstalled());
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 1u);
+    EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_TRUE(env.messages.messages[0].text.contains(QStringLiteral("xdg-utils")));
+    EXPECT_TRUE(env.messages.messages[0].text.contains(path(QStringLiteral("Out Folder"))));
+    menuItem("mnuLang_2")->trigger();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 2u);
+    EXPECT_TRUE(env.messages.messages[1].text.startsWith(
+        QStringLiteral("Der Ausgabeordner ") + path(QStringLiteral("Out Folder")) + QStringLiteral(" kann nicht")))
+        << env.messages.messages[1].text.toStdString();
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
+    clickButton(output()->openFolderButton);
+    ASSERT_EQ(env.messages.messages.size(), 3u);
+    EXPECT_EQ(env.messages.messages[2].text,
+              QStringLiteral("Der Ausgabeordner konnte nicht in einer Dateiverwaltung geöffnet werden:\r") +
+                  path(QStringLiteral("Out Folder")));
+    menuItem("mnuLang_0")->trigger();
 
     // Close hides the window; the next Go! brings it back.
     env.messages.messages.clear();
@@ -343,10 +421,87 @@ TEST_F(ToolOutputTest, OpenOutputFolderAsksTheDesktopAndSaysWhenItCannot)
     EXPECT_EQ(output()->runs().count(), 2);
 }
 
-// The tool asks before it replaces a file; the user answers in the input
-// line, and the answer reaches the tool with its line end, echoed among the
-// output. Ctrl+D then gives it the end of its input, and once the run has
-// ended the line takes no more.
+// The window the first time, beside the wizard as the real windows are,
+// on the screens of common laptops and desktops and with a window manager's
+// frame around each window: never over Go!, which the next job needs, never
+// off the screen, never smaller than the window shows whole.
+TEST_F(ToolOutputTest, OpensBesideTheWizardAndNeverOverGoOnCommonScreens)
+{
+    start();
+    ToolOutputWindow* shown = output();
+    const QWidget* go = control<QWidget>("cmdReduce");
+    const QRect goInWizard(go->mapTo(window.get(), QPoint(0, 0)), go->size());
+    const struct {
+        const char* name;
+        QSize screen;
+        bool roomBeside;  // the window at its least size fits beside the wizard
+    } screens[] = {
+        {"1280x800", {1280, 800}, false},
+        {"1366x768", {1366, 768}, false},
+        {"1024x768", {1024, 768}, false},
+        {"1920x1080", {1920, 1080}, true},
+    };
+    const struct {
+        const char* name;
+        QMargins frame;  // what the window manager adds around a window
+    } frames[] = {{"noFrame", {}}, {"titleBar", {1, 24, 1, 1}}, {"thickFrame", {4, 30, 4, 4}}};
+    for (const auto& screen : screens) {
+        for (const auto& frame : frames) {
+            SCOPED_TRACE(std::string(screen.name) + " " + frame.name);
+            const QSize extra(frame.frame.left() + frame.frame.right(), frame.frame.top() + frame.frame.bottom());
+            // Centred, as desktops open a window of a fixed size.
+            const QRect available(QPoint(0, 0), screen.screen);
+            QRect wizard(QPoint(0, 0), window->size() + extra);
+            wizard.moveCenter(available.center());
+            const QRect goOnScreen = goInWizard.translated(wizard.topLeft() + QPoint(frame.frame.left(), frame.frame.top()));
+            const QSize least = shown->minimumSizeHint().expandedTo(shown->minimumSize()) + extra;
+            const QRect placed = placeBeside(wizard, shown->size() + extra, available, goOnScreen, least);
+            EXPECT_TRUE(available.contains(placed));
+            EXPECT_FALSE(placed.intersects(goOnScreen)) << "Go! covered";
+            EXPECT_GE(placed.width(), least.width());
+            EXPECT_GE(placed.height(), least.height());
+            if (screen.roomBeside)
+                EXPECT_FALSE(placed.intersects(wizard));
+        }
+    }
+    // No room beside Go! at the least size: as before, as little of the
+    // wizard covered as the screen allows.
+    const QRect tiny(0, 0, 640, 480);
+    const QRect wizard(QPoint(30, 20), window->size());
+    const QRect placed = placeBeside(wizard, shown->size(), tiny, goInWizard.translated(wizard.topLeft()),
+                                     shown->minimumSize());
+    EXPECT_EQ(placed, QRect(QPoint(0, 0), shown->size()));
+}
+
+// The window the user moved and made bigger opens there again for the next
+// run, after it was closed; the first run's placing never covers Go!.
+TEST_F(ToolOutputTest, TheWindowStaysWhereTheUserPutIt)
+{
+    start();
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    ToolOutputWindow* shown = output();
+    ASSERT_TRUE(shown->isVisible());
+    const QWidget* go = control<QWidget>("cmdReduce");
+    const QRect goOnScreen(go->mapToGlobal(QPoint(0, 0)), go->size());
+    EXPECT_FALSE(shown->frameGeometry().intersects(goOnScreen))
+        << "on a screen of " << shown->screen()->availableGeometry().width() << "x"
+        << shown->screen()->availableGeometry().height();
+
+    const QRect chosen(QPoint(40, 30), shown->minimumSize() + QSize(70, 50));
+    shown->setGeometry(chosen);
+    QApplication::processEvents();
+    ASSERT_EQ(shown->geometry(), chosen);
+    clickButton(shown->closeButton);
+    ASSERT_FALSE(shown->isVisible());
+    ASSERT_TRUE(goAndWait());
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->geometry(), chosen);
+    // A Go! while it is open leaves it where it is too.
+    ASSERT_TRUE(goAndWait());
+    EXPECT_EQ(shown->geometry(), chosen);
+}
+
 // When a run starts, the keyboard is in the answer line: a "y" typed at
 // once reaches the tool. Escape then closes the window as Close does,
 // wherever the focus is, and the run goes on.
@@ -377,6 +532,60 @@ TEST_F(ToolOutputTest, TheAnswerLineHasTheFocusAndEscapeClosesTheWindow)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
 }
 
+// A tool that asks and waits: a moment after it wrote an unfinished line
+// the status says it may be waiting; what it writes next, or an answer,
+// makes it "running" again. A whole line and silence is not a question.
+// Alt+N (the answer line's label) takes the keys to the answer line.
+TEST_F(ToolOutputTest, AToolSilentAfterAnUnfinishedLineMayBeWaitingForAnAnswer)
+{
+    start();
+    pickScriptTool("echo working\nsleep 1.2\nprintf 'Overwrite (y/n)? '\nread answer\n"
+                   "printf 'converting'\nsleep 0.2\necho ' done'\nprintf 'Again (y/n)? '\nread again\n"
+                   "echo \"again=[$again]\"\nsleep 30\n");
+    prepareJob();
+    click("cmdReduce");
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
+    ToolOutputWindow* shown = output();
+    const QString running = QStringLiteral("running");
+    const QString waiting = QStringLiteral("running, may be waiting for an answer");
+    const auto status = [&] { return shown->endLabel->text(); };
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("working")); }));
+    QTest::qWait(900);
+    EXPECT_EQ(status(), running) << "a whole line and silence is no question";
+
+    ASSERT_TRUE(waitUntil([&] { return status() == waiting; }, 5000)) << status().toStdString();
+    EXPECT_TRUE(shownOutput().endsWith(QStringLiteral("Overwrite (y/n)? ")));
+    EXPECT_EQ(shown->runList->item(0)->text(), QStringLiteral("Run 1: ") + waiting);
+
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    shown->runList->setFocus();
+    QTest::keyClick(shown, Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), shown->inputLine);
+    QTest::keyClicks(shown->inputLine, QStringLiteral("y"));
+    QTest::keyClick(shown->inputLine, Qt::Key_Return);
+    EXPECT_EQ(status(), running) << "an answer sent";
+    // "converting" is an unfinished line too, but the tool goes on within
+    // the moment; then it asks again.
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("converting done")); }));
+    EXPECT_EQ(status(), running);
+    ASSERT_TRUE(waitUntil([&] { return status() == waiting; }, 5000)) << status().toStdString();
+
+    // In German, and back to running once the input is closed.
+    menuItem("mnuLang_2")->trigger();
+    EXPECT_EQ(status(), QStringLiteral("läuft, wartet vielleicht auf eine Antwort"));
+    clickButton(shown->closeInputButton);
+    ASSERT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("again=[]")); }));
+    EXPECT_EQ(status(), QStringLiteral("läuft"));
+    run->stop();
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+}
+
+// The tool asks before it replaces a file; the user answers in the input
+// line, and the answer reaches the tool with its line end, echoed among the
+// output. Ctrl+D then gives it the end of its input, and once the run has
+// ended the line takes no more.
 TEST_F(ToolOutputTest, AnAnswerTypedInTheInputLineReachesTheTool)
 {
     start();
@@ -569,9 +778,11 @@ TEST_F(ToolOutputTest, CaptionsFollowTheLanguageAndSeventyRecordFilesKeepTheBuil
     EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 0, ")));
 }
 
-// Every shipped language's captions fit their controls, and the longest end
-// line (a stopped run) fits its line, so that no word is cut off.
-TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
+// The window can be made bigger and smaller. At its least size, in every
+// shipped language, each caption fits its control, no control lies over
+// another or across the edge, and the longest end line (a stopped run)
+// fits its line; made bigger, the output box takes the room.
+TEST_F(ToolOutputTest, AtItsLeastSizeEveryLanguageShowsWholeAndTheOutputBoxTakesTheRoom)
 {
     start();
     pickScriptTool("exec sleep 30\n");
@@ -580,28 +791,57 @@ TEST_F(ToolOutputTest, ShippedCaptionsAndTheLongestEndLineFit)
     ASSERT_EQ(output()->runs().count(), 1);
     clickButton(output()->stopButton);
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*output()->runs().at(0), 10000));
+    ToolOutputWindow* shown = output();
+    EXPECT_LT(shown->minimumWidth(), shown->maximumWidth());
+    EXPECT_LT(shown->minimumHeight(), shown->maximumHeight());
 
-    const QRect surface = output()->rect();
     for (const char* language : {"mnuLang_0", "mnuLang_1", "mnuLang_2"}) {
         menuItem(language)->trigger();
         SCOPED_TRACE(window->state().currentLanguage.toStdString());
         ASSERT_TRUE(env.messages.messages.empty());
-        for (QPushButton* button : output()->findChildren<QPushButton*>())
+        shown->resize(1, 1);  // as small as it lets itself be made
+        QApplication::processEvents();
+        ASSERT_EQ(shown->size(), shown->minimumSize());
+        const QRect surface = shown->rect();
+        for (QPushButton* button : shown->findChildren<QPushButton*>()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-        const QList<QWidget*> controls = output()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QLabel* label : {output()->runsLabel, output()->commandLabel, output()->outputLabel}) {
-            EXPECT_TRUE(surface.contains(label->geometry())) << label->text().toStdString();
+            EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+        }
+        QList<QWidget*> controls;
+        for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible())
+                controls << control;
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(surface.contains(control->geometry())) << control->objectName().toStdString();
             for (QWidget* other : controls) {
-                if (other != label) {
-                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
-                        << label->text().toStdString() << " over " << other->objectName().toStdString();
-                }
+                if (other != control)
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << control->objectName().toStdString() << " over " << other->objectName().toStdString();
             }
         }
-        QLabel* end = output()->endLabel;
+        for (QLabel* label : {shown->runsLabel, shown->commandLabel, shown->outputLabel, shown->answerLabel})
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        // The end line may wrap, and shows whole; the longest it can be too.
+        QLabel* end = shown->endLabel;
         EXPECT_TRUE(end->text().contains(QStringLiteral(" 15 ")));
-        EXPECT_LE(end->fontMetrics().horizontalAdvance(end->text()), end->width()) << end->text().toStdString();
+        EXPECT_LE(end->heightForWidth(end->width()), end->height()) << end->text().toStdString();
+        const QString shownEnd = end->text();
+        end->setText(shownEnd + QStringLiteral("9"));
+        EXPECT_LE(end->heightForWidth(end->width()), end->height()) << end->text().toStdString();
+        end->setText(shownEnd);
+        EXPECT_GE(shown->outputView->viewport()->height(), 4 * shown->outputView->fontMetrics().lineSpacing());
     }
+
+    // Bigger: the output box takes the room, the list of runs the height
+    // alone (the command box may lose its scroll bar across).
+    const QSize list = shown->runList->size();
+    const QSize box = shown->outputView->size();
+    const int commandHeight = shown->commandBox->height();
+    shown->resize(shown->size() + QSize(300, 200));
+    QTest::qWait(20);
+    EXPECT_EQ(shown->outputView->width(), box.width() + 300);
+    EXPECT_EQ(shown->outputView->height(), box.height() + 200 + commandHeight - shown->commandBox->height());
+    EXPECT_EQ(shown->runList->size(), list + QSize(0, 200));
 }
 
 // The text of the output box as lines, and its first line.
@@ -808,12 +1048,48 @@ TEST_F(ToolOutputTest, TheCommandBoxNeverBreaksAWord)
         EXPECT_LE(block.layout()->lineCount(), 1) << line.toStdString();
     }
     EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("\n  -bmp \\\n")));
-    // Only whole lines fit the box.
-    // The lines start below the top margin; the box ends where a line does.
-    const int room = box->viewport()->height() - int(document->documentMargin());
-    const int line = qCeil(document->documentLayout()->blockBoundingRect(document->findBlockByNumber(1)).height());
-    EXPECT_EQ(room % line, 0) << room << " for lines of " << line;
-    EXPECT_GE(room / line, 2);
+}
+
+// The command box is as high as the command's lines, up to six, and shows
+// each of them whole; a longer command scrolls, and a scroll bar across
+// comes only with a line too wide for the box.
+TEST_F(ToolOutputTest, TheCommandBoxIsAsHighAsItsLinesUpToSix)
+{
+    start();
+    prepareJob();
+    ASSERT_TRUE(goAndWait());
+    ToolOutputWindow* shown = output();
+    QPlainTextEdit* box = shown->commandBox;
+    const QString wide(300, QLatin1Char('w'));
+    const struct {
+        const char* name;
+        int lines;
+        bool wideLine;
+    } cases[] = {
+        {"one", 1, false}, {"three", 3, false}, {"six", 6, false},
+        {"seven", 7, false}, {"forty", 40, false}, {"threeOneWide", 3, true}, {"tenOneWide", 10, true},
+    };
+    const int line = box->fontMetrics().height();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList words;
+        for (int i = 0; i < c.lines; ++i)
+            words << (c.wideLine && i == 1 ? wide : QStringLiteral("-word%1").arg(i));
+        box->setPlainText(commandBoxText(words));
+        // The scroll bars come and go at the next turns of the event loop.
+        QTest::qWait(20);
+        const int shownLines = std::min(c.lines, 6);
+        EXPECT_EQ(box->verticalScrollBar()->isVisible(), c.lines > 6);
+        EXPECT_EQ(box->horizontalScrollBar()->isVisible(), c.wideLine);
+        // The lines start below the top margin; each shown one is whole.
+        const int room = box->viewport()->height() - int(box->document()->documentMargin());
+        EXPECT_GE(room, shownLines * line);
+        EXPECT_LT(room, (shownLines + 1) * line) << "room for part of one more line";
+        if (c.lines <= 6)
+            EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+        else
+            EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 // A multiple-file job of one run shows how many of its files have their
@@ -881,6 +1157,122 @@ TEST_F(ToolOutputTest, AMultipleFileJobShowsHowManyFilesAreDone)
     output()->runList->setCurrentRow(0);
     EXPECT_TRUE(output()->progressLabel->isVisible());
     EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("3 of 3"));
+}
+
+// A job of pictures is one entry: its pictures listed below the runs, each
+// with its status, "k of N" with the failures apart while it runs, the
+// summary at its end; a picture selected shows its own command (with how
+// many more go alike) and its output, and Stop ends the whole job.
+TEST_F(ToolOutputTest, AJobOfPicturesListsEachPictureWithItsStatus)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        env.writeFile(QStringLiteral("pics/") + QLatin1String(name) + QStringLiteral(".bmp"),
+                      name[0] == 'c' ? "FAIL" : "BM");
+    const QString gate = path(QStringLiteral("gate"));
+    start();
+    pickScriptTool("case $(head -c 4 \"$1\") in FAIL) echo \"cannot read $1\" >&2; exit 1 ;; esac\n"
+                   "case $1 in *e.bmp) while [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.02; done ;; esac\n"
+                   "echo \"converted $1\"\ncp \"$1\" \"$2\"\n");
+    window->state().parallelRuns = 2;
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    click("optType3");
+    click("cmdReduce");
+    ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
+    ASSERT_EQ(output()->runs().count(), 1);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(output()->runs().at(0), nullptr);
+    EXPECT_EQ(output()->shownJob(), job);
+    output()->pictureModel()->setInterval(10);
+
+    const auto row = [&](int index) { return output()->pictureModel()->index(index).data().toString(); };
+    ASSERT_TRUE(waitUntil([&] { return job->counts().finished() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return output()->progressLabel->text() == QStringLiteral("4 of 5, 1 failed"); }))
+        << output()->progressLabel->text().toStdString();
+    EXPECT_TRUE(output()->pictureList->isVisible());
+    EXPECT_TRUE(output()->picturesLabel->isVisible());
+    ASSERT_EQ(output()->pictureModel()->rowCount(), 5);
+    EXPECT_EQ(row(0), QStringLiteral("a.bmp: done"));
+    EXPECT_EQ(row(2), QStringLiteral("c.bmp: failed"));
+    EXPECT_EQ(row(4), QStringLiteral("e.bmp: converting"));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: 4 of 5, 1 failed"));
+    EXPECT_TRUE(output()->stopButton->isEnabled());
+    EXPECT_FALSE(output()->clearButton->isEnabled());
+
+    // The failed picture: its own command and what the tool said of it.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(2));
+    EXPECT_EQ(output()->shownRun(), job->runAt(2));
+    EXPECT_TRUE(waitUntil([&] { return shownOutput().contains(QStringLiteral("cannot read ")); })) << shownOutput().toStdString();
+    const QString command = output()->commandBox->toPlainText();
+    EXPECT_TRUE(command.startsWith(commandBoxText(job->pictureCommand(2)))) << command.toStdString();
+    EXPECT_TRUE(command.contains(path(QStringLiteral("pics/c.bmp"))));
+    EXPECT_TRUE(command.endsWith(QStringLiteral("\n# ... and 4 more like it"))) << command.toStdString();
+    EXPECT_TRUE(output()->endLabel->text().startsWith(QStringLiteral("exit code 1, ")))
+        << output()->endLabel->text().toStdString();
+
+    // The last picture goes on until let through; then the summary.
+    env.writeFile(QStringLiteral("gate"), "");
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job));
+    EXPECT_TRUE(waitUntil([&] {
+        return output()->progressLabel->text() == QStringLiteral("Converted 4, failed 1, skipped 0.");
+    })) << output()->progressLabel->text().toStdString();
+    EXPECT_EQ(row(4), QStringLiteral("e.bmp: done"));
+    EXPECT_FALSE(output()->stopButton->isEnabled());
+    EXPECT_TRUE(output()->clearButton->isEnabled());
+    for (const char* name : {"a", "b", "d", "e"})
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("Out Folder/") + QLatin1String(name) + QStringLiteral(".pcx"))));
+
+    // A single-file job after it hides the pictures; back to the job, they show.
+    click("cmdPrev");
+    click("optFileS");
+    prepareJob();
+    click("chkOverw");
+    ASSERT_TRUE(goAndWait());
+    EXPECT_FALSE(output()->pictureList->isVisible());
+    output()->runList->setCurrentRow(0);
+    EXPECT_TRUE(output()->pictureList->isVisible());
+    EXPECT_EQ(output()->progressLabel->text(), QStringLiteral("Converted 4, failed 1, skipped 0."));
+    // A finished job is cleared as a run is.
+    click("cmdClear");
+    EXPECT_EQ(output()->runs().count(), 1);
+    EXPECT_EQ(output()->runs().jobAt(0), nullptr);
+    EXPECT_FALSE(output()->pictureList->isVisible());
+}
+
+// Stop on a job of pictures ends every run of it and starts no more.
+TEST_F(ToolOutputTest, StopEndsTheWholeJobOfPictures)
+{
+    for (int k = 0; k < 8; ++k)
+        env.writeFile(QStringLiteral("pics/p%1.bmp").arg(k), "BM");
+    start();
+    pickScriptTool("sleep 30\n");
+    window->state().parallelRuns = 3;
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    click("cmdReduce");
+    ASSERT_EQ(output()->runs().count(), 1);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(waitUntil([&] { return job->runsGoing() == 3; }));
+    std::vector<ToolRun*> started;
+    for (int index = 0; index < job->count(); ++index)
+        if (job->runAt(index))
+            started.push_back(job->runAt(index));
+    ASSERT_EQ(started.size(), 3u);
+    click("cmdStop");
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job, 10000));
+    for (ToolRun* run : started)
+        EXPECT_FALSE(run->processes().anyAlive());
+    EXPECT_EQ(job->counts().stopped, 8);
+    int runs = 0;
+    for (int index = 0; index < job->count(); ++index)
+        runs += job->runAt(index) ? 1 : 0;
+    EXPECT_EQ(runs, 3);
 }
 
 // What Save output... writes is what the tool wrote, byte for byte: both
