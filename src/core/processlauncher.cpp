@@ -206,6 +206,20 @@ QString pictureStartProblem(const LaunchResult& result)
     return QStringLiteral("Error #") + QString::number(result.errorNumber) + QStringLiteral(": ") + result.description;
 }
 
+// Whether CreateProcessW would find the program of a command text: a path
+// as it is, a bare name where Windows looks for programs, ".exe" added to
+// a name without an extension.
+bool programFound(const QString& program)
+{
+    wchar_t found[MAX_PATH];
+    const std::wstring name = program.toStdWString();
+    const DWORD length = SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, found, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const DWORD attributes = GetFileAttributesW(found);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // The words of a command text as the tool reads them: it has no quotes.
 QStringList commandWords(const QString& commandText) { return commandText.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
@@ -237,6 +251,9 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions
             return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
         const std::optional<QString> tied = switchTyingPictures(job.switches);
         if (!tied) {
+            // A missing tool is Go!'s box, not a failure on every picture.
+            if (!programFound(words.value(0)))
+                return failure(ERROR_FILE_NOT_FOUND, job);
             auto* pictures = new PictureJob(
                 job,
                 [](const ToolJob& picture) -> std::variant<std::unique_ptr<ToolRun>, QString> {
