@@ -792,8 +792,9 @@ void ToolOutputWindow::pictureSelected()
         return;
     // One picture's command, and how many more go the same way.
 #ifdef Q_OS_WIN
-    // A Windows tool's command line has no quotes: its words as they go.
-    QString command = job->pictureCommand(picture).join(QLatin1Char(' '));
+    // A Windows tool's command line as it reached the tool; before the run
+    // starts, its words, which hold no quotes.
+    QString command = run ? run->commandText() : job->pictureCommand(picture).join(QLatin1Char(' '));
 #else
     QString command = commandBoxText(job->pictureCommand(picture));
 #endif
