@@ -6,11 +6,13 @@
 #include "core/workerthreads.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -271,9 +273,16 @@ void PictureJob::startMore()
 {
     // A start may run the event loop (a failing start's box elsewhere, a
     // run ending at once): no second pass of this loop inside the first.
-    if (starting_ || stopRequested_ || !listed_)
+    if (starting_ || stopRequested_ || !listed_ || startScheduled_)
         return;
     starting_ = true;
+    // Starts go on for a few milliseconds of the window's thread at a
+    // time, the rest on the next turn of the event loop: one start can take
+    // tens of milliseconds (CreateProcessW under Wine about 30), and a
+    // core's worth of them at once would stall the window.
+    constexpr qint64 startBudgetMs = 15;
+    QElapsedTimer spent;
+    spent.start();
     // Two pictures whose outputs are one name (a.tga and a.TGA on a folder
     // that tells case apart) go one after another, as in the tool's loop.
     QSet<QString> busy;
@@ -288,6 +297,10 @@ void PictureJob::startMore()
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
             continue;
+        if (spent.elapsed() >= startBudgetMs) {
+            scheduleStart();
+            break;
+        }
         auto started = starter_(picture.wholeJob ? job_ : pictureJob(job_, picture.inputName, picture.overwrite));
         if (auto* problem = std::get_if<QString>(&started)) {
             picture.problem = *problem;
@@ -305,6 +318,17 @@ void PictureJob::startMore()
         setStatus(at, PictureStatus::Converting);
     }
     starting_ = false;
+}
+
+void PictureJob::scheduleStart()
+{
+    if (startScheduled_)
+        return;
+    startScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        startScheduled_ = false;
+        startMore();
+    });
 }
 
 void PictureJob::runEnded(int index)
