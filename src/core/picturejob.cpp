@@ -116,6 +116,11 @@ qint64 machineMemoryBytes()
 #endif
 }
 
+namespace {
+// How many runs one turn of the event loop starts at most.
+constexpr int startsPerTurn = 4;
+}  // namespace
+
 // What the worker thread hands back, once: the job may be gone by then.
 struct PictureJob::Listing {
     std::mutex mutex;
@@ -276,13 +281,6 @@ void PictureJob::startMore()
     if (starting_ || stopRequested_ || !listed_ || startScheduled_)
         return;
     starting_ = true;
-    // Starts go on for a few milliseconds of the window's thread at a
-    // time, the rest on the next turn of the event loop: one start can take
-    // tens of milliseconds (CreateProcessW under Wine about 30), and a
-    // core's worth of them at once would stall the window.
-    constexpr qint64 startBudgetMs = 15;
-    QElapsedTimer spent;
-    spent.start();
     // Two pictures whose outputs are one name (a.tga and a.TGA on a folder
     // that tells case apart) go one after another, as in the tool's loop.
     QSet<QString> busy;
@@ -292,12 +290,20 @@ void PictureJob::startMore()
     }
     while (next_ < pictures_.size() && pictures_[next_].status != PictureStatus::Waiting)
         ++next_;
+    // Each start waits for the system to start the program: a few at a time,
+    // for a few milliseconds of the window's thread, the rest on the next
+    // turn of the event loop, so that the window never waits for a whole
+    // row of them (CreateProcessW under Wine takes 25-35 ms each).
+    constexpr qint64 startBudgetMs = 15;
+    QElapsedTimer spent;
+    spent.start();
+    int startsNow = 0;
     for (size_t index = next_; index < pictures_.size() && counts_.converting < maxRuns_ && !stopRequested_;
          ++index) {
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
             continue;
-        if (spent.elapsed() >= startBudgetMs) {
+        if (startsNow == startsPerTurn || spent.elapsed() >= startBudgetMs) {
             scheduleStart();
             break;
         }
@@ -305,6 +311,7 @@ void PictureJob::startMore()
         if (auto* problem = std::get_if<QString>(&started)) {
             picture.problem = *problem;
             setStatus(int(index), PictureStatus::Failed);
+            ++startsNow;
             continue;
         }
         picture.run = std::move(std::get<std::unique_ptr<ToolRun>>(started));
@@ -316,6 +323,7 @@ void PictureJob::startMore()
         connect(run, &ToolRun::outputChanged, this, [this, run] { emit runOutputChanged(run); });
         connect(run, &ToolRun::ended, this, [this, at] { runEnded(at); }, Qt::QueuedConnection);
         setStatus(at, PictureStatus::Converting);
+        ++startsNow;
     }
     starting_ = false;
 }
@@ -328,6 +336,7 @@ void PictureJob::scheduleStart()
     QTimer::singleShot(0, this, [this] {
         startScheduled_ = false;
         startMore();
+        finishIfDone();
     });
 }
 

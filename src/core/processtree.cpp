@@ -92,6 +92,7 @@ bool ProcessJob::end(unsigned exitCode) const { return handle_ && TerminateJobOb
 
 std::vector<long> RunProcesses::alive() const { return job_ ? job_->processIds() : std::vector<long>(); }
 std::vector<long> RunProcesses::scan(bool*) const { return alive(); }
+void RunProcesses::noteStart() {}
 
 void RunProcesses::signal(int) const
 {
@@ -113,9 +114,11 @@ QByteArray readProcFile(const QString& path)
 struct ProcessState {
     char state = 0;
     long group = 0;
+    unsigned long long startTicks = 0;  // when it started, in clock ticks since boot
 };
 
-// From /proc/<pid>/stat: the fields after the command's closing bracket.
+// From /proc/<pid>/stat: the fields after the command's closing bracket
+// (the state is the third field of the line, the start time the 22nd).
 ProcessState stateOf(const QString& folder)
 {
     const QByteArray stat = readProcFile(folder + QStringLiteral("/stat"));
@@ -125,7 +128,8 @@ ProcessState stateOf(const QString& folder)
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
     if (fields.size() < 3)
         return {};
-    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong()};
+    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong(),
+            fields.size() > 19 ? fields[19].toULongLong() : 0};
 }
 
 bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
@@ -133,6 +137,12 @@ bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
 }  // namespace
 
 std::vector<long> RunProcesses::alive() const { return scan(nullptr); }
+
+void RunProcesses::noteStart()
+{
+    if (group_ > 0)
+        startTicks_ = stateOf(QStringLiteral("/proc/") + QString::number(group_)).startTicks;
+}
 
 std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
 {
@@ -167,7 +177,7 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
                 *groupHasMembers = true;
             continue;
         }
-        if (mark_.isEmpty())
+        if (mark_.isEmpty() || state.startTicks < startTicks_)
             continue;
         struct stat owner {};
         if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != me)

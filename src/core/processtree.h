@@ -51,7 +51,7 @@ public:
     static constexpr const char* markVariable = "TINTWELL_RUN";
 
     RunProcesses() = default;
-    RunProcesses(long group, QByteArray mark) : group_(group), mark_(std::move(mark)) {}
+    RunProcesses(long group, QByteArray mark) : group_(group), mark_(std::move(mark)) { noteStart(); }
 #ifdef Q_OS_WIN
     explicit RunProcesses(std::shared_ptr<const ProcessJob> job) : job_(std::move(job)) {}
 #endif
@@ -69,9 +69,15 @@ public:
 
 private:
     std::vector<long> scan(bool* groupHasMembers) const;
+    // When the tool (the group's leader) started, in the clock ticks since
+    // boot that /proc gives; 0 when unknown. A process that started before
+    // it cannot carry the run's mark, so its environment is not read: a
+    // job's many runs each look at the processes once as they end.
+    void noteStart();
 
     long group_ = 0;
     QByteArray mark_;
+    unsigned long long startTicks_ = 0;
 #ifdef Q_OS_WIN
     std::shared_ptr<const ProcessJob> job_;
 #endif

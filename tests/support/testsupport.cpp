@@ -309,21 +309,6 @@ std::optional<QStringList> TestEnvironment::waitForToolArguments(const QString& 
     return arguments;
 }
 
-bool TestEnvironment::waitForFiles(const QStringList& paths, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    const auto allThere = [&] {
-        return std::all_of(paths.begin(), paths.end(), [](const QString& path) { return QFileInfo::exists(path); });
-    };
-    while (!allThere()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 QString TestEnvironment::toolWorkingFolder(const QString& folder) { return toolRecordValue(folder, QStringLiteral("cwd")); }
 
 QString TestEnvironment::toolRecordValue(const QString& folder, const QString& key)

@@ -315,9 +315,6 @@ public:
     // record within milliseconds.
     static std::optional<QStringList> waitForToolArguments(const QString& folder, int timeoutMs = 10000);
     static QString toolWorkingFolder(const QString& folder);
-    // Waits up to `timeoutMs`, the event loop running, until every file of
-    // `paths` is there; false when one is still missing.
-    static bool waitForFiles(const QStringList& paths, int timeoutMs = 10000);
     // One line of the record ("cwd", "cmdline", "console", ...); empty when
     // the record lacks it.
     static QString toolRecordValue(const QString& folder, const QString& key);

@@ -155,6 +155,9 @@ TEST(WindowsToolThroughWine, AJobOfPicturesRunsOnePictureARun)
         names << pictures.picture(index).inputName;
         ToolRun* run = pictures.runAt(index);
         ASSERT_TRUE(run);
+        ASSERT_TRUE(run->end());
+        EXPECT_EQ(run->end()->exitCode, 0) << run->text(ToolRun::Channel::Output).toStdString()
+                                           << run->text(ToolRun::Channel::Errors).toStdString();
         EXPECT_EQ(run->program(), WineSetup::find().wine);
         const QString input = job.windowsPath(QStringLiteral("My Pictures/") + pictures.picture(index).inputName);
         EXPECT_TRUE(run->text(ToolRun::Channel::Output).contains(QStringLiteral("first argument: %1\nopened: yes\n").arg(input)))

@@ -16,6 +16,7 @@
 
 #include "core/launcherstate.h"
 #include "core/messagesink.h"
+#include "core/picturejob.h"
 #include "core/processlauncher.h"
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
@@ -25,6 +26,7 @@
 #include "ui/common/classicfont.h"
 #include "ui/help/helpfiles.h"
 #include "ui/main/mainwindow.h"
+#include "ui/output/picturelist.h"
 #include "ui/output/tooloutputwindow.h"
 
 #include <QAbstractButton>
@@ -181,24 +183,25 @@ QString writeScript(const QString& path, const char* content)
     return path;
 }
 
-// A multiple-file job on the staged pictures with a slow shell stand-in
-// that makes one PCX file at a time, pictured while it is half done.
+// A multiple-file job on the staged pictures, picture by picture with a
+// slow shell stand-in, pictured while one picture is done and two convert.
 void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, const QString& out)
 {
+    // One picture a run, two runs at once: the forest is quick, the others
+    // take their time, so that the list shows more than one status.
     const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Slow tool/bright.exe")),
                                      "#!/bin/sh\n"
-                                     "folder=$(dirname \"$1\"); pattern=$(basename \"$1\")\n"
-                                     "printf 'converting %s into %s\\n' \"$pattern\" \"$2\"\n"
-                                     "for f in \"$folder\"/$pattern; do\n"
-                                     "  name=$(basename \"$f\"); stem=${name%.*}\n"
-                                     "  printf 'reading %s ... ' \"$name\"; sleep 0.4\n"
-                                     "  printf 'palette of 64 colours\\n' >&2\n"
-                                     "  cp \"$f\" \"$2/$stem.pcx\"\n"
-                                     "  printf '\\033[32mwrote\\033[0m %s.pcx\\n' \"$stem\"; sleep 1.2\n"
-                                     "done\n");
+                                     "name=$(basename \"$1\")\n"
+                                     "printf 'reading %s ... ' \"$name\"\n"
+                                     "case $name in forest*) sleep 0.3 ;; *) sleep 0.8 ;; esac\n"
+                                     "printf 'palette of 64 colours\\n' >&2\n"
+                                     "case $name in forest*) ;; *) sleep 30 ;; esac\n"
+                                     "cp \"$1\" \"$2\"\n"
+                                     "printf '\\033[32mwrote\\033[0m %s\\n' \"$(basename \"$2\")\"\n");
     if (tool.isEmpty())
         return;
     window.state().brightPath = tool;
+    window.state().parallelRuns = 2;
 
     tintwell::ToolOutputWindow* output = window.toolOutput();
     if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
@@ -213,25 +216,26 @@ void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, co
     const int runs = output->runs().count();
     if (auto* reduce = find<QAbstractButton>(&window, "cmdReduce"))
         QTest::mouseClick(reduce, Qt::LeftButton);
-    if (output->runs().count() == runs) {
-        std::fprintf(stderr, "Go! started no multiple-file run\n");
+    tintwell::PictureJob* job = output->runs().count() > runs ? output->runs().jobAt(runs) : nullptr;
+    if (!job) {
+        std::fprintf(stderr, "Go! started no job of pictures\n");
         failed = true;
         return;
     }
-    tintwell::ToolRun* run = output->runs().at(runs);
-    // Two of the three files done, the third being read.
-    if (!QTest::qWaitFor([output] { return output->progressLabel->isVisible() &&
-                                           output->progressLabel->text().startsWith(QLatin1String("2 ")); },
-                         30000)) {
-        std::fprintf(stderr, "the multiple-file run showed no progress\n");
+    // The forest done, the other two converting, one of them shown.
+    if (!QTest::qWaitFor([job] { return job->isListed() && job->counts().done == 1 && job->runsGoing() == 2; }, 30000)) {
+        std::fprintf(stderr, "the job of pictures showed no progress\n");
         failed = true;
     }
-    QTest::qWait(500);
+    output->pictureList->setCurrentIndex(output->pictureModel()->index(1));
+    QTest::qWait(1200);
     save(output, out, QStringLiteral("screenshot-output-progress.png"));
-    if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 30000)) {
-        std::fprintf(stderr, "a run did not end after its picture\n");
+    job->stop();
+    if (!QTest::qWaitFor([job] { return !job->isRunning(); }, 30000)) {
+        std::fprintf(stderr, "the job of pictures did not end after Stop\n");
         failed = true;
     }
+    window.state().parallelRuns = 0;
     output->close();
     if (auto* tabs = find<tintwell::TabControl>(&window, "SSTab1"))
         tabs->setCurrentIndex(0);

@@ -94,19 +94,21 @@ TEST_F(SourceFolderTest, TheMultipleFileListsFollowTheSingleSourcesFolder)
         click("cmdReduce");
         const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
         ASSERT_TRUE(arguments);
-        // A picture of that folder, by identity: on Windows the folder goes
-        // in by its short name.
-        const QFileInfo picture(arguments->value(0));
-        EXPECT_TRUE(picture.fileName() == QStringLiteral("beach.bmp") || picture.fileName() == QStringLiteral("dune.bmp"))
-            << picture.filePath().toStdString();
-        EXPECT_EQ(fileIdentity(picture.absolutePath()), fileIdentity(summer)) << picture.filePath().toStdString();
+        // That folder, by identity (on Windows it goes in by its short
+        // name): a picture of it, or its pattern where the job is one run.
+        const QFileInfo first(arguments->value(0));
+        const bool pattern = first.fileName() == QStringLiteral("*.bmp");
+        EXPECT_TRUE(pattern || first.fileName() == QStringLiteral("beach.bmp") ||
+                    first.fileName() == QStringLiteral("dune.bmp"))
+            << first.filePath().toStdString();
+        EXPECT_EQ(fileIdentity(first.absolutePath()), fileIdentity(summer)) << first.filePath().toStdString();
         // The next way starts afresh: once each picture's run has written
         // its output (after its record), neither is there any more.
         const QDir out(path(QStringLiteral("out")));
         const QDeadlineTimer deadline(10000);
-        while (out.entryList(QDir::Files).size() < 2 && !deadline.hasExpired())
+        while (!pattern && out.entryList(QDir::Files).size() < 2 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(out.entryList(QDir::Files).size(), 2);
+        EXPECT_EQ(out.entryList(QDir::Files).size(), pattern ? 0 : 2);
         ASSERT_TRUE(QFile::remove(toolFolder + QStringLiteral("/bright.record")));
         for (const QString& output : out.entryList(QDir::Files))
             QFile::remove(out.filePath(output));

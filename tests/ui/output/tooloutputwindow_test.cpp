@@ -1202,6 +1202,11 @@ TEST_F(ToolOutputTest, AJobOfPicturesListsEachPictureWithItsStatus)
     EXPECT_TRUE(output()->stopButton->isEnabled());
     EXPECT_FALSE(output()->clearButton->isEnabled());
 
+    // The picture still converting shows as running.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(4));
+    EXPECT_EQ(output()->shownRun(), job->runAt(4));
+    EXPECT_EQ(output()->endLabel->text(), QStringLiteral("running"));
+
     // The failed picture: its own command and what the tool said of it.
     output()->pictureList->setCurrentIndex(output()->pictureModel()->index(2));
     EXPECT_EQ(output()->shownRun(), job->runAt(2));
