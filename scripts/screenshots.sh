@@ -40,11 +40,19 @@ if [ "${1:-}" = "--in-staged-home" ]; then
     echo "Wine or mingw-w64 is missing: no picture of the tool output window" >&2
   fi
   export QT_QPA_PLATFORM=xcb
-  tintwell_x_session 1280x1024x24 "$tool" "$out" "$staged"
+  # The dark pass: qt6ct with its darker colour scheme over Fusion.
+  dark_config="$staged/.config-dark"
+  mkdir -p "$dark_config/qt6ct"
+  printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+    >"$dark_config/qt6ct/qt6ct.conf"
+  # 1280x800, a common laptop screen, where the output window has to find
+  # room beside the wizard.
+  tintwell_x_session 1280x800x24 bash -c '"$1" "$2" "$3" && XDG_CONFIG_HOME="$4" QT_QPA_PLATFORMTHEME=qt6ct \
+    TINTWELL_SCREENSHOT_PASS=dark "$1" "$2" "$3"' screenshots "$tool" "$out" "$staged" "$dark_config"
   exit
 fi
 
-tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick \
+tintwell_install_packages "${TINTWELL_BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox imagemagick qt6ct \
   wine wine64 gcc-mingw-w64-x86-64-posix util-linux
 build_dir="${TINTWELL_TOOLS_BUILD_DIR:-$TINTWELL_ROOT/build-tools}"
 cmake -S "$TINTWELL_ROOT" -B "$build_dir" -DTINTWELL_BUILD_TESTS=OFF -DTINTWELL_BUILD_TOOLS=ON

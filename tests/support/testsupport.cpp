@@ -370,10 +370,6 @@ Services TestEnvironment::services(SettingsStore& store)
                     [this](const QUrl& folder) {
                         openedFolders.push_back(folder);
                         return folderOpens;
-                    },
-                    [this](QWidget*, const QString&, const QString& suggested) {
-                        saveSuggestions.push_back(suggested);
-                        return saveAnswer;
                     }};
 }
 

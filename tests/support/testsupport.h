@@ -165,8 +165,26 @@ public:
         answers.pop_front();
         return answer;
     }
+    // A save dialog: the suggested path recorded, `saveAnswer` chosen (none:
+    // cancelled), a file that is there only once `mayReplace` said Yes;
+    // or a real dialog, `savesTo`, when set.
+    FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                              const ReplaceQuestion& mayReplace) override
+    {
+        saveSuggestions.push_back(suggested);
+        if (savesTo)
+            return savesTo->pickSave(parent, suggested, title, mayReplace);
+        if (saveAnswer.isEmpty())
+            return {DialogResult::Cancelled, {}, {}};
+        if (QFileInfo::exists(saveAnswer) && mayReplace(saveAnswer) != Answer::Yes)
+            return {DialogResult::Cancelled, {}, {}};
+        return {DialogResult::Picked, saveAnswer, {}};
+    }
     std::deque<FilePickerAnswer> answers;
     std::vector<Request> requests;
+    std::vector<QString> saveSuggestions;
+    QString saveAnswer;
+    FilePicker* savesTo = nullptr;
 };
 
 // Records command lines and answers with a chosen result; for tests that
@@ -329,10 +347,6 @@ public:
     // Folders the windows asked the desktop to open, instead of opening them.
     std::vector<QUrl> openedFolders;
     bool folderOpens = true;
-    // Where the windows asked to save a file (the suggested path), and the
-    // answer each gets: a path, or empty for Cancel.
-    std::vector<QString> saveSuggestions;
-    QString saveAnswer;
     Services services();
     // The same services with the store replaced, e.g. by a RecordingStore.
     Services services(SettingsStore& store);

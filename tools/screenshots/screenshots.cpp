@@ -66,6 +66,12 @@ public:
     {
         return {tintwell::DialogResult::Picked, file, {}};
     }
+    // The pictures show no save.
+    tintwell::FilePickerAnswer pickSave(QWidget*, const QString&, const QString&,
+                                        const tintwell::ReplaceQuestion&) override
+    {
+        return {tintwell::DialogResult::Cancelled, {}, {}};
+    }
 
     QString file;
 };
@@ -246,8 +252,22 @@ void runAMultipleFileJob(tintwell::MainWindow& window, const QString& staged, co
 // A single-file job whose stand-in asks before it replaces the output
 // file, as the tool does without -o, answered through the input line and
 // pictured once the tool has taken the answer.
+// Saves the whole screen, so that a picture shows where the windows are.
+void saveScreen(const QString& folder, const QString& name)
+{
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || import.isEmpty())
+        return;
+    QTest::qWait(300);
+    if (QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"), QDir(folder).filePath(name)}) !=
+        0) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(name));
+        failed = true;
+    }
+}
+
 void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QString& staged, const QString& pictures,
-                  const QString& out)
+                  const QString& out, const QString& suffix)
 {
     const QString tool = writeScript(QDir(staged).filePath(QStringLiteral("Asking tool/bright.exe")),
                                      "#!/bin/sh\n"
@@ -284,7 +304,11 @@ void runAQuestion(tintwell::MainWindow& window, FixedPicker& picker, const QStri
         failed = true;
     }
     QTest::qWait(300);
-    save(output, out, QStringLiteral("screenshot-output-question.png"));
+    save(output, out, QStringLiteral("screenshot-output-question%1.png").arg(suffix));
+    // The output window where it opened the first time, beside the wizard.
+    window.raise();
+    output->raise();
+    saveScreen(out, QStringLiteral("screenshot-output-beside%1.png").arg(suffix));
     if (!QTest::qWaitFor([run] { return run->end().has_value(); }, 30000)) {
         std::fprintf(stderr, "a run did not end after its picture\n");
         failed = true;
@@ -297,6 +321,7 @@ struct Shots {
     const char* suffix;  // added to each file name: "" for English
     bool secondaryWindows;
     bool switchesPages;
+    bool question;  // the output window answering the tool, alone and beside the wizard
 };
 
 void takeShots(const Shots& shots, const QString& out, const QString& staged)
@@ -333,8 +358,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
         runTheStandIn(*window, picker, standIn, pictures, out);
     if (shots.secondaryWindows)
         runAMultipleFileJob(*window, staged, out);
-    if (shots.secondaryWindows)
-        runAQuestion(*window, picker, staged, pictures, out);
+    if (shots.question)
+        runAQuestion(*window, picker, staged, pictures, out, suffix);
 
     if (shots.switchesPages) {
         if (auto* advanced = find<QAbstractButton>(window.get(), "cmdSwitches"))
@@ -378,10 +403,16 @@ int main(int argc, char* argv[])
     const QString staged = QString::fromLocal8Bit(argv[2]);
     tintwell::useProgramLook(app);
 
+    // TINTWELL_SCREENSHOT_PASS=dark: the second pass, under a dark desktop
+    // theme (qt6ct), pictures only the output window.
+    if (qEnvironmentVariable("TINTWELL_SCREENSHOT_PASS") == QLatin1String("dark")) {
+        takeShots({"English", "-dark", false, false, true}, out, staged);
+        return failed ? 1 : 0;
+    }
     const Shots everyShot[] = {
-        {"English", "", true, true},
-        {"German", "-de", false, true},
-        {"Finnish", "-fi", false, false},
+        {"English", "", true, true, true},
+        {"German", "-de", false, true, true},
+        {"Finnish", "-fi", false, false, true},
     };
     for (const Shots& shots : everyShot)
         takeShots(shots, out, staged);

@@ -1,5 +1,9 @@
 #include "ui/common/drawnpictures.h"
 
+#include "ui/common/readablecolour.h"
+
+#include <QAbstractScrollArea>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
@@ -82,7 +86,18 @@ void drawFusionGroupBoxFrame(QPainter* painter, const QRect& rect)
     painter->restore();
 }
 
-bool isFusion(const QStyle* style) { return style && style->name().compare(u"fusion", Qt::CaseInsensitive) == 0; }
+// Fusion, or a proxy over it: a desktop theme such as qt6ct puts a proxy of
+// its own between the application and the style it was set to.
+bool isFusion(const QStyle* style)
+{
+    for (int depth = 0; style && depth < 8; ++depth) {
+        if (style->name().compare(u"fusion", Qt::CaseInsensitive) == 0)
+            return true;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -114,6 +129,36 @@ void DrawnPicturesStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool focusFrame = (element == PE_Frame && qobject_cast<const QAbstractScrollArea*>(widget)) ||
+                            element == PE_FrameLineEdit;
+    if (!focusFrame || !option || !(option->state & State_HasFocus) || !isFusion(baseStyle()))
+        return;
+    // Fusion rings a line edit that has the focus but not a list or a text
+    // box, so that Tab seems to get lost in them: they get the same ring,
+    // in the palette's highlight as Fusion takes it. On a dark base that
+    // colour is about as dark as the base, so it is made lighter there until
+    // it stands out as a control's edge should (3:1), on a line edit too.
+    const QColor highlight = option->palette.color(QPalette::Highlight);
+    QColor fusionRing = highlight.darker(125);
+    if (fusionRing.value() > 160)
+        fusionRing.setHsl(highlight.hue(), highlight.saturation(), 160);
+    const QColor ring = readableOn(fusionRing, option->palette.color(QPalette::Base), 3.0);
+    if (element == PE_FrameLineEdit && ring == fusionRing)
+        return;  // Fusion's own ring reads
+    QColor soft = ring;
+    soft.setAlpha(90);
+    // Whole pixels, whatever the painter's hints: a line on the edge drawn
+    // smoothed would go half outside. A line edit keeps Fusion's rounded
+    // corners: its edges are drawn without their last pixels.
+    const int corner = element == PE_FrameLineEdit ? 2 : 0;
+    const auto frameOf = [painter, corner](const QRect& rect, const QColor& colour) {
+        painter->fillRect(QRect(rect.left() + corner, rect.top(), rect.width() - 2 * corner, 1), colour);
+        painter->fillRect(QRect(rect.left() + corner, rect.bottom(), rect.width() - 2 * corner, 1), colour);
+        painter->fillRect(QRect(rect.left(), rect.top() + 1 + corner, 1, rect.height() - 2 - 2 * corner), colour);
+        painter->fillRect(QRect(rect.right(), rect.top() + 1 + corner, 1, rect.height() - 2 - 2 * corner), colour);
+    };
+    frameOf(option->rect, ring);
+    frameOf(option->rect.adjusted(1, 1, -1, -1), soft);
 }
 
 void useDrawnPicturesStyle(QApplication& application)

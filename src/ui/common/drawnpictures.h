@@ -12,7 +12,9 @@ namespace tintwell {
 // format plugin it has, which costs milliseconds at each start. Two are
 // needed that early: the menu bar's overflow arrows (an icon every style
 // reads), and in the Fusion style the frame of a group box, which that style
-// draws from a picture. Everything else is the style's own.
+// draws from a picture. Everything else is the style's own, but for one
+// addition to Fusion: a list or text box that has the focus shows the ring
+// Fusion draws round a line edit that has it.
 class DrawnPicturesStyle final : public QProxyStyle {
     Q_OBJECT
 public:

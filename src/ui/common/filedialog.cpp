@@ -61,4 +61,29 @@ FilePickerAnswer QtFilePicker::pick(QWidget* parent, const QString& initialDir, 
     return {DialogResult::Picked, QDir::toNativeSeparators(chosen), {}};
 }
 
+FilePickerAnswer QtFilePicker::pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                                        const ReplaceQuestion& mayReplace)
+{
+    QString start = suggested;
+    for (;;) {
+        // The question is the program's own, as with the other dialogs.
+        const QString chosen =
+            QFileDialog::getSaveFileName(parent, title, start, QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        if (chosen.isEmpty())
+            return {DialogResult::Cancelled, {}, {}};
+        const QString file = QDir::toNativeSeparators(chosen);
+        if (!QFileInfo::exists(chosen))
+            return {DialogResult::Picked, file, {}};
+        switch (mayReplace(file)) {
+        case Answer::Yes:
+            return {DialogResult::Picked, file, {}};
+        case Answer::No:
+            start = chosen;
+            break;
+        case Answer::Cancel:
+            return {DialogResult::Cancelled, {}, {}};
+        }
+    }
+}
+
 }  // namespace tintwell

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/messagesink.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -16,14 +20,25 @@ struct FilePickerAnswer {
     QString errorDescription;  // when failed
 };
 
-// Shows a modal file-open dialog. The real ones are QtFilePicker,
-// ListingFilePicker and WindowsFilePicker; tests script the answer.
+// What a save dialog asks before it takes a file that is there (full
+// name, native separators): Yes takes it, No goes back to the dialog for
+// another name, Cancel closes the dialog with nothing chosen.
+using ReplaceQuestion = std::function<Answer(const QString& file)>;
+
+// Shows a modal file-open or file-save dialog. The real ones are
+// QtFilePicker, ListingFilePicker and WindowsFilePicker; tests script the
+// answer.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
     // `filter` is bar-separated: description|pattern|description|pattern...
     virtual FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                                   const QString& filter) = 0;
+    // A file to write: the dialog starts in the folder of `suggested` (a
+    // full path) with its name in the name box. A file that is there is
+    // chosen only after `mayReplace` said Yes.
+    virtual FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                                      const ReplaceQuestion& mayReplace) = 0;
 };
 
 // The file-open dialog as the windows use it: set the initial folder, the
@@ -76,6 +91,8 @@ class QtFilePicker final : public FilePicker {
 public:
     FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
+    FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                              const ReplaceQuestion& mayReplace) override;
 };
 
 }  // namespace tintwell

@@ -122,6 +122,8 @@ ListingFileDialog::~ListingFileDialog()
 void ListingFileDialog::setup(const QString& title, const QString& initialDir, const QString& barSeparatedFilter)
 {
     setWindowTitle(title);
+    mayReplace_ = nullptr;
+    open_->setText(QStringLiteral("&Open"));
     selectedFile_.clear();
     listedName_.clear();
     fileName_->clear();
@@ -135,6 +137,16 @@ void ListingFileDialog::setup(const QString& title, const QString& initialDir, c
     if (initialDir.trimmed().isEmpty() || !folders_->setPath(initialDir))
         folders_->setPath(QDir::homePath());
     folderChanged();
+}
+
+void ListingFileDialog::setupSave(const QString& title, const QString& suggested, ReplaceQuestion mayReplace)
+{
+    const QFileInfo file(suggested);
+    setup(title, file.absolutePath(), QString());
+    mayReplace_ = std::move(mayReplace);
+    open_->setText(QStringLiteral("&Save"));
+    fileName_->setText(file.fileName());
+    fileName_->selectAll();
 }
 
 QString ListingFileDialog::folder() const { return folders_->path(); }
@@ -213,6 +225,10 @@ void ListingFileDialog::pick(const QString& path)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (mayReplace_) {
+        pickToSave(info);
+        return;
+    }
     if (info.isFile()) {
         selectedFile_ = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
         accept();
@@ -229,6 +245,37 @@ void ListingFileDialog::pick(const QString& path)
     }
 }
 
+void ListingFileDialog::pickToSave(const QFileInfo& info)
+{
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QFileInfo folder(info.absolutePath());
+    if (info.exists() && !info.isFile()) {
+        tell(QStringLiteral("%1 is not a file.").arg(shown));
+        return;
+    }
+    if (!info.exists()) {
+        if (!folder.isDir()) {
+            tell(QStringLiteral("The folder %1 was not found. Check the name and the folder.")
+                     .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+            return;
+        }
+    } else {
+        switch (mayReplace_(shown)) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            fileName_->setFocus();
+            fileName_->selectAll();
+            return;
+        case Answer::Cancel:
+            reject();
+            return;
+        }
+    }
+    selectedFile_ = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
+    accept();
+}
+
 void ListingFileDialog::tell(const QString& text) { status_->setText(text); }
 
 void ListingFileDialog::noteListing()
@@ -243,6 +290,16 @@ FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initial
 {
     ListingFileDialog dialog(parent);
     dialog.setup(title, initialDir, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {DialogResult::Cancelled, {}, {}};
+    return {DialogResult::Picked, dialog.selectedFile(), {}};
+}
+
+FilePickerAnswer ListingFilePicker::pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                                             const ReplaceQuestion& mayReplace)
+{
+    ListingFileDialog dialog(parent);
+    dialog.setupSave(title, suggested, mayReplace);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogResult::Cancelled, {}, {}};
     return {DialogResult::Picked, dialog.selectedFile(), {}};

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QComboBox;
+class QFileInfo;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -19,11 +20,11 @@ class DriveList;
 class FileList;
 class FolderList;
 
-// A file-open dialog whose folder and file lists are read, filtered and
-// sorted on worker threads, so that a folder of a million files never holds
-// up the window behind it. The user moves between drives and folders, picks
-// a file type, types a name or picks a file from the list. It keeps no state
-// of its own between openings and writes nothing to disk.
+// A file-open or file-save dialog whose folder and file lists are read,
+// filtered and sorted on worker threads, so that a folder of a million files
+// never holds up the window behind it. The user moves between drives and
+// folders, picks a file type, types a name or picks a file from the list. It
+// keeps no state of its own between openings and writes nothing to disk.
 class ListingFileDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     // cannot be listed) and the bar-separated file types; with no type, every
     // file is listed.
     void setup(const QString& title, const QString& initialDir, const QString& barSeparatedFilter);
+    // As a save dialog: its folder and name from `suggested` (a full path),
+    // every file listed, and a file that is there chosen only once
+    // `mayReplace` says Yes. A new file is chosen when its folder is there.
+    void setupSave(const QString& title, const QString& suggested, ReplaceQuestion mayReplace);
 
     // The folder shown now, native separators.
     QString folder() const;
@@ -48,6 +53,7 @@ private:
     void openPressed();
     void openTypedName(const QString& typed);
     void pick(const QString& path);
+    void pickToSave(const QFileInfo& info);
     void tell(const QString& text);
     void noteListing();
 
@@ -62,6 +68,7 @@ private:
     QList<FileTypeFilter> types_;
     QString listedName_;  // the name the file list last put into the name box
     QString selectedFile_;
+    ReplaceQuestion mayReplace_;  // set in a save dialog
 };
 
 // Shows a ListingFileDialog.
@@ -69,6 +76,8 @@ class ListingFilePicker final : public FilePicker {
 public:
     FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
+    FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                              const ReplaceQuestion& mayReplace) override;
 };
 
 // The file dialog the program shows. Windows and macOS have a dialog of

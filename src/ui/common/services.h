@@ -27,9 +27,6 @@ struct Services {
     // Opens a folder in the desktop's file manager, true when it could;
     // empty: QDesktopServices::openUrl.
     std::function<bool(const QUrl& folder)> openFolder = {};
-    // Asks where to save a file (the tool's output), the suggested path
-    // first; empty when cancelled. Empty: QFileDialog::getSaveFileName.
-    std::function<QString(QWidget* parent, const QString& title, const QString& suggested)> chooseSaveFile = {};
     // Where the folder lists and dialogs start while nothing is stored
     // (startFolderFor()); empty: the program folder.
     QString startFolder = {};

@@ -3,6 +3,7 @@
 #ifdef Q_OS_WIN
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <cderr.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tintwell {
@@ -52,6 +54,66 @@ QString fileDialogErrorText(unsigned long code)
     return QStringLiteral("The file dialog failed (error 0x%1).").arg(code, 4, 16, QLatin1Char('0'));
 }
 
+namespace {
+
+// The owner is disabled while the dialog is up, as for any modal box.
+// Under another platform plugin (offscreen, in the tests) a window's id
+// is no window handle, and the dialog goes without an owner.
+HWND ownerOf(QWidget* parent)
+{
+    if (parent != nullptr && QGuiApplication::platformName() == QLatin1String("windows"))
+        return reinterpret_cast<HWND>(parent->window()->winId());
+    return nullptr;
+}
+
+}  // namespace
+
+FilePickerAnswer WindowsFilePicker::pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                                             const ReplaceQuestion& mayReplace)
+{
+    const QFileInfo start(suggested);
+    std::wstring folder = QDir::toNativeSeparators(start.absolutePath()).toStdWString();
+    std::wstring name = start.fileName().toStdWString();
+    const std::wstring caption = title.toStdWString();
+    for (;;) {
+        // Room for the longest path the system allows; the name box starts
+        // with the suggested name.
+        std::vector<wchar_t> chosen(32768, L'\0');
+        std::copy(name.begin(), name.begin() + std::min(name.size(), chosen.size() - 1), chosen.begin());
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = ownerOf(parent);
+        dialog.lpstrFile = chosen.data();
+        dialog.nMaxFile = DWORD(chosen.size());
+        dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        dialog.lpstrTitle = caption.empty() ? nullptr : caption.c_str();
+        // The question before a file is replaced is the program's own, in
+        // the language in use, as on Linux.
+        dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+        if (!GetSaveFileNameW(&dialog)) {
+            const DWORD error = CommDlgExtendedError();
+            if (error == 0)
+                return {DialogResult::Cancelled, {}, {}};
+            return {DialogResult::Failed, {}, fileDialogErrorText(error)};
+        }
+        const QString file = QString::fromWCharArray(chosen.data());
+        if (!QFileInfo::exists(file))
+            return {DialogResult::Picked, file, {}};
+        switch (mayReplace(file)) {
+        case Answer::Yes:
+            return {DialogResult::Picked, file, {}};
+        case Answer::No: {
+            const QFileInfo again(file);
+            folder = QDir::toNativeSeparators(again.absolutePath()).toStdWString();
+            name = again.fileName().toStdWString();
+            break;
+        }
+        case Answer::Cancel:
+            return {DialogResult::Cancelled, {}, {}};
+        }
+    }
+}
+
 FilePickerAnswer WindowsFilePicker::pick(QWidget* parent, const QString& initialDir, const QString& title,
                                          const QString& filter)
 {
@@ -61,12 +123,7 @@ FilePickerAnswer WindowsFilePicker::pick(QWidget* parent, const QString& initial
     // Room for the longest path the system allows.
     std::vector<wchar_t> chosen(32768, L'\0');
 
-    // The owner is disabled while the dialog is up, as for any modal box.
-    // Under another platform plugin (offscreen, in the tests) a window's id
-    // is no window handle, and the dialog goes without an owner.
-    HWND owner = nullptr;
-    if (parent != nullptr && QGuiApplication::platformName() == QLatin1String("windows"))
-        owner = reinterpret_cast<HWND>(parent->window()->winId());
+    HWND owner = ownerOf(parent);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;

@@ -10,7 +10,7 @@
 
 namespace tintwell {
 
-// The system's own file-open dialog, called directly. Through Qt the same
+// The system's own file-open and file-save dialogs, called directly. Through Qt the same
 // dialog costs a record of its last folder and history in the registry
 // (Software\QtProject) each time it closes; called directly it leaves only
 // what Windows itself keeps for its dialogs.
@@ -18,6 +18,8 @@ class WindowsFilePicker final : public FilePicker {
 public:
     FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
+    FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
+                              const ReplaceQuestion& mayReplace) override;
 };
 
 // The bar-separated filter in the system dialog's form: each description and

@@ -394,7 +394,7 @@ ToolOutputWindow* MainWindow::toolOutput() const
     if (!toolOutput_) {
         auto* self = const_cast<MainWindow*>(this);
         toolOutput_ =
-            new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, services_.chooseSaveFile);
+            new ToolOutputWindow(self->runs_, services_.messages, services_.openFolder, self, &services_.filePicker);
         toolOutput_->setWindowIcon(icon_);
         toolOutput_->keepInSight(destination_->goButton());
         if (appliedTexts_)

@@ -4,6 +4,7 @@
 #include "core/picturejob.h"
 #include "core/workerthreads.h"
 #include "ui/common/controltable.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/plainlabel.h"
 #include "ui/common/readablecolour.h"
 #include "ui/common/twips.h"
@@ -11,6 +12,7 @@
 #include "ui/output/outputfeed.h"
 #include "ui/output/picturelist.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -18,7 +20,6 @@
 #include <QMimeData>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QTimer>
@@ -193,17 +194,17 @@ QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, c
 }
 
 ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder, QWidget* parent,
-                                   ChooseSaveFile chooseSaveFile)
-    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)),
-      chooseSaveFile_(std::move(chooseSaveFile)), runs_(runs)
+                                   FilePicker* files)
+    : QWidget(parent, Qt::Window), messages_(messages), openFolder_(std::move(openFolder)), files_(files),
+      runs_(runs)
 {
     setObjectName(QStringLiteral("frmToolOutput"));
     if (!openFolder_)
         openFolder_ = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
-    if (!chooseSaveFile_)
-        chooseSaveFile_ = [](QWidget* owner, const QString& title, const QString& suggested) {
-            return QFileDialog::getSaveFileName(owner, title, suggested);
-        };
+    if (!files_) {
+        ownFiles_ = std::make_unique<DesktopFilePicker>();
+        files_ = ownFiles_.get();
+    }
     const QString title = QStringLiteral("Tool output");
     setWindowTitle(title);
     texts_.add([this](const QString& text) { setWindowTitle(text); }, title, {langentry::toolOutputTitle});
@@ -527,14 +528,20 @@ void ToolOutputWindow::fitCommandBox()
     const int count = std::max(1, int(lines.size()));
     const int shown = std::min(count, commandBoxMostLines);
     const bool scrollsDown = count > shown;
-    const QFontMetrics metrics(commandBox->font());
-    int widest = 0;
-    for (const QString& text : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The widest line as the box lays it out (each block laid out now, as
+    // the box would for its scroll bar), with its margins.
+    QAbstractTextDocumentLayout* layout = commandBox->document()->documentLayout();
+    for (QTextBlock block = commandBox->document()->firstBlock(); block.isValid(); block = block.next())
+        layout->blockBoundingRect(block);
     const int across = commandBox->width() - frame -
                        (scrollsDown ? commandBox->verticalScrollBar()->sizeHint().width() : 0);
-    const bool scrollsAcross = widest + 2 * margin + 1 > across;
+    const bool scrollsAcross = qRound(layout->documentSize().width() - across) > 0;
     const int scrollBar = scrollsAcross ? commandBox->horizontalScrollBar()->sizeHint().height() : 0;
+    // The box shows the scroll bars decided here: left to itself, it can
+    // keep both where each leaves too little room for the other, after it
+    // was narrower for a moment.
+    commandBox->setVerticalScrollBarPolicy(scrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    commandBox->setHorizontalScrollBarPolicy(scrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A command that fits shows whole, with both margins and no scroll bar
     // (the box scrolls once the last line and its margin reach its last
     // pixel). A longer one shows whole lines only: the text runs on into
@@ -668,8 +675,8 @@ QString ToolOutputWindow::longestEndLine() const
             longest = text;
     };
     keep(waitingWord_);
-    // A stopped run that took long, by the signals with the longer names.
-    // SIGTERM, SIGSEGV, SIGKILL
+    // A stopped run that took long, by the signals with the longer names
+    // (SIGTERM, SIGSEGV, SIGKILL).
     for (const int signal : {15, 11, 9}) {
         ToolRunEnd end;
         end.signalled = true;
@@ -1073,8 +1080,14 @@ void ToolOutputWindow::saveClicked()
     const QString suggested = QDir(run->outputFolder())
                                   .filePath(runWord_ + QLatin1Char(' ') + QString::number(runs_.number(index)) +
                                             QStringLiteral(".txt"));
-    const QString file = chooseSaveFile_(this, saveTitle_, suggested);
+    const FilePickerAnswer answer =
+        files_->pickSave(this, suggested, saveTitle_, [this](const QString& existing) {
+            return messages_.ask(defaultMessageTitle(), message(langentry::replaceSavedFile).arg(existing));
+        });
+    if (answer.result == DialogResult::Failed)
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), answer.errorDescription);
     // The run may have been cleared while the dialog was up.
+    const QString file = answer.result == DialogResult::Picked ? answer.fileName : QString();
     if (file.isEmpty() || !chosen)
         return;
     // The bytes the run wrote until now, copied on a worker thread: they

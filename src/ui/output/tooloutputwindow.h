@@ -30,6 +30,7 @@ class QTimer;
 namespace tintwell {
 
 class MessageSink;
+class FilePicker;
 class FileProgress;
 class OutputFeed;
 class PictureJob;
@@ -44,11 +45,12 @@ QString commandBoxText(const QStringList& words);
 // Where a window of outer size `frame` goes the first time, so that as much
 // of `owner` (an outer geometry) as can be stays in sight: beside it on the
 // right, below, on the left or above, each in line with the owner's top or
-// left edge and pulled onto `screen`; of those the one that covers the least
-// of the owner, the earlier on a tie. None of them covers `keepClear` (the
-// owner's Go!, say): where the whole window cannot leave it in sight, the
-// window is made smaller, never below `minimum`, to fit beside it; only a
-// screen too small for that lets it be covered. Returns the outer geometry.
+// left edge and pulled onto `screen`. In this order: the whole window beside
+// the owner; a smaller one there, never below `minimum` (an invalid size:
+// never smaller); the whole window over as little of the owner as it can,
+// the earlier place on a tie; a smaller one beside `keepClear`. None of them
+// covers `keepClear` (the owner's Go!, say); only a screen too small for the
+// least size lets it be covered. Returns the outer geometry.
 QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& keepClear = {},
                   const QSize& minimum = {});
 
@@ -75,15 +77,14 @@ class ToolOutputWindow : public QWidget {
 public:
     // Opens a folder in the desktop's file manager; true when it could.
     using OpenFolder = std::function<bool(const QUrl& folder)>;
-    // Asks for a file to save into; empty when the user cancelled.
-    using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& title, const QString& suggested)>;
 
-    // `openFolder` defaults to QDesktopServices::openUrl, `chooseSaveFile`
-    // to QFileDialog::getSaveFileName.
+    // `openFolder` defaults to QDesktopServices::openUrl; Save output...
+    // asks `files` for the file to save into (null: the desktop's dialog,
+    // DesktopFilePicker).
     // Each run added to `runs` is shown and brings the window to the front;
     // a window made later shows the runs already there.
     explicit ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFolder openFolder = {},
-                              QWidget* parent = nullptr, ChooseSaveFile chooseSaveFile = {});
+                              QWidget* parent = nullptr, FilePicker* files = nullptr);
     ~ToolOutputWindow() override;
 
     void applyLanguage(const LangText& texts);
@@ -207,7 +208,9 @@ private:
 
     MessageSink& messages_;
     OpenFolder openFolder_;
-    ChooseSaveFile chooseSaveFile_;
+    // The desktop's dialog, when none was given.
+    std::unique_ptr<FilePicker> ownFiles_;
+    FilePicker* files_ = nullptr;
     WindowTexts texts_;
     // The language in use, for the messages.
     LangText languageTexts_{0};

@@ -1,9 +1,14 @@
 #include "ui/common/drawnpictures.h"
+#include "ui/common/readablecolour.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -76,6 +81,60 @@ TEST(DrawnPicturesStyle, GroupBoxFramesLookLikeFusionsOwn)
         // the inside.
         const int middle = c.size.width() / 2;
         EXPECT_LT(qGray(ours.pixel(middle, c.size.height() - 1)) + 10, qGray(ours.pixel(middle, c.size.height() - 4)));
+    }
+}
+
+// In Fusion a list and a text box that have the focus show a ring in the
+// highlight colour, as a line edit does, in a light and a dark palette;
+// without the focus their frame is Fusion's own. On the dark base every
+// ring, the line edit's too, is made light enough to stand out.
+TEST(DrawnPicturesStyle, ListsAndTextBoxesShowAFocusRingInFusion)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    ASSERT_TRUE(fusion);
+    DrawnPicturesStyle direct(QStyleFactory::create(QStringLiteral("fusion")));
+    // As under qt6ct, which puts a proxy of its own over the style.
+    DrawnPicturesStyle behindAProxy(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));  // qt6ct's darker scheme
+    const std::pair<const char*, QPalette> palettes[] = {{"light", fusion->standardPalette()}, {"dark", dark}};
+    for (const auto& [name, palette] : palettes) {
+      for (DrawnPicturesStyle* drawn : {&direct, &behindAProxy}) {
+        SCOPED_TRACE(std::string(name) + (drawn == &direct ? " direct" : " behind a proxy"));
+        QWidget window;
+        window.setPalette(palette);
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new QListWidget;
+        auto* box = new QPlainTextEdit;
+        auto* line = new QLineEdit;
+        auto* other = new QLineEdit;
+        for (QWidget* control : std::initializer_list<QWidget*>{list, box, line, other}) {
+            control->setStyle(drawn);
+            layout->addWidget(control);
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (QWidget* control : std::initializer_list<QWidget*>{list, box, line}) {
+            SCOPED_TRACE(control->metaObject()->className());
+            other->setFocus();
+            QApplication::processEvents();
+            const QImage without = control->grab().toImage();
+            control->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(control->hasFocus());
+            const QImage with = control->grab().toImage();
+            const QColor highlight = palette.color(QPalette::Highlight);
+            const QColor edge = with.pixelColor(0, with.height() / 2);
+            // The ring is the highlight's hue, and stands out from the base.
+            EXPECT_NEAR(edge.hslHue(), highlight.hslHue(), 3) << qPrintable(edge.name());
+            EXPECT_NE(without.pixelColor(0, without.height() / 2), edge);
+            EXPECT_GE(contrastRatio(edge, palette.color(QPalette::Base)), 3.0) << qPrintable(edge.name());
+        }
+      }
     }
 }
 

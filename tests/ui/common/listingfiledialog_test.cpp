@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
+#include <vector>
 
 namespace tintwell {
 namespace {
@@ -330,6 +332,79 @@ TEST(ListingFileDialog, AnswersBeforeABigFolderIsListed)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.selectedFile(), QDir::toNativeSeparators(temp.filePath(QStringLiteral("photo 9999.bmp"))));
 }
+
+#ifndef Q_OS_WIN
+// As a save dialog on the fixture's folder: the suggested name in the name
+// box, every file listed, a new name taken at once, a name that is there
+// only after the question, whose No keeps the dialog open for another name
+// and whose Cancel closes it; a folder typed is gone into, a missing one
+// named.
+TEST_F(ListingFileDialogTest, SavesANewNameAndAsksBeforeReplacingOne)
+{
+    std::vector<QString> asked;
+    std::deque<Answer> answers;
+    const auto setUpSave = [&] {
+        dialog.setupSave(QStringLiteral("Save the tool's output"), native(QStringLiteral("Run 1.txt")),
+                         [&](const QString& file) {
+                             asked.push_back(file);
+                             const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
+                             if (!answers.empty())
+                                 answers.pop_front();
+                             return answer;
+                         });
+        dialog.show();
+        ASSERT_TRUE(listed());
+    };
+    setUpSave();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save the tool's output"));
+    EXPECT_EQ(fileName()->text(), QStringLiteral("Run 1.txt"));
+    EXPECT_EQ(part<QPushButton>("open")->text(), QStringLiteral("&Save"));
+    EXPECT_TRUE(files()->fileNames().contains(QStringLiteral("notes.txt"))) << "every file is listed";
+    QTest::keyClick(fileName(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFile(), native(QStringLiteral("Run 1.txt")));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(QFile::exists(native(QStringLiteral("Run 1.txt")))) << "the dialog writes nothing";
+
+    const struct {
+        const char* name;
+        const char* typed;
+        std::vector<Answer> answers;
+        bool accepted;
+        bool stillOpen;
+        const char* selected;  // relative to the folder
+        int questions;
+    } cases[] = {
+        {"replaceOnYes", "notes.txt", {Answer::Yes}, true, false, "notes.txt", 1},
+        {"noKeepsTheDialogOpen", "notes.txt", {Answer::No}, false, true, "", 1},
+        {"cancelClosesIt", "notes.txt", {Answer::Cancel}, false, false, "", 1},
+        {"intoASubfolder", "sub folder/new.txt", {}, true, false, "sub folder/new.txt", 0},
+        {"aFolderIsGoneInto", "sub folder", {}, false, true, "", 0},
+        {"missingFolderNamed", "no such folder/new.txt", {}, false, true, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answers.assign(c.answers.begin(), c.answers.end());
+        setUpSave();
+        typeAndEnter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(int(asked.size()), c.questions);
+        if (c.questions > 0)
+            EXPECT_EQ(asked.front(), native(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(dialog.isVisible(), c.stillOpen);
+        if (!c.stillOpen)
+            EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        if (c.accepted)
+            EXPECT_EQ(dialog.selectedFile(), native(QString::fromUtf8(c.selected)));
+        if (QLatin1String(c.name) == QLatin1String("missingFolderNamed"))
+            EXPECT_TRUE(status().contains(native(QStringLiteral("no such folder")))) << status().toStdString();
+        if (QLatin1String(c.name) == QLatin1String("aFolderIsGoneInto"))
+            EXPECT_EQ(folders()->path(), native(QStringLiteral("sub folder")));
+        dialog.hide();
+    }
+    EXPECT_EQ(QFile(native(QStringLiteral("notes.txt"))).size(), 0) << "the dialog writes nothing";
+}
+#endif
 
 TEST(ListingFilePicker, ReportsAPickAndACancelFromTheModalDialog)
 {

@@ -3,6 +3,12 @@
 
 #include "mainwindowtest.h"
 #include "ui/common/listingfiledialog.h"
+#include "ui/lists/folderlist.h"
+#include "ui/output/tooloutputwindow.h"
+
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <QDirIterator>
 #include <QFileDialog>
@@ -28,18 +34,23 @@ QStringList filesUnder(const QString& folder)
 }
 
 // Qt's file dialog writes its own state file, QtProject.conf, under the
-// user's configuration folder whenever one closes. A Browse through the
-// program's dialog leaves nothing there.
-TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
+// user's configuration folder whenever one closes. A Browse and a Save
+// output... through the program's dialogs leave nothing there.
+TEST(FileDialogState, ABrowseAndASaveLeaveNoStateFileWhereQtsDialogWouldLeaveOne)
 {
     QTemporaryDir configHome;
     ASSERT_TRUE(configHome.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(configHome.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
 
     test::TestEnvironment env;
     env.installShippedData();
     ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("my pics")));
+    ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("out")));
     env.writeFile(QStringLiteral("my pics/tree.bmp"), {});
+    writeSetting(env.store(), settingkeys::brightPath, env.installFixtureTool(QStringLiteral("tool")));
     DesktopFilePicker picker;
     Services services{env.folder(), env.store(), env.launcher, env.messages, picker};
     MainWindow window(services);
@@ -58,6 +69,34 @@ TEST(FileDialogState, ABrowseLeavesNoStateFileWhereQtsDialogWouldLeaveOne)
     test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdSource")));
     ASSERT_TRUE(found);
     ASSERT_EQ(window.findChild<QLineEdit*>(QStringLiteral("txtSource"))->text(), tree);
+    EXPECT_EQ(filesUnder(configHome.path()), QStringList());
+
+    // A run, and its output saved through the save dialog.
+    test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdNext")));
+    ASSERT_TRUE(window.findChild<FolderList*>(QStringLiteral("Dir1"))->setPath(env.path(QStringLiteral("out"))));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("txtName")), QStringLiteral("small"));
+    test::clickButton(window.findChild<QAbstractButton*>(QStringLiteral("cmdReduce")));
+    ToolOutputWindow* output = window.toolOutput();
+    ASSERT_EQ(output->runs().count(), 1) << (env.messages.messages.empty() ? std::string()
+                                                                         : env.messages.messages.front().text.toStdString());
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(*output->runs().at(0)));
+    const QString saved = env.path(QStringLiteral("out/saved run.txt"));
+    found = false;
+    test::whenModalDialogOpens<ListingFileDialog>(
+        [&](ListingFileDialog& dialog) {
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+            fileName->selectAll();
+            QTest::keyClicks(fileName, QStringLiteral("saved run.txt"));
+            QTest::keyClick(fileName, Qt::Key_Return);
+        },
+        found);
+    QSignalSpy done(output, &ToolOutputWindow::outputSaved);
+    test::clickButton(output->saveButton);
+    ASSERT_TRUE(found) << "Save output... showed no dialog of the program's";
+    ASSERT_TRUE(done.count() == 1 || done.wait(10000));
+    EXPECT_EQ(done.first().at(0).toString(), saved);
+    EXPECT_EQ(done.first().at(1).toString(), QString());
+    EXPECT_TRUE(QFile::exists(saved));
     EXPECT_EQ(filesUnder(configHome.path()), QStringList());
 
     // The folder looked at is the one Qt writes to: its own dialog leaves

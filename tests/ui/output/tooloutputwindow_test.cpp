@@ -880,24 +880,24 @@ TEST_F(ToolOutputTest, ARunKeepsItsNewestLinesAndSavesAllOfThem)
     EXPECT_TRUE(output()->outputView->document()->firstBlock().charFormat().fontItalic() ||
                 output()->outputView->document()->firstBlock().begin().fragment().charFormat().fontItalic());
 
-    env.saveAnswer = path(QStringLiteral("saved output.txt"));
+    env.picker.saveAnswer = path(QStringLiteral("saved output.txt"));
     QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
     clickButton(output()->saveButton);
     ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
     EXPECT_EQ(saved.first().at(1).toString(), QString());
-    ASSERT_EQ(env.saveSuggestions.size(), 1u);
-    EXPECT_EQ(env.saveSuggestions[0], path(QStringLiteral("Out Folder/Run 1.txt")));
-    QFile file(env.saveAnswer);
+    ASSERT_EQ(env.picker.saveSuggestions.size(), 1u);
+    EXPECT_EQ(env.picker.saveSuggestions[0], path(QStringLiteral("Out Folder/Run 1.txt")));
+    QFile file(env.picker.saveAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), numberedLines(1, 30000));
     EXPECT_TRUE(env.messages.messages.empty());
 
     // Cancel saves nothing; a place that cannot be written says why.
-    env.saveAnswer.clear();
+    env.picker.saveAnswer.clear();
     clickButton(output()->saveButton);
     QTest::qWait(50);
     EXPECT_EQ(saved.count(), 1);
-    env.saveAnswer = path(QStringLiteral("no such folder/x.txt"));
+    env.picker.saveAnswer = path(QStringLiteral("no such folder/x.txt"));
     clickButton(output()->saveButton);
     ASSERT_TRUE(saved.wait(10000));
     ASSERT_EQ(env.messages.messages.size(), 1u);
@@ -921,11 +921,11 @@ TEST_F(ToolOutputTest, ALongLineShowsInPiecesAndIsSavedWhole)
         EXPECT_EQ(lines.at(i), QString(2000, QLatin1Char('x'))) << i;
     EXPECT_EQ(lines.last(), QStringLiteral("after"));
 
-    env.saveAnswer = path(QStringLiteral("long.txt"));
+    env.picker.saveAnswer = path(QStringLiteral("long.txt"));
     QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
     clickButton(output()->saveButton);
     ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
-    QFile file(env.saveAnswer);
+    QFile file(env.picker.saveAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(50000, 'x') + "\nafter\n");
 }
@@ -1060,6 +1060,14 @@ TEST_F(ToolOutputTest, TheCommandBoxIsAsHighAsItsLinesUpToSix)
     ASSERT_TRUE(goAndWait());
     ToolOutputWindow* shown = output();
     QPlainTextEdit* box = shown->commandBox;
+    // The run's own command, of a few lines: the box was narrower for a
+    // moment before the window was laid out, which once left both scroll
+    // bars on for good, each leaving too little room for the other.
+    QTest::qWait(20);
+    ASSERT_LE(box->document()->blockCount(), 6);
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    EXPECT_EQ(box->horizontalScrollBar()->isVisible(),
+              box->document()->documentLayout()->documentSize().width() > box->viewport()->width());
     const QString wide(300, QLatin1Char('w'));
     const struct {
         const char* name;
@@ -1303,16 +1311,46 @@ TEST_F(ToolOutputTest, SaveOutputWritesExactlyTheBytesTheToolWrote)
     ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
     env.messages.messages.clear();
 
-    env.saveAnswer = path(QStringLiteral("exact.txt"));
+    env.picker.saveAnswer = path(QStringLiteral("exact.txt"));
     QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
     clickButton(output()->saveButton);
     ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
     EXPECT_EQ(saved.first().at(1).toString(), QString());
-    QFile file(env.saveAnswer);
+    QFile file(env.picker.saveAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Reading\r\n\x1b[1;32m 10%\r 90%\r100%\x1b[0m\n"
                                          "caf\xe9 \xff warning\r\nGo on (y/n)? got y\tdone\b\n"));
+    file.close();
     EXPECT_TRUE(env.messages.messages.empty());
+    ASSERT_EQ(env.picker.saveSuggestions.size(), 1u);
+    EXPECT_EQ(env.picker.saveSuggestions[0], path(QStringLiteral("Out Folder/Run 1.txt")));
+
+    // A file that is there is replaced only after the question, asked in
+    // the language in use; No and Cancel leave it as it was.
+    menuItem("mnuLang_2")->trigger();
+    const QString kept = path(QStringLiteral("kept.txt"));
+    env.writeFile(QStringLiteral("kept.txt"), "mine");
+    env.picker.saveAnswer = kept;
+    for (const Answer answer : {Answer::No, Answer::Cancel}) {
+        env.messages.answers = {answer};
+        clickButton(output()->saveButton);
+        QTest::qWait(50);
+        EXPECT_EQ(saved.count(), 1);
+    }
+    ASSERT_EQ(env.messages.questions.size(), 2u);
+    EXPECT_EQ(env.messages.questions[0].text,
+              QStringLiteral("Die Datei ") + kept +
+                  QStringLiteral(" gibt es schon. Soll sie durch die Ausgabe des Werkzeugs ersetzt werden? Ja ersetzt "
+                                 "sie, Nein lässt Sie einen anderen Namen wählen, Abbrechen speichert nichts."));
+    QFile mine(kept);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    mine.close();
+    env.messages.answers = {Answer::Yes};
+    clickButton(output()->saveButton);
+    ASSERT_TRUE(saved.count() == 2 || saved.wait(10000));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mine.readAll().startsWith("Reading\r\n"));
 }
 
 // A temporary folder that cannot take a run's copy is told in the run as it
@@ -1342,7 +1380,7 @@ TEST_F(ToolOutputTest, SpoolProblemsAreToldInTheRunAndBySave)
                   missing + QStringLiteral(" (No such file or directory)."));
     EXPECT_EQ(unsaved->text(OutputChannel::Output), QString(10, QLatin1Char('x')) + QString());
     clickButton(output()->saveButton);
-    EXPECT_TRUE(env.saveSuggestions.empty());
+    EXPECT_TRUE(env.picker.saveSuggestions.empty());
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].text, shownLines(*output()).first());
     env.messages.messages.clear();
@@ -1363,11 +1401,11 @@ TEST_F(ToolOutputTest, SpoolProblemsAreToldInTheRunAndBySave)
     EXPECT_EQ(cut->spool().size(), 1000);
     EXPECT_TRUE(newer->text(OutputChannel::Note).contains(QStringLiteral("was removed")));
     EXPECT_TRUE(cut->text(OutputChannel::Note).contains(QStringLiteral("this run's copy stopped after 1000 B")));
-    env.saveAnswer = path(QStringLiteral("cut.txt"));
+    env.picker.saveAnswer = path(QStringLiteral("cut.txt"));
     QSignalSpy saved(output(), &ToolOutputWindow::outputSaved);
     clickButton(output()->saveButton);
     ASSERT_TRUE(saved.count() == 1 || saved.wait(10000));
-    QFile file(env.saveAnswer);
+    QFile file(env.picker.saveAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(1000, 'x'));
     ASSERT_EQ(env.messages.messages.size(), 1u);
