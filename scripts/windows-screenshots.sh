@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Takes the two Windows pictures in docs/ (or the folder given) from the
+# Takes the Windows pictures in docs/ (or the folder given) from the
 # program folder of the zip that scripts/windows-package.sh leaves in
 # build-windows/, under Wine with Xvfb and openbox, on a user's folders as a
 # software centre would show them: the zip unpacked in
 # C:\users\ana\Downloads and pictures in C:\users\ana\Pictures\Summer 2026,
 # both in a Wine prefix of their own (build-windows/wine-screenshots). The
 # program is started as "Open with" starts it, with a picture, so the source
-# page shows it and the destination page is one Next away.
+# page shows it and the destination page is one Next away; then again with
+# the folder, whose pictures a multiple-file job converts one by one in the
+# output window, with the stand-in Windows tool of the tests as the tool.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
@@ -36,6 +38,40 @@ take_pictures() {
     sleep 1
     tintwell_take_screenshot "$out/screenshot-windows-destination.png"
     xdotool key Escape
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  fi
+  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
+  kill "$tintwell" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$tintwell" 2>/dev/null || true
+  return "$status"
+}
+
+# Run in the X session: the program on a folder, Next, Go!, and the output
+# window once the job of pictures has ended, its first picture selected.
+take_job_picture() {
+  local program="$1" folder="$2" out="$3" title="$4"
+  (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$folder") >/dev/null 2>&1 &
+  local tintwell=$! window output status=0
+  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
+    echo "tintwell.exe showed no window \"$title\"" >&2
+    status=1
+  else
+    sleep 2
+    xdotool windowactivate --sync "$window" key alt+n
+    sleep 1
+    xdotool key alt+g
+    if ! output="$(tintwell_wait_for_window "Tool output" 30)"; then
+      echo "Go! showed no output window" >&2
+      status=1
+    else
+      sleep 4
+      # The list of pictures by its access key, its first picture selected.
+      xdotool windowactivate --sync "$output" key alt+p Home
+      sleep 1
+      tintwell_take_screenshot "$out/screenshot-windows-pictures.png"
+      xdotool key Escape
+    fi
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   fi
   for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
@@ -83,4 +119,16 @@ wineserver -w
 
 tintwell_x_session 1024x768x24 take_pictures "$home/Downloads/$name/tintwell.exe" \
   'C:\users\ana\Pictures\Summer 2026\tree.bmp' "$out" "Tintwell ${version%.*}"
-echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png"
+stand_in="$build_dir/tests/fixtures/windows64/bright.exe"
+if [ -f "$stand_in" ]; then
+  mkdir -p "$home/Bright"
+  cp "$stand_in" "$home/Bright/bright.exe"
+  wine reg add "$key\\Paths" /v brightPath /d 'C:\users\ana\Bright' /f </dev/null >/dev/null
+  wineserver -w
+  tintwell_x_session 1280x800x24 take_job_picture "$home/Downloads/$name/tintwell.exe" \
+    'C:\users\ana\Pictures\Summer 2026' "$out" "Tintwell ${version%.*}"
+  echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png, screenshot-windows-pictures.png"
+else
+  echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png ($stand_in is missing:" \
+    "build the Windows tests for the picture of a job)"
+fi

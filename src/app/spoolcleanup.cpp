@@ -2,11 +2,10 @@
 
 #include "core/preview.h"
 #include "core/spoolfile.h"
+#include "core/workerthreads.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <thread>
 
 namespace tintwell {
 
@@ -22,7 +21,9 @@ void say(std::FILE* errors, const QString& text)
 
 void removeSpoolLeftoversInBackground(const QString& base)
 {
-    std::thread([base] {
+    // On a pool thread, a Qt thread: Qt code in a thread that Qt did not
+    // start crashed the Windows build at the thread's end.
+    workerThreads().start([base] {
         const SpoolFolder::Leftovers left = SpoolFolder::removeLeftovers(base);
         if (left.folders > 0)
             say(stderr, QStringLiteral("removed %1 leftover spool folder(s) with %2 bytes of tool output from %3: "
@@ -36,7 +37,7 @@ void removeSpoolLeftoversInBackground(const QString& base)
                                        "crashed left them")
                             .arg(previews)
                             .arg(QDir::toNativeSeparators(base)));
-    }).detach();
+    });
 }
 
 void endSavesAndSpool(int waitMs, std::FILE* errors)

@@ -6,9 +6,9 @@
 
 namespace tintwell {
 
-// Removes, on a thread of its own, the spool folders and preview folders
-// that programs killed before they could clean up left in `base` (the
-// temporary folder), and
+// Removes, on a worker thread, the spool folders and preview folders that
+// programs killed before they could clean up left in `base` (the temporary
+// folder), and
 // says on standard error what it removed. The start-up never waits for it:
 // the folder may be huge or on a slow disk.
 void removeSpoolLeftoversInBackground(const QString& base);

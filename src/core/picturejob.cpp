@@ -5,6 +5,8 @@
 #include "core/toolrun.h"
 #include "core/workerthreads.h"
 
+#include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -274,7 +276,7 @@ void PictureJob::startMore()
 {
     // A start may run the event loop (a failing start's box elsewhere, a
     // run ending at once): no second pass of this loop inside the first.
-    if (starting_ || stopRequested_ || !listed_)
+    if (starting_ || stopRequested_ || !listed_ || startScheduled_)
         return;
     starting_ = true;
     // Two pictures whose outputs are one name (a.tga and a.TGA on a folder
@@ -287,19 +289,22 @@ void PictureJob::startMore()
     while (next_ < pictures_.size() && pictures_[next_].status != PictureStatus::Waiting)
         ++next_;
     // Each start waits for the system to start the program: a few at a time,
-    // the rest on the next turn of the event loop, so that the window never
-    // waits for a whole row of them.
+    // for a few milliseconds of the window's thread, the rest on the next
+    // turn of the event loop, so that the window never waits for a whole
+    // row of them (CreateProcessW under Wine takes 25-35 ms each).
+    constexpr qint64 startBudgetMs = 15;
+    QElapsedTimer spent;
+    spent.start();
     int startsNow = 0;
-    bool more = false;
     for (size_t index = next_; index < pictures_.size() && counts_.converting < maxRuns_ && !stopRequested_;
          ++index) {
-        if (startsNow == startsPerTurn) {
-            more = true;
-            break;
-        }
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
             continue;
+        if (startsNow == startsPerTurn || spent.elapsed() >= startBudgetMs) {
+            scheduleStart();
+            break;
+        }
         auto started = starter_(picture.wholeJob ? job_ : pictureJob(job_, picture.inputName, picture.overwrite));
         if (auto* problem = std::get_if<QString>(&started)) {
             picture.problem = *problem;
@@ -319,11 +324,18 @@ void PictureJob::startMore()
         ++startsNow;
     }
     starting_ = false;
-    if (more)
-        QTimer::singleShot(0, this, [this] {
-            startMore();
-            finishIfDone();
-        });
+}
+
+void PictureJob::scheduleStart()
+{
+    if (startScheduled_)
+        return;
+    startScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        startScheduled_ = false;
+        startMore();
+        finishIfDone();
+    });
 }
 
 void PictureJob::runEnded(int index)

@@ -159,6 +159,8 @@ private:
     struct Listing;
     void takeListing(QStringList pictures, QStringList existing);
     void startMore();
+    // startMore() on the next turn of the event loop, once however often asked.
+    void scheduleStart();
     void runEnded(int index);
     void setStatus(int index, PictureStatus status);
     void finishIfDone();
@@ -181,6 +183,7 @@ private:
     bool cancelled_ = false;
     bool ended_ = false;
     bool starting_ = false;
+    bool startScheduled_ = false;
     std::shared_ptr<Listing> listing_;
 };
 

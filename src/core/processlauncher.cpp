@@ -2,7 +2,14 @@
 
 #include "core/picturejob.h"
 
+#include <QThread>
+
+#include <optional>
+#include <variant>
+
 #ifdef Q_OS_WIN
+#include "core/processtree.h"
+#include "core/programinfo.h"
 #include "core/toolconsole.h"
 
 #include <QCoreApplication>
@@ -20,7 +27,6 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -38,7 +44,7 @@ struct HelperConsole {
     QString commandText;
     DWORD helperId = 0;
     HANDLE helper = nullptr;
-    HANDLE job = nullptr;
+    std::shared_ptr<ProcessJob> job;
     HANDLE ended = nullptr;  // set by the helper when its tool has ended
     HANDLE raise = nullptr;  // set to bring the console forward
 
@@ -50,10 +56,11 @@ struct HelperConsole {
     }
     void close()
     {
-        for (HANDLE handle : {helper, job, ended, raise}) {
+        for (HANDLE handle : {helper, ended, raise}) {
             if (handle)
                 CloseHandle(handle);
         }
+        job.reset();
     }
 };
 
@@ -105,16 +112,21 @@ SystemProcessLauncher::~SystemProcessLauncher() = default;
 
 namespace {
 
-LaunchResult failure(DWORD error, const ToolJob& job)
+QString failureDescription(DWORD error)
 {
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
-    return {LaunchResult::Status::Failed, int(error), description, {}};
+    return description;
+}
+
+LaunchResult failure(DWORD error, const ToolJob& job)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
+    return {LaunchResult::Status::Failed, int(error), failureDescription(error), {}};
 }
 
 HANDLE makeEvent(const QString& name, bool manualReset)
@@ -141,7 +153,9 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
     console.raise = makeEvent(request.name + QStringLiteral("-raise"), false);
     // Without a kill-on-close limit: Tintwell ending leaves the tools
     // running unless the user chose to end them.
-    console.job = CreateJobObjectW(nullptr, nullptr);
+    console.job = std::make_shared<ProcessJob>(ProcessJob::WhenClosed::LeaveRunning);
+    if (!console.job->isValid())
+        console.job.reset();
     if (!started || !console.ended || !console.raise) {
         if (started)
             CloseHandle(started);
@@ -161,10 +175,8 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
         console.close();
         return std::nullopt;
     }
-    if (console.job && !AssignProcessToJobObject(console.job, process.hProcess)) {
-        CloseHandle(console.job);
-        console.job = nullptr;
-    }
+    if (console.job && !console.job->add(process.hProcess))
+        console.job.reset();
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     console.helper = process.hProcess;
@@ -186,16 +198,89 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
     return result;
 }
 
+// What a picture's run shows when it could not start.
+QString pictureStartProblem(const LaunchResult& result)
+{
+    if (result.status == LaunchResult::Status::NotFound)
+        return failureDescription(DWORD(result.errorNumber)) + QStringLiteral(": ") + result.lookedFor;
+    return QStringLiteral("Error #") + QString::number(result.errorNumber) + QStringLiteral(": ") + result.description;
+}
+
+// Whether CreateProcessW would find the program of a command text: a path
+// as it is, a bare name where Windows looks for programs, ".exe" added to
+// a name without an extension.
+bool programFound(const QString& program)
+{
+    wchar_t found[MAX_PATH];
+    const std::wstring name = program.toStdWString();
+    const DWORD length = SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, found, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const DWORD attributes = GetFileAttributesW(found);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The words of a command text as the tool reads them: it has no quotes.
+QStringList commandWords(const QString& commandText) { return commandText.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
 }  // namespace
+
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
+{
+    auto run = std::make_unique<ToolRun>(ToolRun::CommandText{job.commandText()}, job.outputFolder);
+    if (runs && runs->showRunOfSameJob(run->program(), run->arguments()))
+        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
+    if (const auto batch = job.fileBatch())
+        run->setFileBatch(*batch);
+    if (const auto failed = run->start())
+        return {nullptr, failure(DWORD(failed->number), job)};
+    return {std::move(run), LaunchResult::started()};
+}
+
+LaunchResult SystemProcessLauncher::start(const ToolJob& job) { return start(job, JobQuestions{}); }
 
 LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions& questions)
 {
-    Q_UNUSED(questions);
-    return start(job);
-}
-
-LaunchResult SystemProcessLauncher::start(const ToolJob& job)
-{
+    // A multiple-file job shows in Tintwell's own window, as on other
+    // systems, its runs read through pipes with no console each; a single
+    // file keeps the tool's own console, where it asks and answers as it
+    // always has.
+    if (std::optional<FileBatch> batch = job.fileBatch(); batch && runs_) {
+        const QStringList words = commandWords(job.commandText());
+        if (runs_->showRunOfSameJob(words.value(0), words.mid(1)))
+            return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
+        const std::optional<QString> tied = switchTyingPictures(job.switches);
+        if (!tied) {
+            // A missing tool is Go!'s box, not a failure on every picture.
+            if (!programFound(words.value(0)))
+                return failure(ERROR_FILE_NOT_FOUND, job);
+            auto* pictures = new PictureJob(
+                job,
+                [](const ToolJob& picture) -> std::variant<std::unique_ptr<ToolRun>, QString> {
+                    StartedRun started = startToolRun(picture);
+                    if (started.run)
+                        return std::move(started.run);
+                    return pictureStartProblem(started.result);
+                },
+                words.value(0), words.mid(1));
+            // A Windows tool finds names in any letter case.
+            pictures->setIgnoreCase(true);
+            // Under Wine each run brings a Wine process of its own along.
+            pictures->setMaxRuns(parallelRuns(job.parallelRuns, QThread::idealThreadCount(), machineMemoryBytes(),
+                                              runningUnderWine() ? wineRunBytes : nativeRunBytes));
+            pictures->setQuestion(questions.existingOutputs);
+            pictures->setCommandForm([](const ToolJob& picture) { return commandWords(picture.commandText()); });
+            runs_->adoptJob(pictures);
+            return LaunchResult::started();
+        }
+        StartedRun started = startToolRun(job);
+        if (started.run) {
+            batch->tiedBy = *tied;
+            started.run->setFileBatch(*batch);
+        }
+        handOver(std::move(started.run));
+        return started.result;
+    }
     if (!consoleHelper_.isEmpty()) {
         // One run at a time of the same command: a second would write the
         // same files. Its console comes forward and says so instead.
@@ -242,7 +327,7 @@ void SystemProcessLauncher::endRunningTools()
             continue;
         // The job holds the helper, the tool and all the tool started;
         // where it could not be made, the helper and its console at least.
-        if (!console.job || !TerminateJobObject(console.job, 1))
+        if (!console.job || !console.job->end(1))
             TerminateProcess(console.helper, 1);
         WaitForSingleObject(console.helper, 5000);
     }
@@ -307,7 +392,46 @@ std::variant<std::unique_ptr<ToolRun>, QString> startPictureRun(const ToolJob& p
     return run;
 }
 
+// What stops a planned start before anything runs; nullopt when it runs.
+std::optional<LaunchResult> planRefusal(const LaunchPlan& plan)
+{
+    switch (plan.outcome) {
+    case LaunchPlan::Outcome::NotFound:
+        return LaunchResult{LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
+                            QDir::toNativeSeparators(plan.toolFile)};
+    case LaunchPlan::Outcome::Refused:
+        return LaunchResult{LaunchResult::Status::Refused, 0, plan.refusal, {}};
+    case LaunchPlan::Outcome::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The planned run with `batch`, started.
+StartedRun startPlannedRun(const LaunchPlan& plan, const ToolJob& job, const std::optional<FileBatch>& batch)
+{
+    std::unique_ptr<ToolRun> run = plannedRun(plan, job);
+    if (batch)
+        run->setFileBatch(*batch);
+    if (const auto failure = run->start()) {
+        // The tool file is there, so what is missing now is something it
+        // needs, such as a script's interpreter: no "not found" for that.
+        return {nullptr, {LaunchResult::Status::Failed, failure->number, failure->description, {}}};
+    }
+    return {std::move(run), LaunchResult::started()};
+}
+
 }  // namespace
+
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
+{
+    const LaunchPlan plan = planPosixLaunch(job, WineSetup::find());
+    if (const auto refusal = planRefusal(plan))
+        return {nullptr, *refusal};
+    if (runs && runs->showRunOfSameJob(plan.program, plan.arguments))
+        return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
+    return startPlannedRun(plan, job, job.fileBatch());
+}
 
 LaunchResult SystemProcessLauncher::start(const ToolJob& job) { return start(job, JobQuestions{}); }
 
@@ -315,15 +439,8 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions
 {
     const WineSetup wine = WineSetup::find();
     const LaunchPlan plan = planPosixLaunch(job, wine);
-    switch (plan.outcome) {
-    case LaunchPlan::Outcome::NotFound:
-        return {LaunchResult::Status::NotFound, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)),
-                QDir::toNativeSeparators(plan.toolFile)};
-    case LaunchPlan::Outcome::Refused:
-        return {LaunchResult::Status::Refused, 0, plan.refusal, {}};
-    case LaunchPlan::Outcome::Run:
-        break;
-    }
+    if (const auto refusal = planRefusal(plan))
+        return *refusal;
 
     if (runs_ && runs_->showRunOfSameJob(plan.program, plan.arguments))
         return {LaunchResult::Status::AlreadyRunning, 0, {}, {}};
@@ -352,25 +469,24 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions
         batch->tiedBy = tied.value_or(QString());
     }
 
-    std::unique_ptr<ToolRun> owned = plannedRun(plan, job);
-    ToolRun* run = owned.get();
-    if (batch)
-        run->setFileBatch(*batch);
-    if (const auto failure = run->start()) {
-        // The tool file is there, so what is missing now is something it
-        // needs, such as a script's interpreter: no "not found" for that.
-        return {LaunchResult::Status::Failed, failure->number, failure->description, {}};
-    }
-    owned.release();
-    if (runs_) {
-        runs_->adoptRun(run);
-    } else {
-        run->setParent(&unclaimedRuns_);
-        QObject::connect(run, &ToolRun::ended, run, &QObject::deleteLater);
-    }
-    return LaunchResult::started();
+    StartedRun started = startPlannedRun(plan, job, batch);
+    handOver(std::move(started.run));
+    return started.result;
 }
 
 #endif
+
+void SystemProcessLauncher::handOver(std::unique_ptr<ToolRun> run)
+{
+    if (!run)
+        return;
+    if (runs_) {
+        runs_->adoptRun(run.release());
+        return;
+    }
+    ToolRun* kept = run.release();
+    kept->setParent(&unclaimedRuns_);
+    QObject::connect(kept, &ToolRun::ended, kept, &QObject::deleteLater);
+}
 
 }  // namespace tintwell

@@ -2,6 +2,7 @@
 
 #include "core/messagesink.h"
 #include "core/tooljob.h"
+#include "core/toolrun.h"
 
 #include <QObject>
 #include <QRect>
@@ -14,7 +15,6 @@
 namespace tintwell {
 
 class PictureJob;
-class ToolRun;
 
 struct LaunchResult {
     // AlreadyRunning: the same job was still running, and the sink showed it
@@ -88,16 +88,31 @@ public:
     virtual void endRunningTools() {}
 };
 
-// The operating system's launcher. On Windows the command text reaches the
-// tool unchanged through CreateProcessW, in a console window of its own. On
-// POSIX the tool file gets its arguments as a list, each path whole, and is
-// executed directly, never through a shell; a Windows tool runs through Wine.
-// Each run goes to the run sink, which shows its output; without a sink the
-// launcher keeps a run until it ends. A multiple-file job whose switches do
-// not tie its pictures together goes to the sink as a PictureJob, one run
-// per picture, as many at once as the job allows (see parallelRuns()). On Windows, given `consoleHelper`
-// (tintwell.exe itself), the tool's console is the helper's and stays open
-// after the tool ends, showing its exit code (see toolconsole.h).
+// A run of the tool for `job`, started and not yet handed to anyone; or no
+// run and why it did not start. On Windows the command text reaches the
+// tool unchanged through CreateProcessW, without a console window, its
+// output read through pipes (see WindowsProcess); on POSIX the tool file
+// gets its arguments as a list, each path whole, executed directly, never
+// through a shell, and a Windows tool runs through Wine. Given `runs`, a
+// run of this very command still going there is pointed out instead
+// (AlreadyRunning) and nothing starts.
+struct StartedRun {
+    std::unique_ptr<ToolRun> run;
+    LaunchResult result;
+};
+StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs = nullptr);
+
+// The operating system's launcher. Each run it starts (startToolRun) goes
+// to the run sink, which shows its output; without a sink the launcher
+// keeps a run until it ends. A multiple-file job whose switches do not tie
+// its pictures together goes to the sink as a PictureJob, one run per
+// picture, as many at once as the job allows (see parallelRuns()). On
+// Windows those runs, and a multiple-file job's one run, go through pipes
+// into Tintwell's own window; a single-file job's tool runs in a console
+// window of its own, the command text unchanged through CreateProcessW, and
+// given `consoleHelper` (tintwell.exe itself) that console is the helper's
+// and stays open after the tool ends, showing its exit code (see
+// toolconsole.h).
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
     explicit SystemProcessLauncher(ToolRunSink* runs = nullptr, QString consoleHelper = {});
@@ -106,6 +121,8 @@ public:
     void setRunSink(ToolRunSink* runs) override { runs_ = runs; }
     LaunchResult start(const ToolJob& job) override;
     LaunchResult start(const ToolJob& job, const JobQuestions& questions) override;
+    // Hands a started run to the sink, or keeps it until it ends.
+    void handOver(std::unique_ptr<ToolRun> run);
     int runningToolCount() override;
     void endRunningTools() override;
 

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -36,10 +38,68 @@ bool isWineSharedProcess(const QByteArray& commandLine, const QByteArray& execut
 
 #ifdef Q_OS_WIN
 
-std::vector<long> RunProcesses::alive() const { return {}; }
-std::vector<long> RunProcesses::scan(bool*) const { return {}; }
+ProcessJob::ProcessJob(WhenClosed whenClosed) : handle_(CreateJobObjectW(nullptr, nullptr))
+{
+    if (!handle_ || whenClosed != WhenClosed::EndAll)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(handle_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        // A job that would not end its processes with Tintwell is no job
+        // for a run: the run would outlive the program unseen.
+        CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+}
+
+ProcessJob::~ProcessJob()
+{
+    if (handle_)
+        CloseHandle(handle_);
+}
+
+bool ProcessJob::add(void* process) const { return handle_ && AssignProcessToJobObject(handle_, process); }
+
+std::vector<long> ProcessJob::processIds() const
+{
+    if (!handle_)
+        return {};
+    // Room for a few processes first; a tool that starts more is asked again.
+    for (DWORD room = 16; room <= 65536; room *= 16) {
+        const DWORD bytes = DWORD(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + room * sizeof(ULONG_PTR));
+        std::vector<char> buffer(bytes);
+        auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+        if (QueryInformationJobObject(handle_, JobObjectBasicProcessIdList, list, bytes, nullptr) ||
+            GetLastError() == ERROR_MORE_DATA) {
+            if (list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList)
+                continue;
+            std::vector<long> ids;
+            for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+                ids.push_back(long(list->ProcessIdList[i]));
+            return ids;
+        }
+        break;
+    }
+    // Where the list cannot be had, the count at least says whether any is left.
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(handle_, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                   nullptr))
+        return {};
+    return std::vector<long>(accounting.ActiveProcesses, 0L);
+}
+
+bool ProcessJob::end(unsigned exitCode) const { return handle_ && TerminateJobObject(handle_, exitCode); }
+
+std::vector<long> RunProcesses::alive() const { return job_ ? job_->processIds() : std::vector<long>(); }
+std::vector<long> RunProcesses::scan(bool*) const { return alive(); }
 void RunProcesses::noteStart() {}
-void RunProcesses::signal(int) const {}
+
+void RunProcesses::signal(int) const
+{
+    // The exit code a program ended from outside gets on Windows.
+    if (job_)
+        job_->end(1);
+}
 
 #else
 

@@ -2,11 +2,42 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
 
 namespace tintwell {
 
-// Everything one run of the tool started, on POSIX: the process group the
+#ifdef Q_OS_WIN
+// A Windows job object: the processes put in it and every process they
+// start, looked at and ended together. With EndAll, the job's end (its
+// last handle closed, also when Tintwell itself ends in any way) ends
+// whatever is still in it.
+class ProcessJob {
+public:
+    enum class WhenClosed { LeaveRunning, EndAll };
+
+    explicit ProcessJob(WhenClosed whenClosed);
+    ~ProcessJob();
+    ProcessJob(const ProcessJob&) = delete;
+    ProcessJob& operator=(const ProcessJob&) = delete;
+
+    // False when the system gave no job object.
+    bool isValid() const { return handle_ != nullptr; }
+    // Puts a process (its HANDLE) in the job. A process started suspended
+    // and added before it runs has everything it starts in the job too.
+    bool add(void* process) const;
+    // The processes in the job that have not exited.
+    std::vector<long> processIds() const;
+    // Ends every process in the job with `exitCode`.
+    bool end(unsigned exitCode) const;
+
+private:
+    void* handle_ = nullptr;
+};
+#endif
+
+// Everything one run of the tool started. On Windows: the job object the
+// tool was started in. On POSIX: the process group the
 // tool leads (it is started in a session of its own), and every process of
 // this user that carries the run's mark in its environment. The mark finds
 // what left the group: a Windows program under Wine that its tool started
@@ -21,6 +52,9 @@ public:
 
     RunProcesses() = default;
     RunProcesses(long group, QByteArray mark) : group_(group), mark_(std::move(mark)) { noteStart(); }
+#ifdef Q_OS_WIN
+    explicit RunProcesses(std::shared_ptr<const ProcessJob> job) : job_(std::move(job)) {}
+#endif
 
     long group() const { return group_; }
     const QByteArray& mark() const { return mark_; }
@@ -29,7 +63,8 @@ public:
     // existence can be known: its number stands for it.
     std::vector<long> alive() const;
     bool anyAlive() const { return !alive().empty(); }
-    // Sends `signal` to every one of them.
+    // Sends `signal` to every one of them. Windows has no signals: there
+    // any signal ends them all at once.
     void signal(int signal) const;
 
 private:
@@ -43,6 +78,9 @@ private:
     long group_ = 0;
     QByteArray mark_;
     unsigned long long startTicks_ = 0;
+#ifdef Q_OS_WIN
+    std::shared_ptr<const ProcessJob> job_;
+#endif
 };
 
 // Whether a process is one of Wine's programs that serve every program in a

@@ -25,7 +25,8 @@ namespace {
 // How long a tool asked to stop gets before it is killed.
 constexpr int stopGraceMs = 3000;
 #ifdef Q_OS_WIN
-// No run is started on Windows; the numbers only have to exist there.
+// Windows has no signals: the job ends everything at the first ask (see
+// RunProcesses::signal), so both only have to exist there.
 constexpr int terminateSignal = 15;
 constexpr int killSignal = 9;
 #else
@@ -48,6 +49,7 @@ std::vector<ToolRun*>& releasedRuns()
     return *runs;
 }
 
+#ifndef Q_OS_WIN
 // Tells this run's processes from every other's, also from those of
 // another Tintwell of the same user.
 QByteArray newRunMark()
@@ -56,6 +58,7 @@ QByteArray newRunMark()
     return QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++runs) + '.' +
            QByteArray::number(QRandomGenerator::global()->generate(), 16);
 }
+#endif
 
 }  // namespace
 
@@ -73,18 +76,60 @@ ToolRun::ToolRun(const QString& program, const QStringList& arguments, const QSt
                  QObject* parent)
     : QObject(parent), program_(program), arguments_(arguments), outputFolder_(outputFolder)
 {
+#ifdef Q_OS_WIN
+    // The command line Windows would build for a program and its arguments
+    // that hold no blank or quote, which is what runs here.
+    commandText_ = (QStringList{program} + arguments).join(QLatin1Char(' '));
+    connect(&process_, &WindowsProcess::readyRead, this,
+            [this](WindowsProcess::Channel channel) {
+                read(channel == WindowsProcess::Channel::Output ? Channel::Output : Channel::Errors);
+            });
+    connect(&process_, &WindowsProcess::exited, this, [this](int exitCode) { finish(exitCode, QProcess::NormalExit); });
+    outputDecoder_.text = QStringDecoder(QStringDecoder::System);
+    errorDecoder_.text = QStringDecoder(QStringDecoder::System);
+#else
     process_.setProgram(program);
     process_.setArguments(arguments);
-#ifndef Q_OS_WIN
     // A session of its own, so that its whole group can be ended, and a
     // terminal's Ctrl+C or hang-up reaches Tintwell, which ends the run,
     // rather than the tool behind its back. Only async-signal-safe calls
     // may run here, between fork and exec.
     process_.setChildProcessModifier([] { ::setsid(); });
-#endif
     connect(&process_, &QProcess::readyReadStandardOutput, this, [this] { read(Channel::Output); });
     connect(&process_, &QProcess::readyReadStandardError, this, [this] { read(Channel::Errors); });
     connect(&process_, &QProcess::finished, this, &ToolRun::finish);
+#endif
+}
+
+#ifdef Q_OS_WIN
+ToolRun::ToolRun(const CommandText& command, const QString& outputFolder, QObject* parent)
+    : ToolRun(QString(), QStringList(), outputFolder, parent)
+{
+    commandText_ = command.text;
+    // Without quotes the tool reads its words as they are.
+    QStringList words = command.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty())
+        program_ = words.takeFirst();
+    arguments_ = words;
+}
+#endif
+
+bool ToolRun::toolProcessRunning() const
+{
+#ifdef Q_OS_WIN
+    return process_.started() && !process_.hasExited();
+#else
+    return process_.state() != QProcess::NotRunning;
+#endif
+}
+
+bool ToolRun::waitForToolExit(int ms)
+{
+#ifdef Q_OS_WIN
+    return process_.waitForExit(ms);
+#else
+    return process_.waitForFinished(ms);
+#endif
 }
 
 ToolRun::~ToolRun()
@@ -108,18 +153,18 @@ ToolRun::~ToolRun()
     // run the window lets go of while the program goes on is not waited
     // for here (see release()).
     for (;;) {
-        if (process_.state() == QProcess::NotRunning && !processes_.anyAlive())
+        if (!toolProcessRunning() && !processes_.anyAlive())
             return;
         if (killDeadline_.hasExpired())
             break;
-        if (process_.state() != QProcess::NotRunning)
-            process_.waitForFinished(endingPollMs);
+        if (toolProcessRunning())
+            waitForToolExit(endingPollMs);
         else
             QThread::msleep(endingPollMs);
     }
     processes_.signal(killSignal);
-    if (process_.state() != QProcess::NotRunning)
-        process_.waitForFinished(stopGraceMs);
+    if (toolProcessRunning())
+        waitForToolExit(stopGraceMs);
 }
 
 void ToolRun::setTextEncoding(const QByteArray& name)
@@ -137,7 +182,7 @@ void ToolRun::release(std::unique_ptr<ToolRun> run)
 {
     if (!run)
         return;
-    if (!run->started_ || (run->process_.state() == QProcess::NotRunning && !run->processes_.anyAlive()))
+    if (!run->started_ || (!run->toolProcessRunning() && !run->processes_.anyAlive()))
         return;  // nothing to wait for: deleted here
     // Nobody listens any more.
     disconnect(run.get(), nullptr, nullptr, nullptr);
@@ -160,13 +205,24 @@ QString ToolRun::displayCommand() const { return shellQuoted(QStringList{program
 
 std::optional<Failure> ToolRun::start()
 {
+#ifdef Q_OS_WIN
+    // The job object holds everything the tool starts: no mark is needed.
+    startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+    clock_.start();
+    if (auto failure = process_.start(commandText_))
+        return failure;
+    started_ = true;
+    spool_.open(spoolFolder_ ? spoolFolder_ : SpoolFolder::forThisProcess());
+    spool_.setProblemHandler([this] { emit spoolChanged(); });
+    processes_ = RunProcesses(process_.job());
+    return std::nullopt;
+#else
     QProcessEnvironment environment = process_.processEnvironment();
     if (environment.isEmpty())
         environment = QProcessEnvironment::systemEnvironment();
     const QByteArray mark = newRunMark();
     environment.insert(QString::fromLatin1(RunProcesses::markVariable), QString::fromLatin1(mark));
     process_.setProcessEnvironment(environment);
-#ifndef Q_OS_WIN
     // The output and error pipes are made here and handed to the tool in
     // place of QProcess's own, which it closes when the tool exits: a
     // child that goes on writing would not be heard.
@@ -186,12 +242,10 @@ std::optional<Failure> ToolRun::start()
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
     });
-#endif
     startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
     clock_.start();
     process_.start();
     const bool running = process_.waitForStarted(-1);
-#ifndef Q_OS_WIN
     ::close(output[1]);
     ::close(errors[1]);
     outputPipe_.fd = output[0];
@@ -201,7 +255,6 @@ std::optional<Failure> ToolRun::start()
         pipe->notifier = new QSocketNotifier(qintptr(pipe->fd), QSocketNotifier::Read, this);
         connect(pipe->notifier, &QSocketNotifier::activated, this, [this, channel = channel] { read(channel); });
     }
-#endif
     if (!running) {
         closePipes();
         const QString description = process_.errorString();
@@ -214,6 +267,7 @@ std::optional<Failure> ToolRun::start()
     // The tool leads its own session, so its group has its number.
     processes_ = RunProcesses(long(process_.processId()), mark);
     return std::nullopt;
+#endif
 }
 
 void ToolRun::stop()
@@ -248,7 +302,7 @@ void ToolRun::watchUntilAllGone()
 
 void ToolRun::checkEnding()
 {
-    const bool toolGone = process_.state() == QProcess::NotRunning;
+    const bool toolGone = !toolProcessRunning();
     if (endingBegun_ && killDeadline_.hasExpired())
         processes_.signal(killSignal);
     if (!toolGone || processes_.anyAlive())
@@ -264,7 +318,13 @@ bool ToolRun::sendInput(const QString& line)
 {
     if (!inputOpen())
         return false;
+#ifdef Q_OS_WIN
+    // A console program reads a line ended as Windows ends lines.
+    const QString text = line + QStringLiteral("\r\n");
+#else
     const QString text = line + QLatin1Char('\n');
+#endif
+    // The local 8-bit encoding is the ANSI code page on Windows.
     if (textEncoding_.isEmpty()) {
         process_.write(text.toLocal8Bit());
     } else {
@@ -280,8 +340,12 @@ void ToolRun::closeInput()
     if (!inputOpen_)
         return;
     inputOpen_ = false;
+#ifdef Q_OS_WIN
+    process_.closeInput();
+#else
     if (process_.state() != QProcess::NotRunning)
         process_.closeWriteChannel();
+#endif
     emit inputClosed();
 }
 
@@ -314,8 +378,8 @@ void ToolRun::keep(const QString& text, Channel channel)
 QByteArray ToolRun::takeBytes(Channel channel)
 {
 #ifdef Q_OS_WIN
-    process_.setReadChannel(channel == Channel::Output ? QProcess::StandardOutput : QProcess::StandardError);
-    return process_.readAll();
+    return process_.take(channel == Channel::Output ? WindowsProcess::Channel::Output : WindowsProcess::Channel::Errors,
+                         readPieceBytes);
 #else
     Pipe& pipe = channel == Channel::Output ? outputPipe_ : errorPipe_;
     QByteArray bytes;
@@ -345,6 +409,9 @@ QByteArray ToolRun::takeBytes(Channel channel)
 
 void ToolRun::closePipes()
 {
+#ifdef Q_OS_WIN
+    process_.closePipes();
+#endif
     for (Pipe* pipe : {&outputPipe_, &errorPipe_}) {
         delete pipe->notifier;
         pipe->notifier = nullptr;
@@ -381,6 +448,11 @@ void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
 
 void ToolRun::complete()
 {
+#ifdef Q_OS_WIN
+    // Nothing in the job can write any more: the pipes end at once unless
+    // something outside it holds them, which is not waited for long.
+    process_.drain(200);
+#endif
     // What the last of them wrote before it went.
     read(Channel::Output);
     read(Channel::Errors);

@@ -5,6 +5,9 @@
 #include "core/settingsstore.h"
 #include "core/spoolfile.h"
 #include "core/tooljob.h"
+#ifdef Q_OS_WIN
+#include "core/windowsprocess.h"
+#endif
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -37,14 +40,16 @@ struct RunPictures {
     QString output;
 };
 
-// One start of the tool on POSIX: the process in a session of its own, its
-// input a pipe from here that the user may answer it through, its output and
-// errors as they come, and how it ended. The run has ended when the tool has
-// exited and nothing it started is left (see RunProcesses), whoever still
-// holds its pipes: Wine's helper processes inherit them and keep them open
-// after the tool is gone. Until then the pipes are read, so that a child
-// that goes on writing is heard. Stopping it, or letting it go, ends
-// everything it started.
+// One start of the tool: its input a pipe from here that the user may
+// answer it through, its output and errors as they come, and how it ended.
+// On POSIX the process runs in a session of its own; on Windows it runs
+// from its command text without a console window, in a job object (see
+// WindowsProcess). The run has ended when the tool has exited and nothing
+// it started is left (see RunProcesses), whoever still holds its pipes:
+// Wine's helper processes inherit them and keep them open after the tool
+// is gone. Until then the pipes are read, so that a child that goes on
+// writing is heard. Stopping it, or letting it go, ends everything it
+// started.
 class ToolRun final : public QObject {
     Q_OBJECT
 public:
@@ -54,9 +59,23 @@ public:
 
     ToolRun(const QString& program, const QStringList& arguments, const QString& outputFolder,
             QObject* parent = nullptr);
+#ifdef Q_OS_WIN
+    // A Windows tool started with exactly this command line (no shell, no
+    // quoting added). Its program and arguments are the text's
+    // blank-separated words, as the tool reads a command text without
+    // quotes; it writes and reads text in the ANSI code page.
+    struct CommandText {
+        QString text;
+    };
+    ToolRun(const CommandText& command, const QString& outputFolder, QObject* parent = nullptr);
+#endif
     ~ToolRun() override;
 
+#ifdef Q_OS_WIN
+    void setEnvironment(const QProcessEnvironment& environment) { process_.setEnvironment(environment); }
+#else
     void setEnvironment(const QProcessEnvironment& environment) { process_.setProcessEnvironment(environment); }
+#endif
     // The encoding the tool writes its text in and reads its input in, by
     // name ("windows-1252"); UTF-8 unless set. A Windows tool writes in its
     // code page, not in UTF-8. An encoding this Qt does not know leaves it.
@@ -96,6 +115,9 @@ public:
     QStringList arguments() const { return arguments_; }
     // The program and its arguments as one could type them into a shell.
     QString displayCommand() const;
+    // The command line a Windows tool was started with, exactly; empty for
+    // a run started from a program and its arguments.
+    QString commandText() const { return commandText_; }
     QString outputFolder() const { return outputFolder_; }
     bool isRunning() const { return !end_ && started_; }
     const std::optional<ToolRunEnd>& end() const { return end_; }
@@ -145,6 +167,9 @@ private:
     void complete();
     void keep(const QString& text, Channel channel);
     void finish(int exitCode, QProcess::ExitStatus status);
+    // Whether the tool itself (not what it started) has not exited yet.
+    bool toolProcessRunning() const;
+    bool waitForToolExit(int ms);
     // Kills what is still alive at the deadline, and ends the run once the
     // tool and all it started are gone.
     void checkEnding();
@@ -153,7 +178,12 @@ private:
     QString program_;
     QStringList arguments_;
     QString outputFolder_;
+    QString commandText_;
+#ifdef Q_OS_WIN
+    WindowsProcess process_;
+#else
     QProcess process_;
+#endif
     QElapsedTimer clock_;
     Decoder outputDecoder_;
     Decoder errorDecoder_;

@@ -55,8 +55,8 @@ public:
     // The texts behind them, one set per part.
     std::vector<const WindowTexts*> languageTexts() const;
 
-    // Where the tool's runs show on POSIX; hidden until the first Go!, and
-    // built when first asked for.
+    // Where the tool's runs show (on Windows those of multiple-file jobs);
+    // hidden until the first such Go!, and built when first asked for.
     ToolOutputWindow* toolOutput() const;
     // The preview windows open now, oldest first.
     std::vector<PreviewWindow*> previewWindows() const;

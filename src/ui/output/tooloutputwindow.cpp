@@ -813,7 +813,13 @@ void ToolOutputWindow::pictureSelected()
     if (picture < 0 || picture >= job->count())
         return;
     // One picture's command, and how many more go the same way.
+#ifdef Q_OS_WIN
+    // A Windows tool's command line as it reached the tool; before the run
+    // starts, its words, which hold no quotes.
+    QString command = run ? run->commandText() : job->pictureCommand(picture).join(QLatin1Char(' '));
+#else
     QString command = commandBoxText(job->pictureCommand(picture));
+#endif
     if (job->count() > 1)
         command += QStringLiteral("\n# ") + QString(moreLikeItText_).replace(QStringLiteral("%1"),
                                                                              QLocale().toString(job->count() - 1));
@@ -1031,7 +1037,10 @@ void ToolOutputWindow::showRun(ToolRun* run)
     refreshProgress();
     if (!run)
         return;
-    commandBox->setPlainText(commandBoxText(QStringList{run->program()} + run->arguments()));
+    // A Windows tool's command line is shown as it reached the tool.
+    commandBox->setPlainText(run->commandText().isEmpty()
+                                 ? commandBoxText(QStringList{run->program()} + run->arguments())
+                                 : run->commandText());
     refreshRun(run);
 }
 

@@ -59,8 +59,10 @@ QRect placeBeside(const QRect& owner, const QSize& frame, const QRect& screen, c
 // and macOS, which open folders themselves.
 bool folderOpenerInstalled();
 
-// The tool's output window on POSIX: one run per Go!, each with the command
-// as a shell would take it, what the tool wrote as it came, and how it ended.
+// The tool's output window: one run per Go! (on Windows, per Go! of a
+// multiple-file job), each with the command as a shell would take it (on
+// Windows the command line as the tool got it), what the tool wrote as it
+// came, and how it ended.
 // A run still going can be stopped, and the output folder opened in the
 // desktop's file manager. It is not modal: the wizard stays usable.
 //

@@ -284,20 +284,12 @@ TEST_F(MainWindowTest, MultipleFileJobPassesPatternAndOutputFolder)
     click("chkOverw");
     click("cmdReduce");
 
-    // On POSIX the one picture the pattern takes, in the tool's single-file
-    // form; on Windows, where the job runs in the tool's own console, the
-    // pattern and the output folder.
+    // The one picture the pattern takes, in the tool's single-file form.
     const auto arguments = TestEnvironment::waitForToolArguments(toolFolder);
     ASSERT_TRUE(arguments);
-#ifdef Q_OS_WIN
-    EXPECT_EQ(*arguments, (QStringList{path(QStringLiteral("pics")) + sep() + QStringLiteral("tr*.tga"),
-                                       path(QStringLiteral("out")) + sep(), QStringLiteral("-tga"),
-                                       QStringLiteral("-o")}));
-#else
     EXPECT_EQ(*arguments, (QStringList{path(QStringLiteral("pics")) + sep() + QStringLiteral("tree.tga"),
                                        path(QStringLiteral("out")) + sep() + QStringLiteral("tree.tga"),
                                        QStringLiteral("-tga"), QStringLiteral("-o")}));
-#endif
     EXPECT_EQ(stored(settingkeys::overwrite), QStringLiteral("1"));
     EXPECT_TRUE(env.messages.messages.empty());
 }
