@@ -41,6 +41,17 @@ qint64 imageStride(qint64 width, int bits)
     return (width * bits + 31) / 32 * 4;
 }
 
+// a × b, or the largest qint64 where that would not fit: a BMP header may
+// give a width and a height of two thousand million each, whose bytes no
+// qint64 holds.
+qint64 atMostMax(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::numeric_limits<qint64>::max();
+    return product;
+}
+
 std::optional<HeaderFacts> bmpFacts(const QByteArray& head)
 {
     if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
@@ -82,14 +93,16 @@ std::optional<HeaderFacts> bmpFacts(const QByteArray& head)
     // last of them is cut short, which Qt's reader would not say.
     const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
     if (compression == 0 || compression == 3)
-        facts.leastFileBytes = qint64(u32(head, 10)) + imageStride(facts.size.width(), bits) * facts.size.height();
+        facts.leastFileBytes = std::min(atMostMax(imageStride(facts.size.width(), bits), facts.size.height()),
+                                        std::numeric_limits<qint64>::max() - u32(head, 10)) +
+                               qint64(u32(head, 10));
     // A run-length coded one says how many bytes its runs take.
     else if (compression == 1 || compression == 2)
         facts.leastFileBytes = qint64(u32(head, 10)) + u32(head, 34);
     // Qt's reader gives a 1-bit picture as 1-bit, 4- and 8-bit ones as 8-bit
     // and the rest as 32-bit.
     const int decodedBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
-    facts.decodedBytes = imageStride(facts.size.width(), decodedBits) * facts.size.height();
+    facts.decodedBytes = atMostMax(imageStride(facts.size.width(), decodedBits), facts.size.height());
     return facts;
 }
 
@@ -803,7 +816,8 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     // allocation limit at 32 bits a pixel, whatever its depth; the budget
     // is that limit. A bigger one is read in bands where it can be.
     const qint64 budget = previewDecodeBudget();
-    const qint64 needed = std::max(header->decodedBytes, qint64(facts.size.width()) * facts.size.height() * 4);
+    const qint64 needed =
+        std::max(header->decodedBytes, atMostMax(atMostMax(facts.size.width(), facts.size.height()), 4));
     QSize shownSize = facts.size;
     if (limit.isValid() && (shownSize.width() > limit.width() || shownSize.height() > limit.height()))
         shownSize = shownSize.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -815,7 +829,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
                             .arg(shown)
                             .arg(facts.size.width())
                             .arg(facts.size.height())
-                            .arg((needed + (1 << 20) - 1) >> 20)
+                            .arg(needed / (1 << 20) + (needed % (1 << 20) != 0))
                             .arg(budget >> 20);
     };
     if (needed > budget && !plan) {

@@ -240,22 +240,28 @@ TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
 {
     struct Case {
         const char* fixture;
+        int side;
         const char* line;
     } const cases[] = {
-        {"bmp-8bit-rle.bmp", "too big to preview (20000 \u00d7 20000 pixels)"},
-        {"tga-24bit-rle.tga", "too big to preview (20000 \u00d7 20000 pixels)"},
-        {"bmp-8bit.bmp", "is damaged or cut short"},
-        {"tga-24bit.tga", "is damaged or cut short"},
-        {"tga-8bit.tga", "is damaged or cut short"},
-        {"pcx-1bit.pcx", "is damaged or cut short"},
+        {"bmp-8bit-rle.bmp", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
+        {"tga-24bit-rle.tga", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
+        {"bmp-8bit.bmp", 20000, "is damaged or cut short"},
+        {"tga-24bit.tga", 20000, "is damaged or cut short"},
+        {"tga-8bit.tga", 20000, "is damaged or cut short"},
+        {"pcx-1bit.pcx", 20000, "is damaged or cut short"},
+        // A BMP may claim two thousand million pixels a side: more bytes
+        // than a 64-bit count holds, still only a line.
+        {"bmp-24bit.bmp", 2000000000, "is damaged or cut short"},
+        {"bmp-1bit.bmp", 2000000000, "is damaged or cut short"},
+        {"bmp-8bit-rle.bmp", 2000000000, "too big to preview (2000000000 \u00d7 2000000000 pixels)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.side));
         const QString file = QString::fromLatin1(c.fixture);
-        const QString path = writeFile(QStringLiteral("huge-") + file, withSize(file, 20000, 20000));
+        const QString path = writeFile(QStringLiteral("huge-") + file, withSize(file, c.side, c.side));
         const ReadPicture picture = readThroughReader(path);
         EXPECT_TRUE(picture.error.contains(QString::fromUtf8(c.line))) << picture.error.toStdString();
-        EXPECT_EQ(picture.facts.size, QSize(20000, 20000));
+        EXPECT_EQ(picture.facts.size, QSize(c.side, c.side));
         EXPECT_TRUE(picture.image.isNull());
     }
 }
