@@ -609,6 +609,8 @@ void MainWindow::loadLanguage(const QString& name)
 void MainWindow::applyLanguage(const LangText& texts)
 {
     appliedTexts_ = texts;
+    // The file dialogs every window opens from here on.
+    services_.filePicker.applyLanguage(texts);
     menu_->applyLanguage(texts);
     texts_.apply(texts);
     source_->applyLanguage(texts);
