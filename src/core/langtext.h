@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 195;
+inline constexpr int entryCount = 197;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -340,6 +340,10 @@ inline constexpr MessageEntry fileDialogNotAFile{192, "%1 is not a file."};
 inline constexpr MessageEntry fileDialogNameNotInEncoding{193, "%1 cannot be opened: its name is not valid in this system's encoding. Rename the file with a file manager and try again."};
 inline constexpr MessageEntry fileDialogNotFound{194, "%1 was not found. Check the name and the folder."};
 inline constexpr MessageEntry fileDialogFolderNotFound{195, "The folder %1 was not found. Check the name and the folder."};
+// The file types that the dialogs for the tool and the palette picture
+// name in their type list.
+inline constexpr int fileTypeTool = 196;
+inline constexpr int fileTypeAll = 197;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.

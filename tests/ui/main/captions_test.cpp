@@ -142,6 +142,12 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     SwitchesDialog switches(env.picker, env.messages);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
+    // The file types the tool's and the palette's dialogs list, with
+    // their patterns kept.
+    EXPECT_EQ(window->findChild<FileOpenDialog*>(QStringLiteral("dlgBright"))->filter(),
+              "E196 (bright.exe)|bright.exe");
+    EXPECT_EQ(switches.findChild<FileOpenDialog*>(QStringLiteral("dlgPalette"))->filter(),
+              "Bitmap (*.bmp)|*.bmp|E197 (*.*)|*.*");
 
     HelpWindow help(HelpFolders{env.folder()}, texts, env.messages, QIcon());
     help.applyLanguage(texts);
