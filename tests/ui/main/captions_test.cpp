@@ -161,7 +161,8 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     // The file dialog's button is Open or Save as it is set up, whichever
     // came first: the language or the setup.
     ListingFileDialog files;
-    files.setupSave(QStringLiteral("Save"), path(QStringLiteral("out/x.txt")), [](const QString&) { return Answer::Yes; });
+    files.setupSave(QStringLiteral("Save"), path(QStringLiteral("out/x.txt")),
+                    [](const QString&) { return Answer::Yes; });
     files.applyLanguage(texts);
     const auto fileDialogCaption = [&files](const char* name) {
         if (auto* label = files.findChild<QLabel*>(QLatin1String(name)))

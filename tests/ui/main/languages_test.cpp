@@ -342,10 +342,10 @@ TEST_F(MainWindowTest, TheFileDialogShowsTheLanguageOfTheWindows)
     EXPECT_EQ(browse(), expected(finnishTexts));
 
     languageItem(*window, QStringLiteral("English"))->trigger();
+    const QString notFound = builtInText(langentry::fileDialogNotFound).arg(QDir::toNativeSeparators(missing));
     EXPECT_EQ(browse(), (QStringList{QStringLiteral("&Open"), QStringLiteral("&Cancel"), QStringLiteral("File &name:"),
                                      QStringLiteral("&Folders:"), QStringLiteral("Files of &type:"),
-                                     QStringLiteral("&Drives:"),
-                                     builtInText(langentry::fileDialogNotFound).arg(QDir::toNativeSeparators(missing))}));
+                                     QStringLiteral("&Drives:"), notFound}));
     EXPECT_TRUE(env.messages.messages.empty());
 }
 
