@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 181;
+inline constexpr int entryCount = 197;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -323,6 +323,27 @@ inline constexpr int oneRunForAllPictures = 178;    // %1 the switch
 inline constexpr int picturesListing = 179;
 inline constexpr MessageEntry existingOutputsQuestion{180, "%1 of the %2 pictures already have their output file in %3, such as %4. Yes overwrites them, No skips them and converts the others, Cancel converts nothing."};
 inline constexpr int pictureJobCancelled = 181;
+// The file dialog Tintwell shows on Linux: its buttons (Cancel is entry
+// 13), the labels of its lists and boxes, its note while a folder is being
+// listed and the lines it shows about a name it cannot take.
+inline constexpr int fileDialogOpen = 182;
+inline constexpr int fileDialogSave = 183;
+inline constexpr int fileDialogFileName = 184;
+inline constexpr int fileDialogFolders = 185;
+inline constexpr int fileDialogFileTypes = 186;
+inline constexpr int fileDialogDrives = 187;
+inline constexpr MessageEntry fileDialogListing{188, "Listing the files..."};
+inline constexpr MessageEntry fileDialogDriveUnreadable{189, "The drive %1 cannot be read."};
+inline constexpr MessageEntry fileDialogFolderUnreadable{190, "The folder %1 cannot be opened: it cannot be read."};
+inline constexpr MessageEntry fileDialogFolderDenied{191, "The folder %1 cannot be opened: permission denied."};
+inline constexpr MessageEntry fileDialogNotAFile{192, "%1 is not a file."};
+inline constexpr MessageEntry fileDialogNameNotInEncoding{193, "%1 cannot be opened: its name is not valid in this system's encoding. Rename the file with a file manager and try again."};
+inline constexpr MessageEntry fileDialogNotFound{194, "%1 was not found. Check the name and the folder."};
+inline constexpr MessageEntry fileDialogFolderNotFound{195, "The folder %1 was not found. Check the name and the folder."};
+// The file types that the dialogs for the tool and the palette picture
+// name in their type list.
+inline constexpr int fileTypeTool = 196;
+inline constexpr int fileTypeAll = 197;
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -381,6 +402,14 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::previewNoPicture,
     langentry::previewFolderNotMade,
     langentry::existingOutputsQuestion,
+    langentry::fileDialogListing,
+    langentry::fileDialogDriveUnreadable,
+    langentry::fileDialogFolderUnreadable,
+    langentry::fileDialogFolderDenied,
+    langentry::fileDialogNotAFile,
+    langentry::fileDialogNameNotInEncoding,
+    langentry::fileDialogNotFound,
+    langentry::fileDialogFolderNotFound,
 };
 
 constexpr bool isMessageEntry(int k)

@@ -169,9 +169,21 @@ public:
     void willCancel() { answers.push_back({DialogResult::Cancelled, {}, {}}); }
     void willFail(const QString& description) { answers.push_back({DialogResult::Failed, {}, description}); }
 
-    FilePickerAnswer pick(QWidget*, const QString& initialDir, const QString& title, const QString& filter) override
+    // A real dialog, `opensWith` or `savesTo`, shows in the language
+    // the windows are given.
+    void applyLanguage(const LangText& texts) override
+    {
+        for (FilePicker* real : {opensWith, savesTo}) {
+            if (real)
+                real->applyLanguage(texts);
+        }
+    }
+    FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
+                          const QString& filter) override
     {
         requests.push_back({initialDir, title, filter});
+        if (opensWith)
+            return opensWith->pick(parent, initialDir, title, filter);
         if (answers.empty())
             return {DialogResult::Cancelled, {}, {}};
         FilePickerAnswer answer = answers.front();
@@ -198,6 +210,7 @@ public:
     std::vector<QString> saveSuggestions;
     QString saveAnswer;
     FilePicker* savesTo = nullptr;
+    FilePicker* opensWith = nullptr;  // a real open dialog instead of the script
 };
 
 // Records command lines and answers with a chosen result; for tests that

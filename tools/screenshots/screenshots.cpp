@@ -21,6 +21,7 @@
 #include "core/programinfo.h"
 #include "core/settingsstore.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/services.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/classicfont.h"
@@ -32,6 +33,7 @@
 #include "ui/preview/previewwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -46,6 +48,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -62,12 +65,18 @@ public:
     }
 };
 
-// Browse always picks the same file: the staged tree.bmp unless told.
+// Browse always picks the same file: the staged tree.bmp unless told; or,
+// with `showDialog`, opens the program's own file dialog in the windows'
+// language.
 class FixedPicker final : public tintwell::FilePicker {
 public:
     explicit FixedPicker(QString file) : file(std::move(file)) {}
-    tintwell::FilePickerAnswer pick(QWidget*, const QString&, const QString&, const QString&) override
+    void applyLanguage(const tintwell::LangText& texts) override { dialogs_.applyLanguage(texts); }
+    tintwell::FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
+                                    const QString& filter) override
     {
+        if (showDialog)
+            return dialogs_.pick(parent, initialDir, title, filter);
         return {tintwell::DialogResult::Picked, file, {}};
     }
     // The pictures show no save.
@@ -78,6 +87,10 @@ public:
     }
 
     QString file;
+    bool showDialog = false;
+
+private:
+    tintwell::ListingFilePicker dialogs_;
 };
 
 bool failed = false;
@@ -366,6 +379,50 @@ void runAPreview(tintwell::MainWindow& window, FixedPicker& picker, const QStrin
     picker.file = QDir(pictures).filePath(QStringLiteral("tree.bmp"));
 }
 
+// Browse's file dialog as it opens on the pictures, with a picture chosen
+// in its list; closed again without a pick.
+void shootTheFileDialog(tintwell::MainWindow& window, FixedPicker& picker, const QString& out, const QString& name)
+{
+    auto* browse = find<QAbstractButton>(&window, "cmdSource");
+    if (!browse)
+        return;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = qobject_cast<tintwell::ListingFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        QTest::qWait(500);  // the file list is filled on a worker thread
+        if (auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("fileList"))) {
+            for (int row = 0; row < files->model()->rowCount(); ++row) {
+                const QModelIndex index = files->model()->index(row, 0);
+                if (index.data().toString() == QLatin1String("tree.bmp"))
+                    files->setCurrentIndex(index);
+            }
+        }
+        save(dialog, out, name);
+        dialog->reject();
+    });
+    poll.start(20);
+    // A dialog the poll never saw is closed, so that the pictures go on.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &giveUp, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    giveUp.start(20000);
+    picker.showDialog = true;
+    QTest::mouseClick(browse, Qt::LeftButton);
+    picker.showDialog = false;
+    if (!shown) {
+        std::fprintf(stderr, "%s: the file dialog never came up\n", qPrintable(name));
+        failed = true;
+    }
+}
+
 struct Shots {
     const char* language;
     const char* suffix;  // added to each file name: "" for English
@@ -373,6 +430,7 @@ struct Shots {
     bool switchesPages;
     bool question;  // the output window answering the tool, alone and beside the wizard
     bool preview;
+    bool fileDialog;  // Browse's file dialog
 };
 
 void takeShots(const Shots& shots, const QString& out, const QString& staged)
@@ -397,6 +455,8 @@ void takeShots(const Shots& shots, const QString& out, const QString& staged)
     if (auto* browse = find<QAbstractButton>(window.get(), "cmdSource"))
         QTest::mouseClick(browse, Qt::LeftButton);
     save(window.get(), out, named("source"));
+    if (shots.fileDialog)
+        shootTheFileDialog(*window, picker, out, named("filedialog"));
 
     if (auto* next = find<QAbstractButton>(window.get(), "cmdNext"))
         QTest::mouseClick(next, Qt::LeftButton);
@@ -458,13 +518,13 @@ int main(int argc, char* argv[])
     tintwell::useProgramLook(app);
 
     const Shots everyShot[] = {
-        {"English", "", true, true, true, true},
-        {"German", "-de", false, true, true, true},
-        {"Finnish", "-fi", false, false, true, false},
+        {"English", "", true, true, true, true, true},
+        {"German", "-de", false, true, true, true, true},
+        {"Finnish", "-fi", false, false, true, false, true},
     };
     // Under a dark theme the pages, the output window answering a tool and
     // the preview, in English.
-    const Shots darkShots[] = {{"English", "-dark", false, false, true, true}};
+    const Shots darkShots[] = {{"English", "-dark", false, false, true, true, false}};
     for (const Shots& shots : dark ? std::span<const Shots>(darkShots) : std::span<const Shots>(everyShot))
         takeShots(shots, out, staged);
     return failed ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/langtext.h"
 #include "core/messagesink.h"
 
 #include <QList>
@@ -31,6 +32,9 @@ using ReplaceQuestion = std::function<Answer(const QString& file)>;
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
+    // The language a dialog of the program's own shows its captions in; the
+    // desktop's own dialogs follow the desktop's language and ignore it.
+    virtual void applyLanguage(const LangText& texts) { (void)texts; }
     // `filter` is bar-separated: description|pattern|description|pattern...
     virtual FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                                   const QString& filter) = 0;

@@ -19,10 +19,6 @@
 namespace tintwell {
 namespace {
 
-// Shown while the file list is being read: a folder of a million files takes
-// seconds, and an empty list would look like a folder without files.
-const QString listingNote = QStringLiteral("Listing the files...");
-
 bool isWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
 
 // What a typed name stands for: a path from the root, one under the home
@@ -62,8 +58,10 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     folderPath_->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    open_ = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    openCaption_ = QStringLiteral("&Open");
+    saveCaption_ = QStringLiteral("&Save");
+    open_ = buttons->addButton(openCaption_, QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     open_->setObjectName(QStringLiteral("open"));
     cancel->setObjectName(QStringLiteral("cancel"));
     open_->setDefault(true);
@@ -77,6 +75,30 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     typeLabel->setBuddy(fileType_);
     auto* drivesLabel = plainLabel(QStringLiteral("&Drives:"), this);
     drivesLabel->setBuddy(drives_);
+    fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
+    foldersLabel->setObjectName(QStringLiteral("foldersLabel"));
+    typeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
+    drivesLabel->setObjectName(QStringLiteral("drivesLabel"));
+
+    // The button is Open or Save, as the dialog is set up; each keeps its
+    // caption in the language shown.
+    texts_.add(
+        [this](const QString& text) {
+            openCaption_ = text;
+            showAcceptCaption();
+        },
+        openCaption_, {langentry::fileDialogOpen});
+    texts_.add(
+        [this](const QString& text) {
+            saveCaption_ = text;
+            showAcceptCaption();
+        },
+        saveCaption_, {langentry::fileDialogSave});
+    texts_.add(cancel, cancel->text(), {langentry::cancelButton});
+    texts_.add(fileNameLabel, fileNameLabel->text(), {langentry::fileDialogFileName});
+    texts_.add(foldersLabel, foldersLabel->text(), {langentry::fileDialogFolders});
+    texts_.add(typeLabel, typeLabel->text(), {langentry::fileDialogFileTypes});
+    texts_.add(drivesLabel, drivesLabel->text(), {langentry::fileDialogDrives});
     grid->addWidget(fileNameLabel, 0, 0);
     grid->addWidget(foldersLabel, 0, 1);
     grid->addWidget(fileName_, 1, 0);
@@ -105,7 +127,7 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     connect(files_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { pick(QDir(folders_->path()).filePath(index.data().toString())); });
     connect(files_, &FileList::listingFinished, this, [this] {
-        if (status_->text() == listingNote)
+        if (status_->text() == message(langentry::fileDialogListing))
             status_->clear();
     });
     connect(open_, &QPushButton::clicked, this, &ListingFileDialog::openPressed);
@@ -125,7 +147,7 @@ void ListingFileDialog::setup(const QString& title, const QString& initialDir, c
 {
     setWindowTitle(title);
     mayReplace_ = nullptr;
-    open_->setText(QStringLiteral("&Open"));
+    showAcceptCaption();
     selectedFile_.clear();
     listedName_.clear();
     fileName_->clear();
@@ -146,10 +168,25 @@ void ListingFileDialog::setupSave(const QString& title, const QString& suggested
     const QFileInfo file(suggested);
     setup(title, file.absolutePath(), QString());
     mayReplace_ = std::move(mayReplace);
-    open_->setText(QStringLiteral("&Save"));
+    showAcceptCaption();
     fileName_->setText(file.fileName());
     fileName_->selectAll();
 }
+
+void ListingFileDialog::applyLanguage(const LangText& texts)
+{
+    // A line shown now about an earlier name stays as it was written; the
+    // listing note follows the language.
+    const bool listingNoted = !status_->text().isEmpty() && status_->text() == message(langentry::fileDialogListing);
+    languageTexts_ = texts;
+    texts_.apply(texts);
+    if (listingNoted)
+        status_->setText(message(langentry::fileDialogListing));
+}
+
+QString ListingFileDialog::message(const MessageEntry& entry) const { return languageText(languageTexts_, entry); }
+
+void ListingFileDialog::showAcceptCaption() { open_->setText(mayReplace_ ? saveCaption_ : openCaption_); }
 
 QString ListingFileDialog::folder() const { return folders_->path(); }
 
@@ -165,7 +202,7 @@ void ListingFileDialog::folderChanged()
 void ListingFileDialog::driveChosen()
 {
     if (!folders_->setPath(drives_->drive())) {
-        tell(QStringLiteral("The drive %1 cannot be read.").arg(drives_->drive()));
+        tell(message(langentry::fileDialogDriveUnreadable).arg(drives_->drive()));
         drives_->setDriveOf(folders_->path());
     }
 }
@@ -214,10 +251,9 @@ void ListingFileDialog::openTypedName(const QString& typed)
             fileName_->clear();
             return;
         }
-        tell(QStringLiteral("The folder %1 cannot be opened: %2")
-                 .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
-                      info.isReadable() && info.isExecutable() ? QStringLiteral("it cannot be read.")
-                                                               : QStringLiteral("permission denied.")));
+        tell(message(info.isReadable() && info.isExecutable() ? langentry::fileDialogFolderUnreadable
+                                                              : langentry::fileDialogFolderDenied)
+                 .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
         return;
     }
     pick(path);
@@ -235,15 +271,13 @@ void ListingFileDialog::pick(const QString& path)
         selectedFile_ = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
         accept();
     } else if (info.exists()) {
-        tell(QStringLiteral("%1 is not a file.").arg(shown));
+        tell(message(langentry::fileDialogNotAFile).arg(shown));
     } else if (info.fileName().contains(QChar::ReplacementCharacter)) {
         // The list shows a name that is not valid in the system's encoding
         // with a stand-in character, and that name leads nowhere.
-        tell(QStringLiteral("%1 cannot be opened: its name is not valid in this system's encoding. Rename the file "
-                            "with a file manager and try again.")
-                 .arg(shown));
+        tell(message(langentry::fileDialogNameNotInEncoding).arg(shown));
     } else {
-        tell(QStringLiteral("%1 was not found. Check the name and the folder.").arg(shown));
+        tell(message(langentry::fileDialogNotFound).arg(shown));
     }
 }
 
@@ -252,12 +286,12 @@ void ListingFileDialog::pickToSave(const QFileInfo& info)
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     const QFileInfo folder(info.absolutePath());
     if (info.exists() && !info.isFile()) {
-        tell(QStringLiteral("%1 is not a file.").arg(shown));
+        tell(message(langentry::fileDialogNotAFile).arg(shown));
         return;
     }
     if (!info.exists()) {
         if (!folder.isDir()) {
-            tell(QStringLiteral("The folder %1 was not found. Check the name and the folder.")
+            tell(message(langentry::fileDialogFolderNotFound)
                      .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
             return;
         }
@@ -283,14 +317,18 @@ void ListingFileDialog::tell(const QString& text) { status_->setText(text); }
 void ListingFileDialog::noteListing()
 {
     // A box about an earlier name stays until the user acts again.
+    // Shown while the file list is being read: a folder of a million files
+    // takes seconds, and an empty list would look like a folder without
+    // files.
     if (files_->isListing() && status_->text().isEmpty())
-        status_->setText(listingNote);
+        status_->setText(message(langentry::fileDialogListing));
 }
 
 FilePickerAnswer ListingFilePicker::pick(QWidget* parent, const QString& initialDir, const QString& title,
                                          const QString& filter)
 {
     ListingFileDialog dialog(parent);
+    dialog.applyLanguage(texts_);
     dialog.setup(title, initialDir, filter);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogResult::Cancelled, {}, {}};
@@ -301,6 +339,7 @@ FilePickerAnswer ListingFilePicker::pickSave(QWidget* parent, const QString& sug
                                              const ReplaceQuestion& mayReplace)
 {
     ListingFileDialog dialog(parent);
+    dialog.applyLanguage(texts_);
     dialog.setupSave(title, suggested, mayReplace);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogResult::Cancelled, {}, {}};

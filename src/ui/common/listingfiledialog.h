@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/langtext.h"
 #include "ui/common/filedialog.h"
 #include "ui/common/windowsfiledialog.h"
+#include "ui/common/windowtexts.h"
 
 #include <QDialog>
 #include <QList>
@@ -40,6 +42,11 @@ public:
     // `mayReplace` says Yes. A new file is chosen when its folder is there.
     void setupSave(const QString& title, const QString& suggested, ReplaceQuestion mayReplace);
 
+    // Its captions and lines in the language of `texts`; an entry the
+    // table lacks shows in English. Set before setup() or at any time.
+    void applyLanguage(const LangText& texts);
+    const WindowTexts& texts() const { return texts_; }
+
     // The folder shown now, native separators.
     QString folder() const;
     // The file picked, absolute, native separators; empty until one is.
@@ -56,6 +63,8 @@ private:
     void pickToSave(const QFileInfo& info);
     void tell(const QString& text);
     void noteListing();
+    QString message(const MessageEntry& entry) const;
+    void showAcceptCaption();
 
     DriveList* drives_;
     FolderList* folders_;
@@ -69,15 +78,23 @@ private:
     QString listedName_;  // the name the file list last put into the name box
     QString selectedFile_;
     ReplaceQuestion mayReplace_;  // set in a save dialog
+    QString openCaption_;
+    QString saveCaption_;
+    WindowTexts texts_;
+    LangText languageTexts_{0};
 };
 
-// Shows a ListingFileDialog.
+// Shows a ListingFileDialog in the language it was last given.
 class ListingFilePicker final : public FilePicker {
 public:
+    void applyLanguage(const LangText& texts) override { texts_ = texts; }
     FilePickerAnswer pick(QWidget* parent, const QString& initialDir, const QString& title,
                           const QString& filter) override;
     FilePickerAnswer pickSave(QWidget* parent, const QString& suggested, const QString& title,
                               const ReplaceQuestion& mayReplace) override;
+
+private:
+    LangText texts_{0};
 };
 
 // The file dialog the program shows. Windows and macOS have a dialog of

@@ -42,7 +42,9 @@ namespace tintwell {
 
 namespace {
 
-const QString toolFilter = QStringLiteral("Bright Executable (bright.exe)|bright.exe");
+// The type list's name of the tool, with its pattern after it.
+constexpr const char* toolTypeBuiltIn = "Bright Executable";
+constexpr const char* toolTypePattern = " (bright.exe)|bright.exe";
 
 }  // namespace
 
@@ -122,7 +124,10 @@ void MainWindow::buildWindow()
     const QString toolDialogTitle = QStringLiteral("Path for Bright.exe");
     toolFileDialog_ = new FileOpenDialog(services_.filePicker, QStringLiteral("dlgBright"), this);
     toolFileDialog_->setTitle(toolDialogTitle);
+    const QString toolFilter = QLatin1String(toolTypeBuiltIn) + QLatin1String(toolTypePattern);
     toolFileDialog_->setFilter(toolFilter);
+    texts_.add([this](const QString& text) { toolFileDialog_->setFilter(text); }, toolFilter,
+               {langentry::fileTypeTool, "", toolTypePattern});
     texts_.addTitle([this](const QString& text) { toolFileDialog_->setTitle(text); }, toolDialogTitle,
                     {langentry::setPathItem});
 
@@ -609,6 +614,8 @@ void MainWindow::loadLanguage(const QString& name)
 void MainWindow::applyLanguage(const LangText& texts)
 {
     appliedTexts_ = texts;
+    // The file dialogs every window opens from here on.
+    services_.filePicker.applyLanguage(texts);
     menu_->applyLanguage(texts);
     texts_.apply(texts);
     source_->applyLanguage(texts);

@@ -424,6 +424,10 @@ void ToolOutputWindow::applyLanguage(const LangText& texts)
 {
     languageTexts_ = texts;
     texts_.apply(texts);
+    // A picker of its own only; one it was given follows the window that
+    // gave it.
+    if (ownFiles_)
+        ownFiles_->applyLanguage(texts);
     fitMinimumSize();
     // Laid out anew at once, not at the next turn of the event loop: the
     // captions' sizes changed.

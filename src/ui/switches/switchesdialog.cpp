@@ -77,7 +77,12 @@ SwitchesDialog::SwitchesDialog(FilePicker& picker, MessageSink& messages, std::s
 
     // Palette files are bitmaps as a rule, but the tool judges what it gets.
     paletteDialog_ = new FileOpenDialog(picker, QStringLiteral("dlgPalette"), this);
-    paletteDialog_->setFilter(QStringLiteral("Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"));
+    constexpr const char* bitmapsFirst = "Bitmap (*.bmp)|*.bmp|";
+    constexpr const char* everyFile = " (*.*)|*.*";
+    const QString paletteFilter = QLatin1String(bitmapsFirst) + QStringLiteral("All files") + QLatin1String(everyFile);
+    paletteDialog_->setFilter(paletteFilter);
+    texts_.add([this](const QString& text) { paletteDialog_->setFilter(text); }, paletteFilter,
+               {langentry::fileTypeAll, bitmapsFirst, everyFile});
     // A title of its own: no caption of the dialog reads as one.
     const QString paletteTitle = QStringLiteral("Palette picture");
     paletteDialog_->setTitle(paletteTitle);

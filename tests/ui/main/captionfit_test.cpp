@@ -6,6 +6,7 @@
 #include "casename.h"
 #include "core/programinfo.h"
 #include "lang/languagelist.h"
+#include "lang/loadlanguage.h"
 #include "mainwindowtest.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/wrappingbutton.h"
@@ -364,6 +365,7 @@ protected:
     // measured with the rest.
     void openIn(const QString& language)
     {
+        language_ = language;
         store(settingkeys::language, language);
         store(settingkeys::brightPath, path(QStringLiteral("nowhere")));
         start();
@@ -397,17 +399,23 @@ protected:
         output->close();
     }
 
-    // The open dialog the program shows on Linux, as Browse opens it; its
-    // captions are its own, in every language.
+    // The file dialog the program shows on Linux, as Browse and Save
+    // output... open it, in the window's language.
     template <typename Check>
     void withFileDialog(Check check)
     {
         ListingFileDialog dialog(window.get());
         dialog.setObjectName(QStringLiteral("ListingFileDialog"));
+        LangText texts;
+        if (loadLanguage(env.folder(), language_, texts).apply)
+            dialog.applyLanguage(texts);
         dialog.setup(QStringLiteral("Source for single file"), path(QStringLiteral("pics")),
                      QStringLiteral("Bitmap (*.bmp)|*.bmp|Targa (*.tga)|*.tga"));
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        check(&dialog);
+        dialog.setupSave(QStringLiteral("Save output"), path(QStringLiteral("out/output.txt")),
+                         [](const QString&) { return Answer::Yes; });
         check(&dialog);
     }
 
@@ -441,6 +449,7 @@ protected:
 
 private:
     QFont savedFont_;
+    QString language_;
 };
 
 class CaptionFitInLanguage : public CaptionFit, public ::testing::WithParamInterface<std::string> {};

@@ -8,6 +8,7 @@
 #include "lang/languagefile.h"
 #include "lang/loadlanguage.h"
 #include "ui/common/filedialog.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/help/aboutdialog.h"
 #include "ui/help/helpwindow.h"
@@ -104,8 +105,10 @@ std::vector<int> entriesOfEveryWindow(MainWindow& main, TestEnvironment& env)
     HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     PreviewWindow preview;
+    ListingFileDialog files;
     std::vector<int> entries = main.languageEntries();
-    for (const WindowTexts* texts : {&switches.texts(), &help.texts(), &about.texts(), &preview.texts()}) {
+    for (const WindowTexts* texts :
+         {&switches.texts(), &help.texts(), &about.texts(), &preview.texts(), &files.texts()}) {
         const std::vector<int> more = texts->entries();
         entries.insert(entries.end(), more.begin(), more.end());
     }
@@ -139,6 +142,12 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     SwitchesDialog switches(env.picker, env.messages);
     switches.applyLanguage(texts);
     expectCaptions(&switches, switchesCaptions);
+    // The file types the tool's and the palette's dialogs list, with
+    // their patterns kept.
+    EXPECT_EQ(window->findChild<FileOpenDialog*>(QStringLiteral("dlgBright"))->filter(),
+              "E196 (bright.exe)|bright.exe");
+    EXPECT_EQ(switches.findChild<FileOpenDialog*>(QStringLiteral("dlgPalette"))->filter(),
+              "Bitmap (*.bmp)|*.bmp|E197 (*.*)|*.*");
 
     HelpWindow help(HelpFolders{env.folder()}, texts, env.messages, QIcon());
     help.applyLanguage(texts);
@@ -148,6 +157,27 @@ TEST_F(MainWindowTest, EveryWindowPutsItsEntriesOnItsOwnControls)
     about.applyLanguage(texts);
     EXPECT_EQ(about.windowTitle(), "E6");
     EXPECT_EQ(shown(&about, QStringLiteral("Label1")), productName());
+
+    // The file dialog's button is Open or Save as it is set up, whichever
+    // came first: the language or the setup.
+    ListingFileDialog files;
+    files.setupSave(QStringLiteral("Save"), path(QStringLiteral("out/x.txt")),
+                    [](const QString&) { return Answer::Yes; });
+    files.applyLanguage(texts);
+    const auto fileDialogCaption = [&files](const char* name) {
+        if (auto* label = files.findChild<QLabel*>(QLatin1String(name)))
+            return label->text();
+        auto* button = files.findChild<QAbstractButton*>(QLatin1String(name));
+        return button ? button->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    };
+    EXPECT_EQ(fileDialogCaption("open"), "E183");
+    files.setup(QStringLiteral("Open"), path(QStringLiteral("pics")), QString());
+    const std::pair<const char*, const char*> fileDialogCaptions[] = {
+        {"open", "E182"},          {"cancel", "E13"},       {"fileNameLabel", "E184"},
+        {"foldersLabel", "E185"},  {"fileTypeLabel", "E186"}, {"drivesLabel", "E187"},
+    };
+    for (const auto& [name, caption] : fileDialogCaptions)
+        EXPECT_EQ(fileDialogCaption(name), caption) << name;
 }
 
 TEST_F(MainWindowTest, ApplyingALanguageChangesOnlyTexts)
@@ -224,8 +254,9 @@ TEST_F(MainWindowTest, EnglishFileMatchesTheBuiltInTextsEntryForEntry)
     HelpWindow help(HelpFolders{env.folder()}, LangText(), env.messages, QIcon());
     AboutDialog about{QIcon()};
     PreviewWindow preview;
+    ListingFileDialog files;
     std::vector<const WindowTexts*> parts = window->languageTexts();
-    parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts(), &preview.texts()});
+    parts.insert(parts.end(), {&switches.texts(), &help.texts(), &about.texts(), &preview.texts(), &files.texts()});
 
     LangText english;
     const LanguageReadResult read = readLanguageFile(QStringLiteral(TINTWELL_DATA_DIR "/English.txt"), english);

@@ -6,6 +6,7 @@
 
 #include "lang/languagelist.h"
 #include "lang/loadlanguage.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/output/tooloutputwindow.h"
 #include "ui/switches/switchesdialog.h"
@@ -46,7 +47,7 @@ bool hasLetter(const QString& caption)
     return std::any_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// Buttons, options, check boxes, frames and the labels of boxes under
+// Buttons, options, check boxes, frames and the labels of boxes and lists under
 // `surface`: the controls that take an access key.
 std::vector<QWidget*> keyedControls(QWidget* surface)
 {
@@ -55,6 +56,7 @@ std::vector<QWidget*> keyedControls(QWidget* surface)
         const auto* label = qobject_cast<QLabel*>(widget);
         const bool labelOfABox = label && label->buddy() &&
                                  (qobject_cast<QLineEdit*>(label->buddy()) ||
+                                  qobject_cast<QComboBox*>(label->buddy()) ||
                                   qobject_cast<QAbstractItemView*>(label->buddy()) ||
                                   qobject_cast<QPlainTextEdit*>(label->buddy()));
         if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QGroupBox*>(widget) || labelOfABox)
@@ -152,6 +154,15 @@ TEST_F(MainWindowTest, AccessKeysAreThereAndUniqueInEveryLanguage)
                              language.toStdString() + " switches page " + std::to_string(page));
 
         expectUniqueKeys(keyedControls(window->toolOutput()), {}, language.toStdString() + " tool output");
+
+        // The file dialog, as an open and as a save dialog.
+        ListingFileDialog files;
+        files.applyLanguage(texts);
+        files.setup(QStringLiteral("Open"), env.folder(), QString());
+        expectUniqueKeys(keyedControls(&files), {}, language.toStdString() + " file dialog");
+        files.setupSave(QStringLiteral("Save"), path(QStringLiteral("out/x.txt")),
+                        [](const QString&) { return Answer::Yes; });
+        expectUniqueKeys(keyedControls(&files), {}, language.toStdString() + " save dialog");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "lang/languagelist.h"
 #include "lang/languagelocale.h"
 #include "ui/help/helpfiles.h"
+#include "ui/common/listingfiledialog.h"
 #include "ui/common/tabcontrol.h"
 #include "ui/common/windowtexts.h"
 #include "ui/lists/folderlist.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -284,6 +286,67 @@ TEST_F(MainWindowTest, HelpAndAboutFollowTheCurrentLanguage)
     EXPECT_TRUE(help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->toPlainText().endsWith(QStringLiteral("BRIGHT TOOL TEXT")));
     EXPECT_TRUE(help->findChild<QLabel*>(QStringLiteral("lblHelpNote"))->isHidden());
     help->close();
+}
+
+// Browse on the first page opens the real file dialog in the language
+// the program starts in, and in the one picked later: its buttons, the
+// labels of its boxes and lists, and its line about a name that is not
+// there.
+TEST_F(MainWindowTest, TheFileDialogShowsTheLanguageOfTheWindows)
+{
+    ListingFilePicker real;
+    env.picker.opensWith = &real;
+    store(settingkeys::language, QStringLiteral("German"));
+    start();
+    const QString missing = path(QStringLiteral("pics/nicht-da.bmp"));
+
+    // What Browse's dialog shows, or why it did not come up.
+    const auto browse = [&] {
+        QStringList shown;
+        bool found = false;
+        whenModalDialogOpens<ListingFileDialog>(
+            [&](ListingFileDialog& dialog) {
+                for (const char* name : {"open", "cancel"})
+                    shown << dialog.findChild<QAbstractButton*>(QLatin1String(name))->text();
+                for (const char* name : {"fileNameLabel", "foldersLabel", "fileTypeLabel", "drivesLabel"})
+                    shown << dialog.findChild<QLabel*>(QLatin1String(name))->text();
+                auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+                fileName->setText(missing);
+                QTest::keyClick(fileName, Qt::Key_Return);
+                shown << dialog.findChild<QLabel*>(QStringLiteral("status"))->text();
+                dialog.reject();
+            },
+            found);
+        click("cmdSource");
+        EXPECT_TRUE(found) << "no file dialog came up";
+        return shown;
+    };
+    const auto expected = [&](const LangText& texts) {
+        QStringList captions;
+        for (int entry : {langentry::fileDialogOpen, langentry::cancelButton, langentry::fileDialogFileName,
+                          langentry::fileDialogFolders, langentry::fileDialogFileTypes, langentry::fileDialogDrives})
+            captions << texts.entry(entry);
+        captions << languageText(texts, langentry::fileDialogNotFound).arg(QDir::toNativeSeparators(missing));
+        return captions;
+    };
+
+    const LangText german = window->state().languageTexts;
+    ASSERT_EQ(german.entry(langentry::fileDialogOpen), QStringLiteral("Ö&ffnen"));
+    EXPECT_EQ(browse(), expected(german));
+
+    QAction* finnish = languageItem(*window, QStringLiteral("Suomi"));
+    ASSERT_NE(finnish, nullptr);
+    finnish->trigger();
+    const LangText finnishTexts = window->state().languageTexts;
+    ASSERT_EQ(finnishTexts.entry(langentry::fileDialogOpen), QStringLiteral("A&vaa"));
+    EXPECT_EQ(browse(), expected(finnishTexts));
+
+    languageItem(*window, QStringLiteral("English"))->trigger();
+    const QString notFound = builtInText(langentry::fileDialogNotFound).arg(QDir::toNativeSeparators(missing));
+    EXPECT_EQ(browse(), (QStringList{QStringLiteral("&Open"), QStringLiteral("&Cancel"), QStringLiteral("File &name:"),
+                                     QStringLiteral("&Folders:"), QStringLiteral("Files of &type:"),
+                                     QStringLiteral("&Drives:"), notFound}));
+    EXPECT_TRUE(env.messages.messages.empty());
 }
 
 // With no language stored, the first start takes the desktop's where a
