@@ -41,14 +41,15 @@ qint64 imageStride(qint64 width, int bits)
     return (width * bits + 31) / 32 * 4;
 }
 
-// a × b, or the largest qint64 where that would not fit: a BMP header may
-// give a width and a height of two thousand million each, whose bytes no
-// qint64 holds.
-qint64 atMostMax(qint64 a, qint64 b)
+// A BMP header may claim 2^31 pixels each way, whose bytes at 4 a pixel
+// are more than 64 bits count; such a product stops at a bound beyond any
+// file or memory, so that sums and comparisons of them stay right.
+qint64 boundedProduct(qint64 a, qint64 b)
 {
+    constexpr qint64 bound = qint64(1) << 56;
     qint64 product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<qint64>::max();
+    if (__builtin_mul_overflow(a, b, &product) || product > bound)
+        return bound;
     return product;
 }
 
@@ -93,16 +94,15 @@ std::optional<HeaderFacts> bmpFacts(const QByteArray& head)
     // last of them is cut short, which Qt's reader would not say.
     const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
     if (compression == 0 || compression == 3)
-        facts.leastFileBytes = std::min(atMostMax(imageStride(facts.size.width(), bits), facts.size.height()),
-                                        std::numeric_limits<qint64>::max() - u32(head, 10)) +
-                               qint64(u32(head, 10));
+        facts.leastFileBytes =
+            qint64(u32(head, 10)) + boundedProduct(imageStride(facts.size.width(), bits), facts.size.height());
     // A run-length coded one says how many bytes its runs take.
     else if (compression == 1 || compression == 2)
         facts.leastFileBytes = qint64(u32(head, 10)) + u32(head, 34);
     // Qt's reader gives a 1-bit picture as 1-bit, 4- and 8-bit ones as 8-bit
     // and the rest as 32-bit.
     const int decodedBits = bits == 1 ? 1 : bits <= 8 ? 8 : 32;
-    facts.decodedBytes = atMostMax(imageStride(facts.size.width(), decodedBits), facts.size.height());
+    facts.decodedBytes = boundedProduct(imageStride(facts.size.width(), decodedBits), facts.size.height());
     return facts;
 }
 
@@ -817,12 +817,12 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     // is that limit. A bigger one is read in bands where it can be.
     const qint64 budget = previewDecodeBudget();
     const qint64 needed =
-        std::max(header->decodedBytes, atMostMax(atMostMax(facts.size.width(), facts.size.height()), 4));
+        std::max(header->decodedBytes, boundedProduct(boundedProduct(facts.size.width(), facts.size.height()), 4));
     QSize shownSize = facts.size;
     if (limit.isValid() && (shownSize.width() > limit.width() || shownSize.height() > limit.height()))
         shownSize = shownSize.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     std::optional<BandPlan> plan;
-    if (needed > budget && imageStride(shownSize.width(), 32) * shownSize.height() <= budget)
+    if (needed > budget && boundedProduct(imageStride(shownSize.width(), 32), shownSize.height()) <= budget)
         plan = planBands(facts.format, head, *header, file, budget);
     auto tooBig = [&] {
         picture.error = languageText(texts, langentry::previewTooBig)

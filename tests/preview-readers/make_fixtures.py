@@ -69,6 +69,27 @@ def expect_indexed(colours):
     return [[argb(*pal[i]) for i in row] for row in rows]
 
 
+def truecolour_runs(width, alpha):
+    """RGBA rows in which each channel keeps its value for stretches of its
+    own lengths, from 1 up to a whole run's 63 bytes, many of them at 0xC0
+    and over (each such byte coded as a run of its own), so that a coded
+    line mixes single bytes, short runs and long ones."""
+    lengths = [1, 2, 3, 4, 5, 63, 1, 6, 7, 2, 31, 1, 4, 8]
+    rows = []
+    for y in range(2):
+        channels = []
+        for c in range(4):
+            values = []
+            k = c * 3 + y
+            while len(values) < width:
+                values += [(0xC0 + k * 17 + c * 5 + y * 3) % 256 if k % 2 else (k * 41 + c * 9) % 256] * lengths[k % len(lengths)]
+                k += 1
+            channels.append(values[:width])
+        rows.append([(channels[0][x], channels[1][x], channels[2][x], channels[3][x] if alpha else 255)
+                     for x in range(width)])
+    return rows
+
+
 def expect_rgba(rows):
     return [[argb(*p) for p in row] for row in rows]
 
@@ -214,25 +235,29 @@ def pcx_rle(line):
     return bytes(out)
 
 
-def pcx(kind, rle=True):
+def pcx(kind, rle=True, runs=False):
     """kind: 'bw1' (1 plane, 1 bit), 'ega4' (4 planes of 1 bit), 'pal4' (1 plane
     of 4 bits), 'pal8', 'rgb24' (3 planes), 'rgba32' (4 planes)."""
     bits, planes, colours = {"bw1": (1, 1, 2), "ega4": (1, 4, 16), "pal4": (4, 1, 16), "pal8": (8, 1, 256),
                              "rgb24": (8, 3, 0), "rgba32": (8, 4, 0)}[kind]
-    bytes_per_line = (WIDTH * bits + 7) // 8
+    # The stretches of the runs variant need lines longer than the others'.
+    width = 130 if runs else WIDTH
+    bytes_per_line = (width * bits + 7) // 8
     bytes_per_line += bytes_per_line % 2
     pal = palette(colours) if colours else []
     header_palette = b"".join(bytes(c) for c in pal[:16]).ljust(48, b"\x00")
-    header = struct.pack("<BBBBHHHHHH48sBBHHHH54s", 10, 5, 1 if rle else 0, bits, 0, 0, WIDTH - 1, HEIGHT - 1,
+    rgba = truecolour_runs(width, alpha=planes == 4) if runs else None
+    height = len(rgba) if runs else HEIGHT
+    header = struct.pack("<BBBBHHHHHH48sBBHHHH54s", 10, 5, 1 if rle else 0, bits, 0, 0, width - 1, height - 1,
                          72, 72, header_palette, 0, planes, bytes_per_line, 1, 0, 0, b"")
     body = bytearray()
     if colours:
         rows = indices(colours)
         expected = expect_indexed(colours)
     else:
-        rgba = truecolour(alpha=planes == 4)
+        rgba = rgba or truecolour(alpha=planes == 4)
         expected = expect_rgba(rgba)
-    for y in range(HEIGHT):
+    for y in range(height):
         if kind == "ega4":
             line = b""
             for plane in range(4):
@@ -243,6 +268,10 @@ def pcx(kind, rle=True):
             line = b""
             for plane in range(planes):
                 line += bytes(p[plane] for p in rgba[y]).ljust(bytes_per_line, b"\x00")
+        if runs and rle:
+            # Each plane's line alone, as the 24- and 32-bit writers code it.
+            body += b"".join(pcx_rle(line[i:i + bytes_per_line]) for i in range(0, len(line), bytes_per_line))
+            continue
         # Each scan line is encoded alone, as the format's writers do.
         body += pcx_rle(line) if rle else line
     if kind == "pal8":
@@ -275,6 +304,9 @@ FIXTURES = {
     "pcx-8bit-uncompressed.pcx": lambda: pcx("pal8", rle=False),
     "pcx-24bit.pcx": lambda: pcx("rgb24"),
     "pcx-32bit.pcx": lambda: pcx("rgba32"),
+    "pcx-24bit-runs.pcx": lambda: pcx("rgb24", runs=True),
+    "pcx-24bit-runs-uncompressed.pcx": lambda: pcx("rgb24", rle=False, runs=True),
+    "pcx-32bit-runs.pcx": lambda: pcx("rgba32", runs=True),
 }
 
 
@@ -289,7 +321,7 @@ def main():
         flat = [p for row in expected for p in row]
         bits = int(name.split("-")[1].replace("bit", "").split(".")[0])
         colours = 1 << bits if bits <= 8 else 0
-        manifest[name] = {"width": WIDTH, "height": HEIGHT, "colours": len(set(flat)), "pixels": flat,
+        manifest[name] = {"width": len(expected[0]), "height": len(expected), "colours": len(set(flat)), "pixels": flat,
                           "bits": bits, "palette": [argb(*c) for c in palette(colours)] if colours else []}
     with open(os.path.join(out, "manifest.json"), "w") as f:
         json.dump(manifest, f, indent=1)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -262,6 +263,23 @@ TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
         const ReadPicture picture = readThroughReader(path);
         EXPECT_TRUE(picture.error.contains(QString::fromUtf8(c.line))) << picture.error.toStdString();
         EXPECT_EQ(picture.facts.size, QSize(c.side, c.side));
+        EXPECT_TRUE(picture.image.isNull());
+    }
+}
+
+// A BMP header may claim 2^31 - 1 pixels each way: its bytes overflow a
+// 64-bit count at 3 and 4 bytes a pixel (and at 4 for the decoded
+// picture), which must still come out as a file far too short.
+TEST_F(PreviewReader, BmpClaimingTheMostPixelsIsCutShort)
+{
+    const int most = std::numeric_limits<qint32>::max();
+    for (const char* fixture : {"bmp-8bit.bmp", "bmp-24bit.bmp", "bmp-32bit.bmp"}) {
+        SCOPED_TRACE(fixture);
+        const QString file = QString::fromLatin1(fixture);
+        const QString path = writeFile(QStringLiteral("most-") + file, withSize(file, most, most));
+        const ReadPicture picture = readThroughReader(path);
+        EXPECT_TRUE(picture.error.contains(QLatin1String("is damaged or cut short"))) << picture.error.toStdString();
+        EXPECT_EQ(picture.facts.size, QSize(most, most));
         EXPECT_TRUE(picture.image.isNull());
     }
 }
