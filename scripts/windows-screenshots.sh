@@ -8,7 +8,9 @@
 # program is started as "Open with" starts it, with a picture, so the source
 # page shows it and the destination page is one Next away; then again with
 # the folder, whose pictures a multiple-file job converts one by one in the
-# output window, with the stand-in Windows tool of the tests as the tool.
+# output window, with the stand-in Windows tool of the tests as the tool;
+# and last with a PCX picture, whose preview (the stand-in's copy as the
+# result) opens beside the original.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
@@ -81,6 +83,45 @@ take_job_picture() {
   return "$status"
 }
 
+# Run in the X session: the program on a PCX picture, Next, PCX out, then
+# Preview (F5), and the preview window once it shows the picture and the
+# tool's result side by side.
+take_preview_picture() {
+  local program="$1" picture="$2" out="$3" title="$4"
+  (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$picture") >/dev/null 2>&1 &
+  local tintwell=$! window view status=0
+  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
+    echo "tintwell.exe showed no window \"$title\"" >&2
+    status=1
+  else
+    sleep 2
+    # Next, PCX (its access key), Preview.
+    xdotool windowactivate --sync "$window" key alt+n
+    sleep 1
+    xdotool key alt+c
+    sleep 1
+    xdotool key F5
+    if ! view="$(tintwell_wait_for_window "Preview" 30)"; then
+      echo "Preview showed no preview window" >&2
+      status=1
+    else
+      sleep 3
+      # 4x, as the Linux picture of the preview: the zoom box by its access
+      # key, then down from fit through 1:1 and 2x.
+      xdotool windowactivate --sync "$view" key alt+z Down Down Down
+      sleep 2
+      import -frame -window "$view" "$out/screenshot-windows-preview.png"
+      xdotool key Escape
+    fi
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  fi
+  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
+  kill "$tintwell" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$tintwell" 2>/dev/null || true
+  return "$status"
+}
+
 tintwell_install_packages wine wine64 xvfb xauth x11-utils openbox xdotool imagemagick
 version="$(sed -n 's/^project(Tintwell VERSION \([0-9.]*\).*/\1/p' "$TINTWELL_ROOT/CMakeLists.txt")"
 build_dir="${TINTWELL_WINDOWS_BUILD_DIR:-$TINTWELL_ROOT/build-windows}"
@@ -108,6 +149,8 @@ convert -size 64x64 gradient:'#1565c0-#e3f2fd' "BMP3:$pictures/lake.bmp"
 convert -size 64x64 plasma:fractal -seed 7 "BMP3:$pictures/forest.bmp"
 convert -size 64x64 gradient:'#ff7043-#5d4037' "$pictures/sunset.tga"
 convert -size 32x32 xc:'#c62828' "$pictures/logo.pcx"
+# A PCX of 16 palette colours for the preview.
+convert -size 96x96 -seed 11 plasma:fractal -colors 16 -type Palette "PCX:$pictures/meadow.pcx"
 
 # A used installation: the folders of the last job, English.
 key='HKCU\Software\Tintwell\Tintwell'
@@ -127,7 +170,10 @@ if [ -f "$stand_in" ]; then
   wineserver -w
   tintwell_x_session 1280x800x24 take_job_picture "$home/Downloads/$name/tintwell.exe" \
     'C:\users\ana\Pictures\Summer 2026' "$out" "Tintwell ${version%.*}"
-  echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png, screenshot-windows-pictures.png"
+  tintwell_x_session 1280x800x24 take_preview_picture "$home/Downloads/$name/tintwell.exe" \
+    'C:\users\ana\Pictures\Summer 2026\meadow.pcx' "$out" "Tintwell ${version%.*}"
+  echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png," \
+    "screenshot-windows-pictures.png, screenshot-windows-preview.png"
 else
   echo "pictures in $out: screenshot-windows-source.png, screenshot-windows-destination.png ($stand_in is missing:" \
     "build the Windows tests for the picture of a job)"

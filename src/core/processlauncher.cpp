@@ -232,6 +232,11 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs)
         return {nullptr, {LaunchResult::Status::AlreadyRunning, 0, {}, {}}};
     if (const auto batch = job.fileBatch())
         run->setFileBatch(*batch);
+    // As on other systems: a single file's run, also each picture's of a
+    // job and a preview's, can be compared with its input once it ended.
+    if (!job.fileBatch() && !job.outputName.isEmpty())
+        run->setPictures({job.inputPath(), job.outputPath()});
+    run->setPreview(job.preview);
     if (const auto failed = run->start())
         return {nullptr, failure(DWORD(failed->number), job)};
     return {std::move(run), LaunchResult::started()};
@@ -278,6 +283,14 @@ LaunchResult SystemProcessLauncher::start(const ToolJob& job, const JobQuestions
             batch->tiedBy = *tied;
             started.run->setFileBatch(*batch);
         }
+        handOver(std::move(started.run));
+        return started.result;
+    }
+    // A preview's tool writes into a private folder and asks nothing, and
+    // its result is shown once it ends: its run goes through pipes to the
+    // output window like a picture's, with no console of its own.
+    if (job.preview && runs_) {
+        StartedRun started = startToolRun(job, runs_);
         handOver(std::move(started.run));
         return started.result;
     }

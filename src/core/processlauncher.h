@@ -107,9 +107,9 @@ StartedRun startToolRun(const ToolJob& job, ToolRunSink* runs = nullptr);
 // keeps a run until it ends. A multiple-file job whose switches do not tie
 // its pictures together goes to the sink as a PictureJob, one run per
 // picture, as many at once as the job allows (see parallelRuns()). On
-// Windows those runs, and a multiple-file job's one run, go through pipes
-// into Tintwell's own window; a single-file job's tool runs in a console
-// window of its own, the command text unchanged through CreateProcessW, and
+// Windows those runs, a multiple-file job's one run and a preview's run go
+// through pipes into Tintwell's own window; a single-file job's tool runs in
+// a console window of its own, the command text unchanged through CreateProcessW, and
 // given `consoleHelper` (tintwell.exe itself) that console is the helper's
 // and stays open after the tool ends, showing its exit code (see
 // toolconsole.h).

@@ -415,8 +415,9 @@ void MainWindow::startPreview(bool pickPicture)
     session->output = outcome.outputPath;
     PreviewSession* started = session.get();
     previews_.push_back(std::move(session));
-    // Without a run to follow (a tool in a console of its own) there is no
-    // end to wait for: the folder stays until Tintwell ends.
+    // Every system's launcher hands a preview's run over to follow; one
+    // that shows none leaves no end to wait for, and the folder stays
+    // until Tintwell ends.
     if (started->run)
         connect(started->run, &ToolRun::ended, this, [this, started] { previewRunEnded(started); });
 }

@@ -814,6 +814,9 @@ void ToolOutputWindow::pictureSelected()
     inputLine->setEnabled(false);
     closeInputButton->setEnabled(false);
     saveButton->setEnabled(run != nullptr);
+    // A picture not converted yet, or skipped, has nothing to compare; a
+    // finished one's run says whether both of its pictures are there.
+    compareButton->setEnabled(false);
     if (picture < 0 || picture >= job->count())
         return;
     // One picture's command, and how many more go the same way.

@@ -3,7 +3,9 @@
 // and the private folder from its making to its removal.
 #include "mainwindowtest.h"
 
+#include "core/picturejob.h"
 #include "core/toolrun.h"
+#include "ui/output/picturelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/output/tooloutputwindow.h"
 #include "ui/preview/previewwindow.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -306,6 +309,55 @@ TEST_F(PreviewTest, CompareOpensTheViewOnAFinishedJobAndGoThereRunsTheJob)
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Out Folder/small.bmp"))));
     output()->runList->setCurrentRow(1);
     EXPECT_FALSE(output()->compareButton->isEnabled());
+}
+
+// Each finished picture of a job opens the same view on its own input and
+// output; a skipped picture, converted by no run, has nothing to compare.
+TEST_F(PreviewTest, CompareOpensTheViewOnAPictureOfAFinishedJob)
+{
+    writePicture(QStringLiteral("pics/a.bmp"), {5, 5});
+    writePicture(QStringLiteral("pics/b.bmp"), {6, 3});
+    writePicture(QStringLiteral("pics/c.bmp"), {4, 4});
+    env.writeFile(QStringLiteral("Out Folder/c.bmp"), "kept");
+    start();
+    click("optFileM");
+    ASSERT_TRUE(control<FolderList>("Dir2")->setPath(path(QStringLiteral("pics"))));
+    click("cmdNext");
+    ASSERT_TRUE(control<FolderList>("Dir1")->setPath(path(QStringLiteral("Out Folder"))));
+    // c.bmp's output is there: No skips it and converts the others.
+    env.messages.answers.push_back(Answer::No);
+    click("cmdReduce");
+    ASSERT_EQ(output()->runs().count(), 1);
+    PictureJob* job = output()->runs().jobAt(0);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*job));
+    ASSERT_EQ(job->count(), 3);
+    EXPECT_EQ(job->counts().done, 2);
+    EXPECT_EQ(job->counts().skipped, 1);
+
+    QListView* pictures = output()->pictureList;
+    pictures->setCurrentIndex(output()->pictureModel()->index(1));
+    ASSERT_EQ(output()->shownRun(), job->runAt(1));
+    ASSERT_TRUE(output()->compareButton->isEnabled());
+    clickButton(output()->compareButton);
+    PreviewWindow* view = waitForView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->picturePath(PreviewWindow::Side::Original), path(QStringLiteral("pics/b.bmp")));
+    EXPECT_EQ(view->picturePath(PreviewWindow::Side::Result), path(QStringLiteral("Out Folder/b.bmp")));
+    EXPECT_TRUE(view->factsLine(PreviewWindow::Side::Result)->text().startsWith(QString::fromUtf8("6 × 3 pixels")))
+        << view->factsLine(PreviewWindow::Side::Result)->text().toStdString();
+    view->close();
+    EXPECT_TRUE(waitUntil([&] { return window->previewWindows().empty(); }, 5000));
+    // The user's files stay.
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Out Folder/b.bmp"))).isFile());
+
+    // The skipped picture has no run, so nothing to compare, whatever the
+    // picture shown before it had.
+    pictures->setCurrentIndex(output()->pictureModel()->index(2));
+    EXPECT_EQ(output()->shownRun(), nullptr);
+    EXPECT_FALSE(output()->compareButton->isEnabled());
+    pictures->setCurrentIndex(output()->pictureModel()->index(0));
+    EXPECT_TRUE(output()->compareButton->isEnabled());
 }
 
 #endif

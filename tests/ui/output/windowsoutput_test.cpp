@@ -1,6 +1,7 @@
 // Go! on Windows through the real window and launcher with the stand-in
 // Windows tool: a multiple-file job shows its pictures in Tintwell's output
-// window, a single-file job keeps the tool's own console.
+// window, a single-file job keeps the tool's own console, and a preview
+// runs in the output window and opens its view.
 #include "mainwindowtest.h"
 
 #include "core/picturejob.h"
@@ -8,8 +9,11 @@
 #include "ui/output/picturelist.h"
 #include "ui/lists/folderlist.h"
 #include "ui/output/tooloutputwindow.h"
+#include "ui/preview/previewwindow.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -34,6 +38,22 @@ protected:
     ~WindowsOutputTest() override { qunsetenv("STANDIN_ASK"); }
 
     ToolOutputWindow* output() const { return window->toolOutput(); }
+
+    // A small real picture with a palette of its own, for the view to read.
+    void writePicture(const QString& relative, QSize size)
+    {
+        QImage image(size, QImage::Format_Indexed8);
+        image.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, uint((x + y) % 3));
+        ASSERT_TRUE(image.save(path(relative), "BMP"));
+    }
+    static bool sameFile(const QString& one, const QString& other)
+    {
+        return QFileInfo(one).canonicalFilePath().compare(QFileInfo(other).canonicalFilePath(), Qt::CaseInsensitive) ==
+               0;
+    }
 
     // The job from "pics" to "out", through the pages as a user goes.
     void prepareJob(bool multipleFiles)
@@ -99,6 +119,19 @@ TEST_F(WindowsOutputTest, AMultipleFileJobShowsItsPicturesInTheOutputWindow)
         EXPECT_TRUE(converted.open(QIODevice::ReadOnly) && converted.readAll() == "BM") << name;
     }
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(toolFolder, QStringLiteral("window")), QStringLiteral("no"));
+
+    // Each picture's finished run compares its own input and output.
+    output()->pictureList->setCurrentIndex(output()->pictureModel()->index(1, 0));
+    ASSERT_EQ(output()->shownRun(), job->runAt(1));
+    ASSERT_TRUE(output()->compareButton->isEnabled());
+    clickButton(output()->compareButton);
+    ASSERT_EQ(window->previewWindows().size(), 1u);
+    PreviewWindow* view = window->previewWindows().front();
+    EXPECT_TRUE(sameFile(view->picturePath(PreviewWindow::Side::Original), path(QStringLiteral("pics/b.bmp"))))
+        << view->picturePath(PreviewWindow::Side::Original).toStdString();
+    EXPECT_TRUE(sameFile(view->picturePath(PreviewWindow::Side::Result), path(QStringLiteral("out/b.pcx"))))
+        << view->picturePath(PreviewWindow::Side::Result).toStdString();
+    view->close();
 }
 
 // A single-file job starts the tool in a console of its own, as before: no
@@ -114,6 +147,41 @@ TEST_F(WindowsOutputTest, ASingleFileJobKeepsTheToolsConsole)
     EXPECT_EQ(test::TestEnvironment::toolRecordValue(toolFolder, QStringLiteral("console")), QStringLiteral("own"));
     EXPECT_EQ(output()->runs().count(), 0);
     EXPECT_FALSE(output()->isVisible());
+}
+
+// A preview writes into its private folder and asks nothing: its run goes
+// through pipes to the output window, marked as a preview, with no console
+// made, and its view opens on the picture and the result when it ends.
+TEST_F(WindowsOutputTest, APreviewRunsInTheOutputWindowAndOpensItsView)
+{
+    qunsetenv("STANDIN_ASK");
+    writePicture(QStringLiteral("pics/a.bmp"), {7, 3});
+    start();
+    prepareJob(false);
+    click("optTYpe1");
+    click("cmdPreview");
+    ASSERT_TRUE(env.messages.messages.empty()) << env.messages.messages.front().text.toStdString();
+    ASSERT_EQ(output()->runs().count(), 1);
+    ToolRun* run = output()->runs().at(0);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->isPreview());
+    ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+    EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1 (preview): exit code 0"));
+    EXPECT_EQ(test::TestEnvironment::toolRecordValue(toolFolder, QStringLiteral("window")), QStringLiteral("no"));
+    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return window->previewWindows().size() == 1; }, 10000));
+    PreviewWindow* view = window->previewWindows().front();
+    ASSERT_TRUE(waitUntil([&] { return view->picturesRead(); }, 30000));
+    ASSERT_EQ(window->previewFolders().size(), 1);
+    const QString folder = window->previewFolders().front();
+    EXPECT_TRUE(sameFile(view->picturePath(PreviewWindow::Side::Original), path(QStringLiteral("pics/a.bmp"))));
+    EXPECT_TRUE(sameFile(view->picturePath(PreviewWindow::Side::Result), folder + QStringLiteral("/result/a.bmp")))
+        << view->picturePath(PreviewWindow::Side::Result).toStdString();
+    EXPECT_TRUE(view->factsLine(PreviewWindow::Side::Result)->text().startsWith(QString::fromUtf8("7 × 3 pixels")))
+        << view->factsLine(PreviewWindow::Side::Result)->text().toStdString();
+    view->close();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 #endif
