@@ -4,8 +4,10 @@
 // side by side in one process, for --pictures pictures (1,000 by default)
 // at --runs runs at once (0: one per core), and the longest the output
 // window's event loop was kept from running while the job went on, the
-// peak memory and the open files at the end.
-// Usage: bench_jobs [--pictures N] [--runs K] [--burn MS]
+// peak memory and the open files at the end. --tool names another build of
+// the stand-in, such as its Windows build, which then runs through Wine as
+// the launcher runs any Windows tool (the wildcard run as well).
+// Usage: bench_jobs [--pictures N] [--runs K] [--burn MS] [--tool FILE]
 #include "benchsupport.h"
 
 #include "core/picturejob.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -47,6 +50,9 @@ int main(int argc, char** argv)
     const int wanted = argument(arguments, QStringLiteral("--runs"), 0);
     const int burn = argument(arguments, QStringLiteral("--burn"), 20);
     qputenv("STANDIN_BURN_MS", QByteArray::number(burn));
+    const qsizetype toolAt = arguments.indexOf(QStringLiteral("--tool"));
+    const QString tool = toolAt >= 0 && toolAt + 1 < arguments.size() ? arguments.at(toolAt + 1)
+                                                                     : QStringLiteral(BENCH_JOBS_TOOL);
 
     QTemporaryDir root;
     const QString input = root.filePath(QStringLiteral("in"));
@@ -59,7 +65,7 @@ int main(int argc, char** argv)
     }
     ToolJob job;
     job.style = PathStyle::Posix;
-    job.toolSetting = QStringLiteral(BENCH_JOBS_TOOL);
+    job.toolSetting = tool;
     job.inputFolder = input;
     job.inputName = QStringLiteral("*.bmp");
     job.typeSwitch = QStringLiteral(" -tga");
@@ -72,12 +78,15 @@ int main(int argc, char** argv)
     QDir().mkpath(loopOut);
     ToolJob loopJob = job;
     loopJob.outputFolder = loopOut;
-    ToolRun loop(QStringLiteral(BENCH_JOBS_TOOL), loopJob.arguments(), loopOut);
     QElapsedTimer clock;
     clock.start();
-    if (loop.start())
+    StartedRun loop = startToolRun(loopJob);
+    if (!loop.run) {
+        std::printf("the wildcard run did not start: %s %s\n", qPrintable(loop.result.description),
+                    qPrintable(loop.result.lookedFor));
         return 1;
-    while (!loop.end())
+    }
+    while (!loop.run->end())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double loopMs = msSince(clock);
 
@@ -104,8 +113,8 @@ int main(int argc, char** argv)
     const double stallMs = probe.longestMs();
 
     const int cores = QThread::idealThreadCount();
-    std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d\n", pictures, burn, cores,
-                pictureRuns.maxRuns());
+    std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d, tool %s\n", pictures, burn, cores,
+                pictureRuns.maxRuns(), qPrintable(QFileInfo(tool).fileName()));
     std::printf("one wildcard run: %.0f ms\n", loopMs);
     // The runs that can go at once: no more than there are pictures.
     const int lanes = std::min(pictureRuns.maxRuns(), pictures);
