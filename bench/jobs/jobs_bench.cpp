@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +38,13 @@ public:
         std::printf("  message box: %s\n", qPrintable(text.left(160)));
     }
 };
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
 
@@ -86,8 +94,10 @@ int main(int argc, char** argv)
                     qPrintable(loop.result.lookedFor));
         return 1;
     }
+    // Waiting for events as the program's own event loop does: a loop that
+    // only polls would keep a core busy that the runs need.
     while (!loop.run->end())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double loopMs = msSince(clock);
 
     // The same job picture by picture, through the launcher, shown.
@@ -103,14 +113,16 @@ int main(int argc, char** argv)
     const int filesBefore = openFiles();
     StallProbe probe;
     probe.reset();
+    const double threadBefore = threadCpuMs();
     clock.restart();
     if (launcher.start(pictureJob).status != LaunchResult::Status::Started || !runs.jobAt(0))
         return 1;
     PictureJob& pictureRuns = *runs.jobAt(0);
     while (pictureRuns.isRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double jobMs = msSince(clock);
     const double stallMs = probe.longestMs();
+    const double threadMs = threadCpuMs() - threadBefore;
 
     const int cores = QThread::idealThreadCount();
     std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d, tool %s\n", pictures, burn, cores,
@@ -124,6 +136,11 @@ int main(int argc, char** argv)
                 pictureRuns.counts().failed);
     std::printf("per picture over the CPU it burns: %.1f ms of wall time per run slot\n",
                 jobMs * lanes / pictures - burn);
+    // What the window's thread spends on each run (starting it, reading it,
+    // its end), whatever else the machine is doing.
+    std::printf("the window's thread: %.0f ms of CPU, %.2f ms per picture\n", threadMs, threadMs / pictures);
+    // Ended runs are deleted once the event loop turns again.
+    runEventLoopFor(200);
     std::printf("longest stall of the window: %.1f ms; peak memory %.1f MiB; open files %d before, %d after\n",
                 stallMs, ownPeakMegabytes(), filesBefore, openFiles());
     const bool same = QDir(loopOut).entryList(QDir::Files) == QDir(jobOut).entryList(QDir::Files);
