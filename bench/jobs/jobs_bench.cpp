@@ -4,8 +4,10 @@
 // side by side in one process, for --pictures pictures (1,000 by default)
 // at --runs runs at once (0: one per core), and the longest the output
 // window's event loop was kept from running while the job went on, the
-// peak memory and the open files at the end.
-// Usage: bench_jobs [--pictures N] [--runs K] [--burn MS]
+// peak memory and the open files at the end. --tool names another build of
+// the stand-in, such as its Windows build, which then runs through Wine as
+// the launcher runs any Windows tool (the wildcard run as well).
+// Usage: bench_jobs [--pictures N] [--runs K] [--burn MS] [--tool FILE]
 #include "benchsupport.h"
 
 #include "core/picturejob.h"
@@ -16,11 +18,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -35,6 +39,13 @@ public:
     }
 };
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
 
 }  // namespace
@@ -47,6 +58,9 @@ int main(int argc, char** argv)
     const int wanted = argument(arguments, QStringLiteral("--runs"), 0);
     const int burn = argument(arguments, QStringLiteral("--burn"), 20);
     qputenv("STANDIN_BURN_MS", QByteArray::number(burn));
+    const qsizetype toolAt = arguments.indexOf(QStringLiteral("--tool"));
+    const QString tool = toolAt >= 0 && toolAt + 1 < arguments.size() ? arguments.at(toolAt + 1)
+                                                                     : QStringLiteral(BENCH_JOBS_TOOL);
 
     QTemporaryDir root;
     const QString input = root.filePath(QStringLiteral("in"));
@@ -59,7 +73,7 @@ int main(int argc, char** argv)
     }
     ToolJob job;
     job.style = PathStyle::Posix;
-    job.toolSetting = QStringLiteral(BENCH_JOBS_TOOL);
+    job.toolSetting = tool;
     job.inputFolder = input;
     job.inputName = QStringLiteral("*.bmp");
     job.typeSwitch = QStringLiteral(" -tga");
@@ -72,13 +86,18 @@ int main(int argc, char** argv)
     QDir().mkpath(loopOut);
     ToolJob loopJob = job;
     loopJob.outputFolder = loopOut;
-    ToolRun loop(QStringLiteral(BENCH_JOBS_TOOL), loopJob.arguments(), loopOut);
     QElapsedTimer clock;
     clock.start();
-    if (loop.start())
+    StartedRun loop = startToolRun(loopJob);
+    if (!loop.run) {
+        std::printf("the wildcard run did not start: %s %s\n", qPrintable(loop.result.description),
+                    qPrintable(loop.result.lookedFor));
         return 1;
-    while (!loop.end())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // Waiting for events as the program's own event loop does: a loop that
+    // only polls would keep a core busy that the runs need.
+    while (!loop.run->end())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double loopMs = msSince(clock);
 
     // The same job picture by picture, through the launcher, shown.
@@ -94,18 +113,20 @@ int main(int argc, char** argv)
     const int filesBefore = openFiles();
     StallProbe probe;
     probe.reset();
+    const double threadBefore = threadCpuMs();
     clock.restart();
     if (launcher.start(pictureJob).status != LaunchResult::Status::Started || !runs.jobAt(0))
         return 1;
     PictureJob& pictureRuns = *runs.jobAt(0);
     while (pictureRuns.isRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double jobMs = msSince(clock);
     const double stallMs = probe.longestMs();
+    const double threadMs = threadCpuMs() - threadBefore;
 
     const int cores = QThread::idealThreadCount();
-    std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d\n", pictures, burn, cores,
-                pictureRuns.maxRuns());
+    std::printf("pictures %d, %d ms CPU each, cores %d, runs at once %d, tool %s\n", pictures, burn, cores,
+                pictureRuns.maxRuns(), qPrintable(QFileInfo(tool).fileName()));
     std::printf("one wildcard run: %.0f ms\n", loopMs);
     // The runs that can go at once: no more than there are pictures.
     const int lanes = std::min(pictureRuns.maxRuns(), pictures);
@@ -115,6 +136,11 @@ int main(int argc, char** argv)
                 pictureRuns.counts().failed);
     std::printf("per picture over the CPU it burns: %.1f ms of wall time per run slot\n",
                 jobMs * lanes / pictures - burn);
+    // What the window's thread spends on each run (starting it, reading it,
+    // its end), whatever else the machine is doing.
+    std::printf("the window's thread: %.0f ms of CPU, %.2f ms per picture\n", threadMs, threadMs / pictures);
+    // Ended runs are deleted once the event loop turns again.
+    runEventLoopFor(200);
     std::printf("longest stall of the window: %.1f ms; peak memory %.1f MiB; open files %d before, %d after\n",
                 stallMs, ownPeakMegabytes(), filesBefore, openFiles());
     const bool same = QDir(loopOut).entryList(QDir::Files) == QDir(jobOut).entryList(QDir::Files);

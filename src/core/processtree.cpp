@@ -9,8 +9,14 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace tintwell {
@@ -119,17 +125,52 @@ struct ProcessState {
 
 // From /proc/<pid>/stat: the fields after the command's closing bracket
 // (the state is the third field of the line, the start time the 22nd).
+// Read with plain system calls into a buffer on the stack: a run's end looks
+// at every process of the machine, and a job of many pictures ends hundreds
+// of runs a second on the window's thread.
+ProcessState stateOf(const char* statPath)
+{
+    char text[1024];
+    const int fd = ::open(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ssize_t size = 0;
+    while (size < ssize_t(sizeof text) - 1) {
+        const ssize_t got = ::read(fd, text + size, sizeof text - 1 - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += got;
+    }
+    ::close(fd);
+    text[size] = '\0';
+    // The command may hold any bytes, brackets and blanks too: the fields
+    // start after its last closing bracket.
+    const char* close = std::strrchr(text, ')');
+    if (!close || close[1] != ' ')
+        return {};
+    const char* field = close + 2;
+    ProcessState state;
+    state.state = *field;
+    // Fields after the state, counted from 1: the group is the 2nd, the
+    // start time the 19th.
+    for (int index = 0; index < 19; ++index) {
+        field = std::strchr(field, ' ');
+        if (!field)
+            return index >= 2 ? state : ProcessState{};
+        ++field;
+        if (index == 1)
+            state.group = std::strtol(field, nullptr, 10);
+        else if (index == 18)
+            state.startTicks = std::strtoull(field, nullptr, 10);
+    }
+    return state;
+}
+
 ProcessState stateOf(const QString& folder)
 {
-    const QByteArray stat = readProcFile(folder + QStringLiteral("/stat"));
-    const int close = stat.lastIndexOf(')');
-    if (close < 0)
-        return {};
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    if (fields.size() < 3)
-        return {};
-    return {fields[0].isEmpty() ? char(0) : fields[0][0], fields[2].toLong(),
-            fields.size() > 19 ? fields[19].toULongLong() : 0};
+    return stateOf(QFile::encodeName(folder + QStringLiteral("/stat")).constData());
 }
 
 bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
@@ -161,14 +202,18 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
     }
     const QByteArray markEntry = QByteArray(markVariable) + '=' + mark_;
     const uid_t me = ::getuid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool isNumber = false;
-        const long pid = entry.toLong(&isNumber);
-        if (!isNumber || pid == long(::getpid()))
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == long(self))
             continue;
-        const QString folder = QStringLiteral("/proc/") + entry;
-        const ProcessState state = stateOf(folder);
+        char statPath[64];
+        std::snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
+        const ProcessState state = stateOf(statPath);
         if (state.state == 0 || state.state == 'Z' || state.state == 'X')
             continue;
         if (state.group == group_) {
@@ -179,6 +224,7 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
         }
         if (mark_.isEmpty() || state.startTicks < startTicks_)
             continue;
+        const QString folder = QStringLiteral("/proc/") + QString::number(pid);
         struct stat owner {};
         if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != me)
             continue;
@@ -190,6 +236,7 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
         if (!isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
             found.push_back(pid);
     }
+    ::closedir(proc);
     return found;
 }
 

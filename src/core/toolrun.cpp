@@ -142,7 +142,11 @@ ToolRun::~ToolRun()
         auto& runs = releasedRuns();
         runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
     }
-    if (!started_)
+    // A run that has ended has nothing left: nothing of it was alive at its
+    // end, and only its own processes could have started another. A job
+    // keeps each picture's ended run, and closing it must not look through
+    // every process of the machine once per picture.
+    if (!started_ || end_)
         return;
     beginEnding();
     if (endingTimer_)
@@ -280,7 +284,7 @@ void ToolRun::stop()
 
 void ToolRun::beginEnding()
 {
-    if (!started_ || endingBegun_)
+    if (!started_ || end_ || endingBegun_)
         return;
     endingBegun_ = true;
     killDeadline_.setRemainingTime(stopGraceMs);

@@ -199,6 +199,12 @@ TEST(ToolRun, StopEndsEverythingTheToolStarted)
 #ifdef Q_OS_LINUX
         {"childInASessionOfItsOwn",
          "setsid sh -c 'while :; do sleep 0.05; done' &\necho \"$$ $!\" > \"$0.pids\"\nwait\n", SIGTERM},
+        // /proc shows the command in brackets before the state: one that
+        // reads like the end of it and a zombie's state is still found.
+        {"childInItsOwnSessionNamedLikeAZombie",
+         "odd=\"$(dirname \"$0\")/z) Z 1 (\"\ncp /bin/sleep \"$odd\"\nsetsid \"$odd\" 1000 &\n"
+         "echo \"$$ $!\" > \"$0.pids\"\nwait\n",
+         SIGTERM},
 #endif
     };
     for (const auto& c : cases) {
