@@ -20,7 +20,7 @@ inline constexpr int requiredEntries = 70;
 // new entryCount. Give it to the control's row in its window's table (the
 // row's built-in text is what shows without it) and add one line at the end
 // of each shipped language file in data/. Files without that line still load.
-inline constexpr int entryCount = 197;
+inline constexpr int entryCount = 203;
 static_assert(entryCount >= requiredEntries);
 
 // The language text table: entries 1 to size(), none held until a language
@@ -344,6 +344,15 @@ inline constexpr MessageEntry fileDialogFolderNotFound{195, "The folder %1 was n
 // name in their type list.
 inline constexpr int fileTypeTool = 196;
 inline constexpr int fileTypeAll = 197;
+// Why a folder list cannot enter the folder the user opened there ("%1" the
+// folder; "%2" the system's own words for what went wrong), on the pages in
+// a box and in the file dialog on its line.
+inline constexpr MessageEntry folderGone{198, "The folder %1 no longer exists."};
+inline constexpr MessageEntry folderIsNoFolder{199, "%1 is not a folder."};
+inline constexpr MessageEntry folderNoPermission{200, "The folder %1 cannot be opened: you have no permission to read it. Its owner or an administrator can give you that permission."};
+inline constexpr MessageEntry folderNameNotInEncoding{201, "The folder %1 cannot be opened: its name is not valid text in this system's character encoding, so it cannot be asked for by name. Rename it with a file manager or a shell to use it here."};
+inline constexpr MessageEntry folderOpenFailed{202, "The folder %1 cannot be opened: %2."};
+inline constexpr MessageEntry folderNotEntered{203, "The folder %1 cannot be opened."};
 }  // namespace langentry
 
 // Every message entry, in the order of their numbers.
@@ -410,6 +419,12 @@ inline constexpr MessageEntry messageEntries[] = {
     langentry::fileDialogNameNotInEncoding,
     langentry::fileDialogNotFound,
     langentry::fileDialogFolderNotFound,
+    langentry::folderGone,
+    langentry::folderIsNoFolder,
+    langentry::folderNoPermission,
+    langentry::folderNameNotInEncoding,
+    langentry::folderOpenFailed,
+    langentry::folderNotEntered,
 };
 
 constexpr bool isMessageEntry(int k)

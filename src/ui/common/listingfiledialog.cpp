@@ -120,6 +120,8 @@ ListingFileDialog::ListingFileDialog(QWidget* parent)
     resize(620, 440);
 
     connect(folders_, &FolderList::changed, this, &ListingFileDialog::folderChanged);
+    connect(folders_, &FolderList::openRefused, this,
+            [this](const QString& folder) { tell(folderRefusal(folder, languageTexts_)); });
     connect(drives_, &DriveList::changed, this, &ListingFileDialog::driveChosen);
     connect(fileType_, &QComboBox::activated, this, &ListingFileDialog::fileTypeChosen);
     connect(files_->selectionModel(), &QItemSelectionModel::currentChanged, this,

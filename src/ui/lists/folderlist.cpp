@@ -1,5 +1,6 @@
 #include "ui/lists/folderlist.h"
 
+#include "core/langtext.h"
 #include "ui/lists/listingfeed.h"
 #include "ui/lists/namelistmodel.h"
 
@@ -160,13 +161,10 @@ void FolderList::open(const QModelIndex& index)
     if (setPath(folder))
         return;
     // Doing nothing would leave the user guessing.
-    QString reason = folderRefusal(folder);
-    if (reason.isEmpty())
-        reason = QStringLiteral("The folder %1 cannot be opened.").arg(folder);
-    emit openRefused(reason);
+    emit openRefused(folder);
 }
 
-QString folderRefusal(const QString& folder)
+QString folderRefusal(const QString& folder, const LangText& texts)
 {
     const QString shown = QDir::toNativeSeparators(folder);
 #ifdef Q_OS_WIN
@@ -182,26 +180,21 @@ QString folderRefusal(const QString& folder)
         // The listing turns bytes that are no character in the system's
         // encoding into U+FFFD; no name with those bytes can be asked for.
         if (folder.contains(QChar::ReplacementCharacter) || QFile::decodeName(encoded) != folder)
-            return QStringLiteral("The folder %1 cannot be opened: its name is not valid text in this "
-                                  "system's character encoding, so it cannot be asked for by name. Rename it "
-                                  "with a file manager or a shell to use it here.")
-                .arg(shown);
+            return languageText(texts, langentry::folderNameNotInEncoding).arg(shown);
 #endif
         if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-            return QStringLiteral("The folder %1 cannot be opened: %2.")
+            return languageText(texts, langentry::folderOpenFailed)
                 .arg(shown, QString::fromLocal8Bit(error.message()));
-        return QStringLiteral("The folder %1 no longer exists.").arg(shown);
+        return languageText(texts, langentry::folderGone).arg(shown);
     }
     if (!std::filesystem::is_directory(status))
-        return QStringLiteral("%1 is not a folder.").arg(shown);
+        return languageText(texts, langentry::folderIsNoFolder).arg(shown);
     const std::filesystem::directory_iterator probe(path, error);
     if (!error)
-        return {};
+        return languageText(texts, langentry::folderNotEntered).arg(shown);
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return QStringLiteral("The folder %1 cannot be opened: you have no permission to read it. Its owner or "
-                              "an administrator can give you that permission.")
-            .arg(shown);
-    return QStringLiteral("The folder %1 cannot be opened: %2.").arg(shown, QString::fromLocal8Bit(error.message()));
+        return languageText(texts, langentry::folderNoPermission).arg(shown);
+    return languageText(texts, langentry::folderOpenFailed).arg(shown, QString::fromLocal8Bit(error.message()));
 }
 
 }  // namespace tintwell

@@ -5,12 +5,15 @@
 
 namespace tintwell {
 
+class LangText;
 class ListingFeed;
 class NameListModel;
 
-// Why the folder `folder` cannot be entered, as a sentence for the user that
-// names it and says what to do; empty when it can be entered.
-QString folderRefusal(const QString& folder);
+// Why the folder `folder` could not be entered, as a sentence in the
+// language of `texts` (English where it lacks the entry) that names it and
+// says what to do. When nothing is in the way any more, the sentence says
+// only that it could not be opened.
+QString folderRefusal(const QString& folder, const LangText& texts);
 
 // A folder list: the current folder's ancestors from the root down, the
 // folder itself, then its subfolders, in one flat list. Double-click or Enter
@@ -44,9 +47,10 @@ public:
 signals:
     void changed();
     void listingFinished();
-    // A folder the user chose to open could not be entered; `reason` is a
-    // whole sentence that names the folder and says why, for a box.
-    void openRefused(const QString& reason);
+    // A folder the user chose to open could not be entered: `folder`, native
+    // separators. The list stays where it was; folderRefusal() says why, in
+    // the language of whoever shows it.
+    void openRefused(const QString& folder);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

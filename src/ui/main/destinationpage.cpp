@@ -47,7 +47,8 @@ static_assert(indexedByType(outputTypeOptions), "an option in the wrong place");
 
 }  // namespace
 
-DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWidget(tabs), messages_(messages)
+DestinationPage::DestinationPage(TabControl* tabs, const LangText& messageTexts, MessageSink& messages)
+    : QWidget(tabs), messageTexts_(messageTexts), messages_(messages)
 {
     setObjectName(QStringLiteral("destinationPage"));
     const QString caption = QStringLiteral("Output (destination)");
@@ -140,8 +141,9 @@ DestinationPage::DestinationPage(TabControl* tabs, MessageSink& messages) : QWid
         emit outputFolderChanged(path);
         outputPathLabel_->setText(path);
     });
-    connect(destinationFolders_, &FolderList::openRefused, this,
-            [this](const QString& reason) { messages_.show(MessageLevel::Error, defaultMessageTitle(), reason); });
+    connect(destinationFolders_, &FolderList::openRefused, this, [this](const QString& folder) {
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), folderRefusal(folder, messageTexts_));
+    });
     connect(previousButton_, &QPushButton::clicked, this, &DestinationPage::previousPressed);
     connect(advancedButton_, &QPushButton::clicked, this, &DestinationPage::advancedPressed);
     connect(goButton_, &QPushButton::clicked, this, &DestinationPage::goPressed);

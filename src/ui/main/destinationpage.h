@@ -31,8 +31,10 @@ class TabControl;
 class DestinationPage : public QWidget {
     Q_OBJECT
 public:
-    // Adds itself to `tabs` as the next page and builds its controls.
-    DestinationPage(TabControl* tabs, MessageSink& messages);
+    // Adds itself to `tabs` as the next page and builds its controls. Its
+    // boxes take their words from `messageTexts`, the language's table as it
+    // is when a box shows, which outlives the page.
+    DestinationPage(TabControl* tabs, const LangText& messageTexts, MessageSink& messages);
 
     void applyLanguage(const LangText& texts) const { texts_.apply(texts); }
     const WindowTexts& texts() const { return texts_; }
@@ -75,6 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const LangText& messageTexts_;
     MessageSink& messages_;
     WindowTexts texts_;
 

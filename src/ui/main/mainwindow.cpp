@@ -110,7 +110,7 @@ void MainWindow::buildWindow()
     pages_->setObjectName(QStringLiteral("SSTab1"));
     pages_->setGeometry(twipsRect(0, 0, 8655, 5175));
     source_ = new SourcePage(pages_, state_, services_.messages, services_.filePicker);
-    destination_ = new DestinationPage(pages_, services_.messages);
+    destination_ = new DestinationPage(pages_, state_.languageTexts, services_.messages);
 
     const ControlRow rows[] = {
         {exitButton_, "cmdExit", "", {7260, 4680, 1275, 375}, "E&xit", {langentry::exitCaption}},

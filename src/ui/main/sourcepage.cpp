@@ -154,8 +154,9 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     connect(sourceDrives_, &DriveList::changed, this,
             [this] { moveFolderListToDrive(sourceFolders_, sourceDrives_, messages_); });
     connect(sourceFolders_, &FolderList::changed, this, &SourcePage::sourceFolderChanged);
-    connect(sourceFolders_, &FolderList::openRefused, this,
-            [this](const QString& reason) { messages_.show(MessageLevel::Error, defaultMessageTitle(), reason); });
+    connect(sourceFolders_, &FolderList::openRefused, this, [this](const QString& folder) {
+        messages_.show(MessageLevel::Error, defaultMessageTitle(), folderRefusal(folder, state_.languageTexts));
+    });
     connect(nextButton_, &QPushButton::clicked, this, &SourcePage::nextPressed);
     tabs->window()->installEventFilter(this);
 }

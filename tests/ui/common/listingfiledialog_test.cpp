@@ -1,5 +1,6 @@
 #include "ui/common/listingfiledialog.h"
 
+#include "lang/loadlanguage.h"
 #include "listfixture.h"
 #include "testsupport.h"
 #include "ui/lists/filelist.h"
@@ -16,7 +17,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -264,6 +267,50 @@ TEST_F(ListingFileDialogTest, ANameNotValidInTheSystemEncodingIsListedAndExplain
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(status().contains(QStringLiteral("not valid in this system's encoding"))) << status().toStdString();
     ::unlink(odd.constData());  // QTemporaryDir cannot name it to remove it
+}
+
+// A folder in the folder list that cannot be entered leaves the dialog where
+// it is, and its line says why in the dialog's language.
+TEST_F(ListingFileDialogTest, AFolderThatCannotBeOpenedIsExplainedInTheLanguage)
+{
+    LangText german;
+    ASSERT_TRUE(loadLanguage(QStringLiteral(TINTWELL_DATA_DIR), QStringLiteral("German"), german).apply);
+    dialog.applyLanguage(german);
+    ASSERT_TRUE(test::makeFolders(pictures, {"gone", "locked"}));
+    openFolderRow(native(QStringLiteral("sub folder")));
+    openFolderRow(QDir::toNativeSeparators(pictures));
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(QDir(native(QStringLiteral("gone"))).removeRecursively());
+    const QByteArray locked = QFile::encodeName(native(QStringLiteral("locked")));
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+
+    const struct {
+        const char* folder;
+        const char* says;
+        bool needsPermissions;
+    } cases[] = {
+        {"gone", "existiert nicht mehr", false},
+        {"locked", "Sie haben keine Berechtigung, ihn zu lesen", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        test::PermissionsEnforced permissions;
+        if (c.needsPermissions) {
+            if (DIR* readable = ::opendir(locked.constData())) {
+                ::closedir(readable);
+                ::chmod(locked.constData(), 0755);
+                GTEST_SKIP() << "this user reads a folder without read permission, even with root's file "
+                                "privileges dropped, so the refusal cannot be shown here";
+            }
+        }
+        openFolderRow(native(QString::fromUtf8(c.folder)));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(folders()->path(), QDir::toNativeSeparators(pictures));
+        EXPECT_TRUE(status().startsWith(QStringLiteral("Der Ordner %1 ").arg(native(QString::fromUtf8(c.folder)))))
+            << status().toStdString();
+        EXPECT_TRUE(status().contains(QString::fromUtf8(c.says))) << status().toStdString();
+    }
+    ::chmod(locked.constData(), 0755);
 }
 #endif
 

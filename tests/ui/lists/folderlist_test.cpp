@@ -1,5 +1,6 @@
 #include "ui/lists/folderlist.h"
 
+#include "core/langtext.h"
 #include "listfixture.h"
 #include "ui/lists/filelist.h"
 #include "ui/lists/folderscan.h"
@@ -254,7 +255,8 @@ TEST_F(FolderListTest, OpeningAFolderRemovedMeanwhileStaysPut)
     EXPECT_EQ(list.path(), native(root));
     EXPECT_EQ(change.count(), 0);
     ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused.at(0).at(0).toString(),
+    EXPECT_EQ(refused.at(0).at(0).toString(), native(root + "/Zed"));
+    EXPECT_EQ(folderRefusal(native(root + "/Zed"), LangText()),
               QStringLiteral("The folder %1 no longer exists.").arg(native(root + "/Zed")));
 }
 
@@ -315,13 +317,44 @@ TEST_F(FolderListTest, OpeningAFolderThatCannotBeEnteredSaysWhy)
         EXPECT_EQ(list.path(), native(root));
         EXPECT_EQ(change.count(), 0);
         ASSERT_EQ(refused.count(), 1);
-        const QString reason = refused.at(0).at(0).toString();
+        EXPECT_EQ(refused.at(0).at(0).toString(), folder);
+        const QString reason = folderRefusal(folder, LangText());
         EXPECT_TRUE(reason.contains(c.says)) << reason.toStdString();
         EXPECT_TRUE(reason.contains(folder)) << reason.toStdString();
     }
     ::chmod(QFile::encodeName(root + "/locked").constData(), 0755);
     // Qt cannot name it either, so the temporary folder's clean-up could not.
     ::rmdir(badName.constData());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// What stands in the way of a folder, found afresh when the refusal is
+// worded: something else under its name, a link that leads round in a
+// circle, or nothing any more (it was made readable meanwhile).
+TEST_F(FolderListTest, ARefusalNamesWhatIsInTheWay)
+{
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(root + "/loop").constData()), 0);
+    const struct {
+        const char* name;
+        QString says;
+    } cases[] = {
+        {"file.txt", QStringLiteral("%1 is not a folder.")},
+        {"loop", QStringLiteral("The folder %1 cannot be opened: ") +
+                     QString::fromLocal8Bit(std::make_error_code(std::errc::too_many_symbolic_link_levels).message()) +
+                     u'.'},
+        {"a9", QStringLiteral("The folder %1 cannot be opened.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = native(root + u'/' + QString::fromUtf8(c.name));
+        EXPECT_EQ(folderRefusal(folder, LangText()), c.says.arg(folder));
+    }
+
+    // A language's own words, with the folder where the language puts it.
+    LangText texts;
+    texts.setEntry(langentry::folderIsNoFolder, QStringLiteral("Kein Ordner: %1"));
+    EXPECT_EQ(folderRefusal(native(root + "/file.txt"), texts), QStringLiteral("Kein Ordner: ") + native(root + "/file.txt"));
 }
 #endif
 
