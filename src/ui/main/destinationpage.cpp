@@ -135,7 +135,7 @@ DestinationPage::DestinationPage(TabControl* tabs, const LangText& messageTexts,
     }
 
     connect(destinationDrives_, &DriveList::changed, this,
-            [this] { moveFolderListToDrive(destinationFolders_, destinationDrives_, messages_); });
+            [this] { moveFolderListToDrive(destinationFolders_, destinationDrives_, messages_, messageTexts_); });
     connect(destinationFolders_, &FolderList::changed, this, [this] {
         const QString path = destinationFolders_->path();
         emit outputFolderChanged(path);

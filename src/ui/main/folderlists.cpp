@@ -1,5 +1,6 @@
 #include "ui/main/folderlists.h"
 
+#include "core/langtext.h"
 #include "core/messagesink.h"
 #include "ui/lists/drivelist.h"
 #include "ui/lists/folderlist.h"
@@ -18,13 +19,13 @@ bool showFolderInLists(DriveList* drives, FolderList* folders, const QString& fo
     return false;
 }
 
-bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& messages)
+bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& messages, const LangText& texts)
 {
     const QString drive = drives->drive();
     if (folders->setPath(drive))
         return true;
     messages.show(MessageLevel::Error, defaultMessageTitle(),
-                  QStringLiteral("The drive %1 cannot be read.").arg(drive));
+                  languageText(texts, langentry::fileDialogDriveUnreadable).arg(drive));
     drives->setDriveOf(folders->path());
     return false;
 }

@@ -8,6 +8,7 @@ namespace tintwell {
 
 class DriveList;
 class FolderList;
+class LangText;
 class MessageSink;
 
 // Puts a page's drive and folder lists on `folder`: the drive list on its
@@ -19,7 +20,7 @@ bool showFolderInLists(DriveList* drives, FolderList* folders, const QString& fo
 // The user picked another drive: the folder list moves to its root. A drive
 // without a medium, or one that cannot be read, gets an error box, and the
 // drive list goes back to the drive the folder list shows.
-bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& messages);
+bool moveFolderListToDrive(FolderList* folders, DriveList* drives, MessageSink& messages, const LangText& texts);
 
 // The access key of `frame` takes the focus to its folder list: the list a
 // keyboard user comes to the frame for. Left to itself a frame gives the

@@ -152,7 +152,7 @@ SourcePage::SourcePage(TabControl* tabs, LauncherState& state, MessageSink& mess
     });
     connect(browseButton_, &QPushButton::clicked, this, &SourcePage::browseForSourceFile);
     connect(sourceDrives_, &DriveList::changed, this,
-            [this] { moveFolderListToDrive(sourceFolders_, sourceDrives_, messages_); });
+            [this] { moveFolderListToDrive(sourceFolders_, sourceDrives_, messages_, state_.languageTexts); });
     connect(sourceFolders_, &FolderList::changed, this, &SourcePage::sourceFolderChanged);
     connect(sourceFolders_, &FolderList::openRefused, this, [this](const QString& folder) {
         messages_.show(MessageLevel::Error, defaultMessageTitle(), folderRefusal(folder, state_.languageTexts));

@@ -599,7 +599,10 @@ TEST_F(MainWindowTest, MissingToolIsReportedAndTheJobSettingsStayStored)
 
 TEST_F(MainWindowTest, DestinationDriveMovesTheFolderListOrStaysWithAnError)
 {
+    // The box is in the language in use.
+    store(settingkeys::language, QStringLiteral("German"));
     start();
+    ASSERT_EQ(window->state().currentLanguage, QStringLiteral("German"));
     auto* Drive1 = control<DriveList>("Drive1");
     auto* Dir1 = control<FolderList>("Dir1");
     ASSERT_TRUE(Dir1->setPath(path(QStringLiteral("out"))));
@@ -611,6 +614,8 @@ TEST_F(MainWindowTest, DestinationDriveMovesTheFolderListOrStaysWithAnError)
     emit Drive1->activated(Drive1->count() - 1);
     ASSERT_EQ(env.messages.messages.size(), 1u);
     EXPECT_EQ(env.messages.messages[0].level, MessageLevel::Error);
+    EXPECT_EQ(env.messages.messages[0].text,
+              QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden.").arg(deadDrive));
     EXPECT_EQ(Dir1->path(), path(QStringLiteral("out")));
     EXPECT_EQ(window->state().savePath, path(QStringLiteral("out")));
     EXPECT_NE(Drive1->drive(), deadDrive);
