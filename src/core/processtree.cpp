@@ -240,6 +240,66 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
     return found;
 }
 
+bool ProcessSnapshot::available() { return hasProc(); }
+
+ProcessSnapshot ProcessSnapshot::take(unsigned long long markedSince)
+{
+    ProcessSnapshot snapshot;
+    const QByteArray markPrefix = QByteArray(RunProcesses::markVariable) + '=';
+    const uid_t me = ::getuid();
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return snapshot;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == long(self))
+            continue;
+        char statPath[64];
+        std::snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
+        const ProcessState state = stateOf(statPath);
+        if (state.state == 0 || state.state == 'Z' || state.state == 'X')
+            continue;
+        Entry found;
+        found.group = state.group;
+        // A process started before the oldest run it answers for cannot
+        // carry any of their marks: its environment is not read.
+        if (state.startTicks >= markedSince) {
+            const QString folder = QStringLiteral("/proc/") + QString::number(pid);
+            struct stat owner {};
+            if (::stat(QFile::encodeName(folder).constData(), &owner) == 0 && owner.st_uid == me) {
+                const QByteArray environment = readProcFile(folder + QStringLiteral("/environ"));
+                const qsizetype at = ('\0' + environment).indexOf('\0' + markPrefix);
+                if (at >= 0) {
+                    const qsizetype from = at + markPrefix.size();
+                    const qsizetype to = environment.indexOf('\0', from);
+                    const QByteArray mark = environment.mid(from, to < 0 ? -1 : to - from);
+                    const QByteArray executable =
+                        QFile::encodeName(QFile::symLinkTarget(folder + QStringLiteral("/exe")));
+                    const QByteArray executableName = executable.mid(executable.lastIndexOf('/') + 1);
+                    if (!isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
+                        found.mark = mark;
+                }
+            }
+        }
+        snapshot.entries_.push_back(std::move(found));
+    }
+    ::closedir(proc);
+    return snapshot;
+}
+
+bool ProcessSnapshot::anyAlive(const RunProcesses& run) const
+{
+    if (run.group() <= 0)
+        return false;
+    for (const Entry& entry : entries_) {
+        if (entry.group == run.group() || (!run.mark().isEmpty() && entry.mark == run.mark()))
+            return true;
+    }
+    return false;
+}
+
 void RunProcesses::signal(int signal) const
 {
     if (group_ <= 0)

@@ -63,6 +63,8 @@ public:
     // existence can be known: its number stands for it.
     std::vector<long> alive() const;
     bool anyAlive() const { return !alive().empty(); }
+    // When the tool started, in clock ticks since boot; 0 when unknown.
+    unsigned long long startTicks() const { return startTicks_; }
     // Sends `signal` to every one of them. Windows has no signals: there
     // any signal ends them all at once.
     void signal(int signal) const;
@@ -82,6 +84,32 @@ private:
     std::shared_ptr<const ProcessJob> job_;
 #endif
 };
+
+#ifndef Q_OS_WIN
+// One look through /proc that answers for many runs: each process's number,
+// group and, for those started since `markedSince` (clock ticks since boot,
+// 0 for all), the run mark it carries, Wine's shared programs left out.
+// A job ends hundreds of runs a second; one look per run at every process
+// of the machine would take most of the window thread's time.
+class ProcessSnapshot {
+public:
+    // False where /proc is missing: each run must then look for itself.
+    static bool available();
+    static ProcessSnapshot take(unsigned long long markedSince);
+
+    // Whether any process of `run` was alive when the look was taken. Only
+    // sound for a run whose marked processes started at or after
+    // `markedSince`, which the run's own start time guarantees.
+    bool anyAlive(const RunProcesses& run) const;
+
+private:
+    struct Entry {
+        long group = 0;
+        QByteArray mark;  // empty when none or not read
+    };
+    std::vector<Entry> entries_;
+};
+#endif
 
 // Whether a process is one of Wine's programs that serve every program in a
 // prefix, from its command line as /proc shows it (Wine puts the Windows

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -61,6 +63,81 @@ QByteArray newRunMark()
 #endif
 
 }  // namespace
+
+#ifndef Q_OS_WIN
+// Runs whose tool has exited wait here for one look through /proc that
+// answers all of them: a job ends hundreds of runs a second, and a look at
+// every process of the machine for each would take most of the window
+// thread's time. Looks are at least minGapMs apart; a run that ends alone
+// is answered on the event loop's next turn.
+//
+// Why a shared look is as good as the run's own: a run waits only after its
+// tool has been reaped, and the look begins after every run it answers
+// started waiting (one thread, the list is taken before the look). So each
+// process of such a run that is alive once the look is over was either
+// alive during the whole look, and is in it, or was started since by a
+// process of the run that is in it (a mark and a group are inherited), or
+// by one that the look missed because it was started and ended during the
+// look - which the run's own look could miss in the same way. "Nothing
+// left" is therefore never concluded for a run that has something left.
+class ToolRunExitLooks {
+public:
+    static void ask(ToolRun* run)
+    {
+        auto& looks = instance();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!ProcessSnapshot::available() || !application || QThread::currentThread() != application->thread()) {
+            run->settleToolExit(run->processes_.anyAlive());
+            return;
+        }
+        looks.waiting_.emplace_back(run);
+        if (!looks.timer_) {
+            looks.timer_ = new QTimer(application);
+            looks.timer_->setSingleShot(true);
+            QObject::connect(looks.timer_, &QTimer::timeout, [] { instance().look(); });
+        }
+        if (looks.timer_->isActive())
+            return;
+        const qint64 since = looks.sinceLast_.isValid() ? looks.sinceLast_.elapsed() : minGapMs;
+        looks.timer_->start(int(std::max<qint64>(0, minGapMs - since)));
+    }
+
+private:
+    static constexpr int minGapMs = 15;
+
+    static ToolRunExitLooks& instance()
+    {
+        // Never destroyed, as the runs it may still hold are not.
+        static auto* looks = new ToolRunExitLooks;
+        return *looks;
+    }
+
+    void look()
+    {
+        std::vector<QPointer<ToolRun>> runs;
+        runs.swap(waiting_);
+        unsigned long long markedSince = ~0ULL;
+        for (const auto& run : runs) {
+            if (run)
+                markedSince = std::min(markedSince, run->processes_.startTicks());
+        }
+        if (markedSince == ~0ULL)
+            return;
+        sinceLast_.start();
+        const ProcessSnapshot snapshot = ProcessSnapshot::take(markedSince);
+        for (const auto& run : runs) {
+            // Each answer may end a run and so start the next; a run
+            // deleted meanwhile is left out.
+            if (run)
+                run->settleToolExit(snapshot.anyAlive(run->processes_));
+        }
+    }
+
+    std::vector<QPointer<ToolRun>> waiting_;
+    QPointer<QTimer> timer_;
+    QElapsedTimer sinceLast_;
+};
+#endif
 
 int errorNumberFromDescription(const QString& description)
 {
@@ -439,7 +516,19 @@ void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
     end.exitCode = exitCode;
     end.elapsedMs = clock_.elapsed();
     toolEnd_ = end;
-    if (!processes_.anyAlive()) {
+#ifdef Q_OS_WIN
+    settleToolExit(processes_.anyAlive());
+#else
+    ToolRunExitLooks::ask(this);
+#endif
+}
+
+void ToolRun::settleToolExit(bool anythingLeft)
+{
+    // Stop may have ended it while it waited for the look.
+    if (end_)
+        return;
+    if (!anythingLeft) {
         complete();
         return;
     }

@@ -167,6 +167,9 @@ private:
     void complete();
     void keep(const QString& text, Channel channel);
     void finish(int exitCode, QProcess::ExitStatus status);
+    // After the tool's exit: ends the run, or watches what it left.
+    void settleToolExit(bool anythingLeft);
+    friend class ToolRunExitLooks;
     // Whether the tool itself (not what it started) has not exited yet.
     bool toolProcessRunning() const;
     bool waitForToolExit(int ms);

@@ -318,6 +318,61 @@ TEST(ToolRun, ARunEndsWhenTheLastChildDoes)
     EXPECT_TRUE(run->processes().alive().empty());
 }
 
+// Many runs whose tools exit in the same moment are answered by one look
+// through the processes: the one whose tool left a child in a session of
+// its own (out of its group, found by its mark only) must still wait for
+// that child, while the others end at once.
+TEST(ToolRun, RunsEndingTogetherEachWaitForWhatTheyLeft)
+{
+    test::TestEnvironment dir;
+    const QString gate = dir.path(QStringLiteral("gate"));
+    const QString childGate = dir.path(QStringLiteral("child-gate"));
+    const QString pidFile = dir.path(QStringLiteral("child.pid"));
+    const QByteArray waitForGate = "while [ ! -e \"$1\" ]; do sleep 0.01; done\n";
+    constexpr int runCount = 20;
+    constexpr int withChild = 7;
+    std::vector<std::unique_ptr<ToolRun>> runs;
+    for (int i = 0; i < runCount; ++i) {
+        QByteArray script = waitForGate;
+        if (i == withChild)
+            script += "setsid sh -c 'while [ ! -e \"$1\" ]; do sleep 0.01; done' child \"$2\" &\n"
+                      "echo $! > \"$3\"\n";
+        runs.push_back(std::make_unique<ToolRun>(
+            QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("tool"), gate, childGate,
+                        pidFile},
+            dir.folder()));
+        ASSERT_FALSE(runs.back()->start().has_value());
+    }
+    dir.writeFile(QStringLiteral("gate"), "");
+
+    ToolRun& kept = *runs[withChild];
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& run : runs)
+            if (run.get() != &kept && run->isRunning())
+                return false;
+        return kept.toolEnd().has_value();
+    }));
+    QFile recorded(pidFile);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const long child = recorded.readAll().trimmed().toLong();
+    ASSERT_GT(child, 0);
+    // Several rounds of looks go by while the child lives.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300 && kept.isRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(kept.isRunning());
+    EXPECT_TRUE(test::processAlive(child));
+
+    dir.writeFile(QStringLiteral("child-gate"), "");
+    ASSERT_TRUE(test::CollectingRunSink::waitForEnd(kept, 10000));
+    EXPECT_TRUE(kept.end()->succeeded());
+    EXPECT_TRUE(survivors({child}).isEmpty());
+    for (const auto& run : runs)
+        EXPECT_TRUE(run->end() && run->end()->succeeded());
+}
+
 // A run let go of while a child that ignores SIGTERM still lives is not
 // waited for: the child is still there when release() returns, and is
 // killed at the grace time's end while the event loop runs. At the
