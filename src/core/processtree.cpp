@@ -175,6 +175,54 @@ ProcessState stateOf(const QString& folder)
 
 bool hasProc() { return QFile::exists(QStringLiteral("/proc/self/stat")); }
 
+// Calls visit(pid, state) for every process of the machine but this one
+// that is alive (not a zombie), as /proc lists them.
+template <typename Visit>
+void forEachLiveProcess(Visit visit)
+{
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == long(self))
+            continue;
+        char statPath[64];
+        std::snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
+        const ProcessState state = stateOf(statPath);
+        if (state.state == 0 || state.state == 'Z' || state.state == 'X')
+            continue;
+        visit(pid, state);
+    }
+    ::closedir(proc);
+}
+
+// The run mark a process of this user carries in its environment; empty
+// for none, for another user's process, and for one of Wine's programs
+// that serve every program of a prefix (they inherit the mark of whichever
+// run started them first, yet belong to no run).
+QByteArray runMarkOf(long pid)
+{
+    const QString folder = QStringLiteral("/proc/") + QString::number(pid);
+    struct stat owner {};
+    if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != ::getuid())
+        return {};
+    const QByteArray markPrefix = QByteArray(RunProcesses::markVariable) + '=';
+    const QByteArray environment = readProcFile(folder + QStringLiteral("/environ"));
+    const qsizetype at = ('\0' + environment).indexOf('\0' + markPrefix);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + markPrefix.size();
+    const qsizetype to = environment.indexOf('\0', from);
+    const QByteArray executable = QFile::encodeName(QFile::symLinkTarget(folder + QStringLiteral("/exe")));
+    const QByteArray executableName = executable.mid(executable.lastIndexOf('/') + 1);
+    if (isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
+        return {};
+    return environment.mid(from, to < 0 ? -1 : to - from);
+}
+
 }  // namespace
 
 std::vector<long> RunProcesses::alive() const { return scan(nullptr); }
@@ -200,43 +248,15 @@ std::vector<long> RunProcesses::scan(bool* groupHasMembers) const
         }
         return found;
     }
-    const QByteArray markEntry = QByteArray(markVariable) + '=' + mark_;
-    const uid_t me = ::getuid();
-    const pid_t self = ::getpid();
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return found;
-    while (const dirent* entry = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == long(self))
-            continue;
-        char statPath[64];
-        std::snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
-        const ProcessState state = stateOf(statPath);
-        if (state.state == 0 || state.state == 'Z' || state.state == 'X')
-            continue;
+    forEachLiveProcess([&](long pid, const ProcessState& state) {
         if (state.group == group_) {
             found.push_back(pid);
             if (groupHasMembers)
                 *groupHasMembers = true;
-            continue;
-        }
-        if (mark_.isEmpty() || state.startTicks < startTicks_)
-            continue;
-        const QString folder = QStringLiteral("/proc/") + QString::number(pid);
-        struct stat owner {};
-        if (::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != me)
-            continue;
-        const QByteArray environment = readProcFile(folder + QStringLiteral("/environ"));
-        if (!('\0' + environment + '\0').contains('\0' + markEntry + '\0'))
-            continue;
-        const QByteArray executable = QFile::encodeName(QFile::symLinkTarget(folder + QStringLiteral("/exe")));
-        const QByteArray executableName = executable.mid(executable.lastIndexOf('/') + 1);
-        if (!isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
+        } else if (!mark_.isEmpty() && state.startTicks >= startTicks_ && runMarkOf(pid) == mark_) {
             found.push_back(pid);
-    }
-    ::closedir(proc);
+        }
+    });
     return found;
 }
 
@@ -245,47 +265,15 @@ bool ProcessSnapshot::available() { return hasProc(); }
 ProcessSnapshot ProcessSnapshot::take(unsigned long long markedSince)
 {
     ProcessSnapshot snapshot;
-    const QByteArray markPrefix = QByteArray(RunProcesses::markVariable) + '=';
-    const uid_t me = ::getuid();
-    const pid_t self = ::getpid();
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return snapshot;
-    while (const dirent* entry = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == long(self))
-            continue;
-        char statPath[64];
-        std::snprintf(statPath, sizeof statPath, "/proc/%ld/stat", pid);
-        const ProcessState state = stateOf(statPath);
-        if (state.state == 0 || state.state == 'Z' || state.state == 'X')
-            continue;
+    forEachLiveProcess([&](long pid, const ProcessState& state) {
         Entry found;
         found.group = state.group;
         // A process started before the oldest run it answers for cannot
         // carry any of their marks: its environment is not read.
-        if (state.startTicks >= markedSince) {
-            const QString folder = QStringLiteral("/proc/") + QString::number(pid);
-            struct stat owner {};
-            if (::stat(QFile::encodeName(folder).constData(), &owner) == 0 && owner.st_uid == me) {
-                const QByteArray environment = readProcFile(folder + QStringLiteral("/environ"));
-                const qsizetype at = ('\0' + environment).indexOf('\0' + markPrefix);
-                if (at >= 0) {
-                    const qsizetype from = at + markPrefix.size();
-                    const qsizetype to = environment.indexOf('\0', from);
-                    const QByteArray mark = environment.mid(from, to < 0 ? -1 : to - from);
-                    const QByteArray executable =
-                        QFile::encodeName(QFile::symLinkTarget(folder + QStringLiteral("/exe")));
-                    const QByteArray executableName = executable.mid(executable.lastIndexOf('/') + 1);
-                    if (!isWineSharedProcess(readProcFile(folder + QStringLiteral("/cmdline")), executableName))
-                        found.mark = mark;
-                }
-            }
-        }
+        if (state.startTicks >= markedSince)
+            found.mark = runMarkOf(pid);
         snapshot.entries_.push_back(std::move(found));
-    }
-    ::closedir(proc);
+    });
     return snapshot;
 }
 
