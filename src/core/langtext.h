@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -451,5 +452,9 @@ QString languageText(const LangText& texts, const MessageEntry& message);
 QString languageText(const LangText& texts, int entry, const char* builtIn);
 // The message's built-in English alone.
 inline QString builtInText(const MessageEntry& message) { return QString::fromUtf8(message.builtIn); }
+// `text` with "%1", "%2"... replaced by `values` in one pass, so that a
+// value holding "%2" (a file or folder name) stays as it is; a translation
+// may put the values in another order or leave one out.
+QString fillPlaceholders(const QString& text, const QStringList& values);
 
 }  // namespace tintwell

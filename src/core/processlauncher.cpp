@@ -11,6 +11,7 @@
 #include "core/processtree.h"
 #include "core/programinfo.h"
 #include "core/toolconsole.h"
+#include "core/windowsprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,21 +113,11 @@ SystemProcessLauncher::~SystemProcessLauncher() = default;
 
 namespace {
 
-QString failureDescription(DWORD error)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
-    LocalFree(text);
-    return description;
-}
-
 LaunchResult failure(DWORD error, const ToolJob& job)
 {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return {LaunchResult::Status::NotFound, int(error), QString(), job.commandProgram()};
-    return {LaunchResult::Status::Failed, int(error), failureDescription(error), {}};
+    return {LaunchResult::Status::Failed, int(error), windowsErrorText(error), {}};
 }
 
 HANDLE makeEvent(const QString& name, bool manualReset)
@@ -202,7 +193,7 @@ std::optional<LaunchResult> startInHelperConsole(const QString& helper, const To
 QString pictureStartProblem(const LaunchResult& result)
 {
     if (result.status == LaunchResult::Status::NotFound)
-        return failureDescription(DWORD(result.errorNumber)) + QStringLiteral(": ") + result.lookedFor;
+        return windowsErrorText(DWORD(result.errorNumber)) + QStringLiteral(": ") + result.lookedFor;
     return QStringLiteral("Error #") + QString::number(result.errorNumber) + QStringLiteral(": ") + result.description;
 }
 

@@ -22,20 +22,10 @@ namespace {
 // What one pipe holds before the program writing into it waits.
 constexpr DWORD pipeBufferBytes = 64 * 1024;
 
-QString describe(DWORD error)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
-    LocalFree(text);
-    return description;
-}
-
 Failure lastFailure()
 {
     const DWORD error = GetLastError();
-    return Failure{int(error), describe(error)};
+    return Failure{int(error), windowsErrorText(error)};
 }
 
 // A pipe whose end here is overlapped and whose other end the program
@@ -94,6 +84,16 @@ std::wstring environmentBlock(const QProcessEnvironment& environment)
 }
 
 }  // namespace
+
+QString windowsErrorText(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, DWORD(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString description = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return description;
+}
 
 // One end of a pipe here with its one overlapped operation at a time. A
 // reading end keeps what came until it is taken; a writing end keeps what
@@ -256,7 +256,7 @@ WindowsProcess::~WindowsProcess()
 std::optional<Failure> WindowsProcess::start(const QString& commandText)
 {
     if (process_)
-        return Failure{int(ERROR_ALREADY_EXISTS), describe(ERROR_ALREADY_EXISTS)};
+        return Failure{int(ERROR_ALREADY_EXISTS), windowsErrorText(ERROR_ALREADY_EXISTS)};
     job_ = std::make_shared<ProcessJob>(ProcessJob::WhenClosed::EndAll);
     if (!job_->isValid())
         return lastFailure();

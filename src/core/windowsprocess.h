@@ -13,6 +13,10 @@
 
 namespace tintwell {
 
+// The system's description of a Windows error number, as FormatMessage
+// gives it, without its trailing line end.
+QString windowsErrorText(unsigned long error);
+
 // A Windows console program started for Tintwell's own output window: the
 // command text reaches it exactly as given (CreateProcessW, no shell), it
 // gets no console window, its output and errors are read through pipes as

@@ -30,6 +30,26 @@ TEST(LanguageText, GivesTheTablesTextOrTheBuiltInEnglish)
 // The message table: each entry once, in order, inside the entries the
 // program knows; English exactly for the optional ones. No message is a
 // caption, so no window may show one as its own text.
+// A value is put in as it is, whatever it holds, and a translation may
+// order the values its own way or leave one out.
+TEST(LanguageText, PlaceholdersAreFilledInOnePass)
+{
+    const struct {
+        const char* text;
+        QStringList values;
+        const char* filled;
+    } cases[] = {
+        {"%1 of %2", {"3", "10"}, "3 of 10"},
+        {"in %2: %1", {"a.bmp", "/pics"}, "in /pics: a.bmp"},
+        {"%1 is gone", {"/tmp/%2 and %1", "unused"}, "/tmp/%2 and %1 is gone"},
+        {"only %2", {"left out", "this"}, "only this"},
+        {"100% done, %3 stays", {"x", "y"}, "100% done, %3 stays"},
+        {"ends in %", {"x"}, "ends in %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.filled)) << c.text;
+}
+
 TEST(LanguageText, MessageTableHoldsEachEntryOnceWithItsEnglish)
 {
     std::set<int> seen;

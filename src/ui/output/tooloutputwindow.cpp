@@ -1155,21 +1155,8 @@ void ToolOutputWindow::noteSpoolProblem(ToolRun* run)
 
 QString ToolOutputWindow::spoolProblemText(const SpoolProblem& problem) const
 {
-    // In one pass, so that a folder whose name holds "%2" stays as it is;
-    // a translation may leave out a value or put them in another order.
-    const auto fill = [](const QString& text, const QStringList& values) {
-        QString filled;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype value = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
-            if (text[i] == QLatin1Char('%') && value >= 0 && value < values.size()) {
-                filled += values[value];
-                ++i;
-            } else {
-                filled += text[i];
-            }
-        }
-        return filled;
-    };
+    // In one pass, so that a folder whose name holds "%2" stays as it is.
+    const auto fill = fillPlaceholders;
     switch (problem.kind) {
     case SpoolProblem::Kind::None:
         return {};

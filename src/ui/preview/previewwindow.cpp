@@ -30,22 +30,6 @@ namespace {
 // The fixed zoom factors, by the zoom box's rows after "Fit to window".
 constexpr double fixedZooms[] = {1.0, 2.0, 4.0, 8.0};
 
-// Fills "%1", "%2"... in one pass, so that a value holding "%2" (a file
-// name) stays as it is; a translation may leave a value out.
-QString fill(const QString& text, const QStringList& values)
-{
-    QString filled;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype value = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
-        if (text[i] == QLatin1Char('%') && value >= 0 && value < values.size()) {
-            filled += values[value];
-            ++i;
-        } else {
-            filled += text[i];
-        }
-    }
-    return filled;
-}
 
 }  // namespace
 
@@ -133,7 +117,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     texts_.add(paletteLabel_, paletteLabel_->text(), {langentry::previewPalette});
     palette_ = new PaletteGrid(
         [this](int swatch, QRgb colour) {
-            return fill(swatchText_, {QString::number(swatch), QString::number(qRed(colour)),
+            return fillPlaceholders(swatchText_, {QString::number(swatch), QString::number(qRed(colour)),
                                       QString::number(qGreen(colour)), QString::number(qBlue(colour))});
         },
         this);
@@ -261,7 +245,7 @@ void PreviewWindow::refreshFacts()
             const PictureFacts& facts = *pane.known;
             const QString colourCount =
                 facts.colourCount < 0 ? countingText_ : locale.toString(facts.colourCount);
-            pane.facts->setText(fill(factsText_, {locale.toString(facts.size.width()),
+            pane.facts->setText(fillPlaceholders(factsText_, {locale.toString(facts.size.width()),
                                                    locale.toString(facts.size.height()),
                                                    QString::number(facts.bitsPerPixel), colourCount,
                                                    locale.formattedDataSize(facts.fileBytes)}));
