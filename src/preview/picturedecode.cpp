@@ -540,6 +540,20 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
     return BandsRead::Done;
 }
 
+// How many distinct colours the palette entries marked in `used` give:
+// two entries may hold one colour, and an entry past the table is
+// transparent black.
+qint64 distinctPaletteColours(const std::array<bool, 256>& used, const QList<QRgb>& table)
+{
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 256; ++i) {
+        if (used[i])
+            colours.push_back(i < table.size() ? table[i] : qRgba(0, 0, 0, 0));
+    }
+    std::sort(colours.begin(), colours.end());
+    return std::unique(colours.begin(), colours.end()) - colours.begin();
+}
+
 // The picture's colours, counted band by band: the palette entries used,
 // or one bit for each opaque RGB value. Translucent pixels only say that
 // there are some; they are counted afterwards (countTranslucentInBands).
@@ -590,15 +604,8 @@ struct BandTally {
     // The count so far: exact unless there are translucent pixels.
     qint64 count() const
     {
-        if (indexed) {
-            std::vector<QRgb> colours;
-            for (int i = 0; i < 256; ++i) {
-                if (used[i])
-                    colours.push_back(i < table.size() ? table[i] : qRgba(0, 0, 0, 0));
-            }
-            std::sort(colours.begin(), colours.end());
-            return std::unique(colours.begin(), colours.end()) - colours.begin();
-        }
+        if (indexed)
+            return distinctPaletteColours(used, table);
         qint64 n = 0;
         for (quint64 word : opaque)
             n += std::popcount(word);
@@ -927,14 +934,7 @@ qint64 countColours(const QImage& image, const std::atomic<bool>* cancelled)
                 }
             }
         }
-        const QList<QRgb> table = image.colorTable();
-        std::vector<QRgb> colours;
-        for (int i = 0; i < 256; ++i) {
-            if (used[i])
-                colours.push_back(i < table.size() ? table[i] : qRgba(0, 0, 0, 0));
-        }
-        std::sort(colours.begin(), colours.end());
-        return std::unique(colours.begin(), colours.end()) - colours.begin();
+        return distinctPaletteColours(used, image.colorTable());
     }
     // True colour: one bit per RGB value for the opaque pixels (2 MiB); the
     // translucent ones, rare in these pictures, in passes over the picture
