@@ -268,6 +268,10 @@ void PictureJob::setStatus(int index, PictureStatus status)
     };
     --counter(picture.status);
     ++counter(status);
+    if (picture.toolGone) {
+        picture.toolGone = false;
+        --toolsGone_;
+    }
     picture.status = status;
     emit pictureChanged(index);
 }
@@ -296,7 +300,7 @@ void PictureJob::startMore()
     QElapsedTimer spent;
     spent.start();
     int startsNow = 0;
-    for (size_t index = next_; index < pictures_.size() && counts_.converting < maxRuns_ && !stopRequested_;
+    for (size_t index = next_; index < pictures_.size() && counts_.converting - toolsGone_ < maxRuns_ && !stopRequested_;
          ++index) {
         Picture& picture = pictures_[index];
         if (picture.status != PictureStatus::Waiting || busy.contains(picture.outputName.toCaseFolded()))
@@ -319,6 +323,8 @@ void PictureJob::startMore()
         busy.insert(picture.outputName.toCaseFolded());
         const int at = int(index);
         connect(run, &ToolRun::outputChanged, this, [this, run] { emit runOutputChanged(run); });
+        connect(run, &ToolRun::toolEnded, this, [this, at] { toolEnded(at); }, Qt::QueuedConnection);
+        connect(run, &ToolRun::toolExited, this, [this, at] { toolLeftProcesses(at); }, Qt::QueuedConnection);
         connect(run, &ToolRun::ended, this, [this, at] { runEnded(at); }, Qt::QueuedConnection);
         setStatus(at, PictureStatus::Converting);
         ++startsNow;
@@ -336,6 +342,30 @@ void PictureJob::scheduleStart()
         startMore();
         finishIfDone();
     });
+}
+
+void PictureJob::toolEnded(int index)
+{
+    Picture& picture = pictures_[size_t(index)];
+    // Something it started in its own group goes on working: it keeps its
+    // slot. What left the group is found by the run's look, which gives the
+    // slot back (see toolLeftProcesses).
+    if (picture.status != PictureStatus::Converting || picture.toolGone || !picture.run ||
+        picture.run->processes().groupHasMembers())
+        return;
+    picture.toolGone = true;
+    ++toolsGone_;
+    startMore();
+}
+
+void PictureJob::toolLeftProcesses(int index)
+{
+    // What it left goes on working: it holds its slot again.
+    Picture& picture = pictures_[size_t(index)];
+    if (picture.status != PictureStatus::Converting || !picture.toolGone)
+        return;
+    picture.toolGone = false;
+    --toolsGone_;
 }
 
 void PictureJob::runEnded(int index)

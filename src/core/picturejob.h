@@ -51,7 +51,9 @@ enum class PictureStatus { Waiting, Converting, Done, Failed, Skipped, Stopped }
 // A multiple-file job converted picture by picture: the pictures are listed
 // off the window's thread when it starts, asked about once when some of
 // their outputs exist, and then converted by one run of the tool each, up
-// to `maxRuns` at once. A picture that fails does not hold up the others;
+// to `maxRuns` at once (a run whose tool has exited, leaving nothing in its
+// group, gives its slot to the next while its end is confirmed). A
+// picture that fails does not hold up the others;
 // Stop ends every run and starts no more. Each picture keeps its run, and
 // with it what the tool said about it. Platform-neutral: the runs are made
 // and started by the starter it is given.
@@ -77,6 +79,10 @@ public:
         // The job's own wildcard, run as one: what a job whose listing
         // found nothing runs, so that the tool says itself what it found.
         bool wholeJob = false;
+        // Its tool has exited, leaving nothing in its group, and its run
+        // waits for the look at what else the tool left: it needs no core,
+        // so its slot goes to the next picture.
+        bool toolGone = false;
     };
     struct Counts {
         int waiting = 0;
@@ -162,6 +168,8 @@ private:
     // startMore() on the next turn of the event loop, once however often asked.
     void scheduleStart();
     void runEnded(int index);
+    void toolEnded(int index);
+    void toolLeftProcesses(int index);
     void setStatus(int index, PictureStatus status);
     void finishIfDone();
 
@@ -176,6 +184,7 @@ private:
     OutputLimits limits_;
     std::vector<Picture> pictures_;
     Counts counts_;
+    int toolsGone_ = 0;  // converting pictures whose tool has exited
     size_t next_ = 0;  // the first picture that may still be waiting
     bool started_ = false;
     bool listed_ = false;

@@ -98,6 +98,7 @@ bool ProcessJob::end(unsigned exitCode) const { return handle_ && TerminateJobOb
 
 std::vector<long> RunProcesses::alive() const { return job_ ? job_->processIds() : std::vector<long>(); }
 std::vector<long> RunProcesses::scan(bool*) const { return alive(); }
+bool RunProcesses::groupHasMembers() const { return anyAlive(); }
 void RunProcesses::noteStart() {}
 
 void RunProcesses::signal(int) const
@@ -226,6 +227,8 @@ QByteArray runMarkOf(long pid)
 }  // namespace
 
 std::vector<long> RunProcesses::alive() const { return scan(nullptr); }
+
+bool RunProcesses::groupHasMembers() const { return group_ > 0 && (::kill(pid_t(-group_), 0) == 0 || errno == EPERM); }
 
 void RunProcesses::noteStart()
 {

@@ -63,6 +63,10 @@ public:
     // existence can be known: its number stands for it.
     std::vector<long> alive() const;
     bool anyAlive() const { return !alive().empty(); }
+    // Whether the tool's own process group still has a member, in one
+    // system call: a cheap first look that misses what left the group,
+    // which anyAlive() finds too.
+    bool groupHasMembers() const;
     // When the tool started, in clock ticks since boot; 0 when unknown.
     unsigned long long startTicks() const { return startTicks_; }
     // Sends `signal` to every one of them. Windows has no signals: there

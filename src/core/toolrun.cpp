@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -68,13 +70,16 @@ QByteArray newRunMark()
 // Runs whose tool has exited wait here for one look through /proc that
 // answers all of them: a job ends hundreds of runs a second, and a look at
 // every process of the machine for each would take most of the window
-// thread's time. Looks are at least minGapMs apart; a run that ends alone
-// is answered on the event loop's next turn.
+// thread's time. The look is taken on a thread of its own, so that the
+// window's thread only hands over the list and reads the answer; while one
+// look is out, the runs that end wait for the next. The next starts no
+// sooner than the last one took after it, so looks take at most half a
+// core however many processes the machine has.
 //
 // Why a shared look is as good as the run's own: a run waits only after its
 // tool has been reaped, and the look begins after every run it answers
-// started waiting (one thread, the list is taken before the look). So each
-// process of such a run that is alive once the look is over was either
+// started waiting (the list is taken before the look is handed over). So
+// each process of such a run that is alive once the look is over was either
 // alive during the whole look, and is in it, or was started since by a
 // process of the run that is in it (a mark and a group are inherited), or
 // by one that the look missed because it was started and ended during the
@@ -90,52 +95,89 @@ public:
             run->settleToolExit(run->processes_.anyAlive());
             return;
         }
-        looks.waiting_.emplace_back(run);
         if (!looks.timer_) {
-            looks.timer_ = new QTimer(application);
+            // Both live on the window's thread and are never destroyed, as
+            // a look may still be out when the program ends.
+            looks.timer_ = new QTimer;
             looks.timer_->setSingleShot(true);
+            looks.timer_->setTimerType(Qt::PreciseTimer);
             QObject::connect(looks.timer_, &QTimer::timeout, [] { instance().look(); });
+            looks.answers_ = new QObject;
+            looks.thread_ = new QThreadPool;
+            looks.thread_->setMaxThreadCount(1);
         }
-        if (looks.timer_->isActive())
-            return;
-        const qint64 since = looks.sinceLast_.isValid() ? looks.sinceLast_.elapsed() : minGapMs;
-        looks.timer_->start(int(std::max<qint64>(0, minGapMs - since)));
+        looks.waiting_.emplace_back(run);
+        looks.lookSoon();
     }
 
 private:
-    static constexpr int minGapMs = 15;
+    // No longer than this between looks, whatever the last one cost.
+    static constexpr qint64 maxGapNs = 15'000'000;
 
     static ToolRunExitLooks& instance()
     {
-        // Never destroyed, as the runs it may still hold are not.
         static auto* looks = new ToolRunExitLooks;
         return *looks;
     }
 
+    void lookSoon()
+    {
+        if (lookOut_ || waiting_.empty() || timer_->isActive())
+            return;
+        const qint64 sinceNs = sinceLast_.isValid() ? sinceLast_.nsecsElapsed() : gapNs_;
+        const qint64 waitNs = std::max<qint64>(0, gapNs_ - sinceNs);
+        timer_->start(std::chrono::milliseconds((waitNs + 999'999) / 1'000'000));
+    }
+
     void look()
     {
-        std::vector<QPointer<ToolRun>> runs;
-        runs.swap(waiting_);
+        answering_.swap(waiting_);
+        waiting_.clear();
         unsigned long long markedSince = ~0ULL;
-        for (const auto& run : runs) {
+        for (const auto& run : answering_) {
             if (run)
                 markedSince = std::min(markedSince, run->processes_.startTicks());
         }
-        if (markedSince == ~0ULL)
+        if (markedSince == ~0ULL) {
+            answering_.clear();
             return;
+        }
+        lookOut_ = true;
+        QObject* answers = answers_;
+        thread_->start([markedSince, answers] {
+            QElapsedTimer cost;
+            cost.start();
+            auto snapshot = std::make_shared<const ProcessSnapshot>(ProcessSnapshot::take(markedSince));
+            const qint64 costNs = cost.nsecsElapsed();
+            QMetaObject::invokeMethod(
+                answers, [snapshot, costNs] { instance().answer(*snapshot, costNs); }, Qt::QueuedConnection);
+        });
+    }
+
+    void answer(const ProcessSnapshot& snapshot, qint64 costNs)
+    {
+        lookOut_ = false;
+        gapNs_ = std::min(maxGapNs, costNs);
         sinceLast_.start();
-        const ProcessSnapshot snapshot = ProcessSnapshot::take(markedSince);
+        std::vector<QPointer<ToolRun>> runs;
+        runs.swap(answering_);
         for (const auto& run : runs) {
             // Each answer may end a run and so start the next; a run
             // deleted meanwhile is left out.
             if (run)
                 run->settleToolExit(snapshot.anyAlive(run->processes_));
         }
+        lookSoon();
     }
 
     std::vector<QPointer<ToolRun>> waiting_;
-    QPointer<QTimer> timer_;
+    std::vector<QPointer<ToolRun>> answering_;
+    QTimer* timer_ = nullptr;
+    QObject* answers_ = nullptr;
+    QThreadPool* thread_ = nullptr;
     QElapsedTimer sinceLast_;
+    qint64 gapNs_ = 0;
+    bool lookOut_ = false;
 };
 #endif
 
@@ -516,6 +558,7 @@ void ToolRun::finish(int exitCode, QProcess::ExitStatus status)
     end.exitCode = exitCode;
     end.elapsedMs = clock_.elapsed();
     toolEnd_ = end;
+    emit toolEnded();
 #ifdef Q_OS_WIN
     settleToolExit(processes_.anyAlive());
 #else

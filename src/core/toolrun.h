@@ -152,6 +152,9 @@ signals:
     void ended();
     void inputClosed();
     void spoolChanged();
+    // The tool itself has exited; the run still waits for a look at what
+    // it started, and toolExited() follows if something goes on.
+    void toolEnded();
     // The tool has exited and processes it started have not.
     void toolExited();
 

@@ -228,6 +228,26 @@ TEST(PictureJob, AFailingPictureDoesNotStopTheOthers)
     EXPECT_EQ(folderBytes(f.output()).size(), 4);
 }
 
+// A run's slot goes to the next picture as soon as its tool exits, but not
+// while a process the tool left in its group goes on working: the next
+// picture starts after that one is gone, not beside it.
+TEST(PictureJob, AProcessTheToolLeftKeepsItsSlot)
+{
+    PictureFixture f;
+    f.picture(QStringLiteral("a.bmp"), "KEEP");
+    f.picture(QStringLiteral("b.bmp"), "BM");
+    f.state.parallelRuns = 1;
+    PictureJob* job = f.goAndWaitForJob();
+    ASSERT_TRUE(job);
+    ASSERT_EQ(job->counts().done, 2);
+    const ToolRun& first = *job->runAt(0);
+    const ToolRun& second = *job->runAt(1);
+    // The tool itself was quick; its run lasted as long as what it left.
+    EXPECT_LT(first.toolEnd()->elapsedMs, 900);
+    EXPECT_GE(first.end()->elapsedMs, 900);
+    EXPECT_GE(second.startedAtMs(), first.startedAtMs() + first.end()->elapsedMs - 1);
+}
+
 // Stop ends every run of the job, and no picture starts after it.
 TEST(PictureJob, StopEndsEveryRunAndStartsNoMore)
 {
@@ -314,8 +334,9 @@ TEST(PictureJob, AsksOnceAboutOutputsThatExist)
         EXPECT_EQ(job->counts().skipped, c.skipped);
         EXPECT_EQ(job->cancelled(), c.answer == Answer::Cancel);
         const auto files = folderBytes(f.output());
-        if (c.existingAfter)
+        if (c.existingAfter) {
             EXPECT_TRUE(files.value(QStringLiteral("b.tga")).startsWith(c.existingAfter));
+        }
         // Only a picture whose output is replaced gets -o.
         for (int index = 0; index < job->count(); ++index) {
             if (!job->runAt(index))
@@ -323,8 +344,9 @@ TEST(PictureJob, AsksOnceAboutOutputsThatExist)
             const bool replaces = c.overwrite || (c.answer == Answer::Yes && job->picture(index).inputName == "b.bmp");
             EXPECT_EQ(job->runAt(index)->arguments().contains(QStringLiteral("-o")), replaces) << index;
         }
-        if (c.answer == Answer::Cancel)
+        if (c.answer == Answer::Cancel) {
             EXPECT_EQ(job->runAt(0), nullptr);
+        }
     }
 }
 

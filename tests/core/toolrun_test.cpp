@@ -288,6 +288,8 @@ TEST(ToolRun, AChildThatOutlivesTheToolKeepsTheRunGoing)
     EXPECT_TRUE(run.isRunning());
     EXPECT_FALSE(run.end());
     EXPECT_FALSE(run.inputOpen());
+    // Told once the look at what the tool left has found the child.
+    EXPECT_TRUE(test::waitUntil([&] { return exits > 0; }));
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(test::waitUntil([&] { return run.text(ToolRun::Channel::Output).contains(QStringLiteral("child still")); }));
     EXPECT_TRUE(run.text(ToolRun::Channel::Output).startsWith(QStringLiteral("tool done\nchild after the tool\n")))

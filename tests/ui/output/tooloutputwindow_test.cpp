@@ -1511,8 +1511,11 @@ TEST_F(ToolOutputTest, AToolThatEndsBeforeItsChildSaysSoAndKeepsStop)
     ASSERT_EQ(output()->runs().count(), 1);
     ToolRun* run = output()->runs().at(0);
     ASSERT_TRUE(waitUntil([&] { return run->toolEnd().has_value(); }));
-    EXPECT_EQ(output()->endLabel->text(),
-              QStringLiteral("tool ended (exit code 0), processes it started still running"));
+    // Said once the look at what the tool left has found the child.
+    EXPECT_TRUE(waitUntil([&] {
+        return output()->endLabel->text() ==
+               QStringLiteral("tool ended (exit code 0), processes it started still running");
+    })) << output()->endLabel->text().toStdString();
     EXPECT_EQ(output()->runList->item(0)->text(), QStringLiteral("Run 1: running"));
     EXPECT_TRUE(output()->stopButton->isEnabled());
     EXPECT_FALSE(output()->clearButton->isEnabled());
