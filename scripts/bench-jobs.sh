@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the jobs benchmark and runs it: a multiple-file job of 1,000
 # pictures with a CPU-bound stand-in, picture by picture against one
-# wildcard run, on 2 runs at once and on one per core; then 3 pictures.
+# wildcard run, on 2 cores (the benchmark held to the machine's first two
+# with taskset, so that the window's thread, and under Wine the prefix's
+# server, share them with the runs) and on all of them, one run per core; then 3 pictures.
 # QT_QPA_PLATFORM defaults to offscreen.
 #   scripts/bench-jobs.sh [--wine] [--wine-only] [--install-wine32] [pictures] [burn-ms]
 # --wine          also runs the same job through Wine with the stand-in built
@@ -55,10 +57,21 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 bench="$build_dir/bench/jobs/bench_jobs"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# Runs a command on the machine's first $1 cores, or on all of them for 0.
+on_cores() {
+  local cores="$1"
+  shift
+  if [ "$cores" = 0 ]; then
+    "$@"
+  else
+    taskset -c "0-$((cores - 1))" "$@"
+  fi
+}
+
 if [ "$native" = 1 ]; then
-  for runs in 2 0; do
-    echo "== $pictures pictures, runs at once: ${runs/#0/one per core}"
-    "$bench" --pictures "$pictures" --runs "$runs" --burn "$burn"
+  for cores in 2 0; do
+    echo "== $pictures pictures, one run per core, cores: ${cores/#0/all}"
+    on_cores "$cores" "$bench" --pictures "$pictures" --runs 0 --burn "$burn"
   done
   echo "== 3 pictures, one per core"
   "$bench" --pictures 3 --runs 0 --burn "$burn"
@@ -109,9 +122,14 @@ if [ "$wine" = 1 ]; then
     done
   done
   if [ -x "$tool32" ] && tintwell_wine_has_32bit; then
-    for runs in 2 0; do
-      echo "== under Wine, 32-bit stand-in: $pictures pictures, runs at once: ${runs/#0/one per core}"
-      "$bench" --pictures "$pictures" --runs "$runs" --burn "$burn" --tool "$tool32"
+    all_cores="0-$(($(nproc --all) - 1))"
+    for cores in 2 0; do
+      echo "== under Wine, 32-bit stand-in: $pictures pictures, one run per core, cores: ${cores/#0/all}"
+      # The server every run talks to is held to the same cores.
+      for server in $servers_before; do
+        taskset -apc "$([ "$cores" = 0 ] && echo "$all_cores" || echo "0-$((cores - 1))")" "$server" >/dev/null
+      done
+      on_cores "$cores" "$bench" --pictures "$pictures" --runs 0 --burn "$burn" --tool "$tool32"
     done
     echo "== under Wine, 32-bit stand-in: 3 pictures, one per core"
     "$bench" --pictures 3 --runs 0 --burn "$burn" --tool "$tool32"

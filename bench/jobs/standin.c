@@ -15,26 +15,40 @@
 #include <time.h>
 #endif
 
-static double nowMs(void)
+/* The CPU time this process has used, so that a picture costs the same
+ * work however many runs share the cores: a burn by the wall clock would
+ * end on time even while the run waits for a core, and hide what sharing
+ * costs. */
+static double cpuMs(void)
 {
 #ifdef _WIN32
-    LARGE_INTEGER frequency, count;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&count);
-    return (double)count.QuadPart * 1000.0 / (double)frequency.QuadPart;
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const unsigned long long k = ((unsigned long long)kernel.dwHighDateTime << 32) | kernel.dwLowDateTime;
+    const unsigned long long u = ((unsigned long long)user.dwHighDateTime << 32) | user.dwLowDateTime;
+    return (double)(k + u) / 10000.0;
 #else
     struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
 #endif
 }
 
 static void burn(int ms)
 {
-    const double end = nowMs() + ms;
+    /* Under Wine asking for the process's times is a round trip to the
+     * Wine server, whose time is not the process's: it is asked about once
+     * a millisecond. */
+#ifdef _WIN32
+    const int work = 500000;
+#else
+    const int work = 10000;
+#endif
+    const double end = cpuMs() + ms;
     volatile unsigned long long x = 1;
-    while (nowMs() < end)
-        for (int i = 0; i < 10000; ++i)
+    while (cpuMs() < end)
+        for (int i = 0; i < work; ++i)
             x = x * 6364136223846793005ULL + 1442695040888963407ULL;
 }
 
