@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <memory>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -100,6 +102,36 @@ std::unique_ptr<QProcess> lockHolder(const QString& folder)
     return holder;
 }
 
+// Sets a folder's time of change `age` back.
+bool makeOld(const QString& folder, std::chrono::seconds age)
+{
+#ifdef Q_OS_WIN
+    // The standard library opens a folder without the flag that Windows
+    // wants for it and cannot change its time.
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder).utf16()), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= ULONGLONG(age.count()) * 10000000;  // in 100 ns
+    const FILETIME then{time.LowPart, time.HighPart};
+    const bool set = ::SetFileTime(handle, nullptr, nullptr, &then);
+    ::CloseHandle(handle);
+    return set;
+#else
+    std::error_code error;
+    std::filesystem::last_write_time(QFileInfo(folder).filesystemFilePath(),
+                                     std::filesystem::file_time_type::clock::now() - age, error);
+    return !error;
+#endif
+}
+
 QStringList everythingIn(const QString& folder)
 {
     QStringList names;
@@ -148,8 +180,7 @@ TEST(LeftoverFolders, SweepsOnlyTheFoldersOfProgramsThatEnded)
             ASSERT_TRUE(holder->waitForFinished(10000));
         }
         if (row.owner == Owner::NoLockOld) {
-            std::filesystem::last_write_time(QFileInfo(folder).filesystemFilePath(),
-                                             std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+            ASSERT_TRUE(makeOld(folder, std::chrono::minutes(2)));
         }
 #ifndef Q_OS_WIN
         if (row.place == Place::LinkToIt) {
