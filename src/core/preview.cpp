@@ -1,11 +1,11 @@
 #include "core/preview.h"
 
+#include "core/leftoverfolders.h"
 #include "core/messagesink.h"
 #include "core/processlauncher.h"
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -15,10 +15,6 @@
 
 #include <algorithm>
 
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
-
 namespace tintwell {
 
 namespace {
@@ -26,16 +22,6 @@ namespace {
 const QString folderPrefix = QStringLiteral("tintwell-preview-");
 const QString lockName = QStringLiteral("lock");
 const QString toolFolderName = QStringLiteral("result");
-
-bool ownedByUs(const QFileInfo& info)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(info);
-    return true;
-#else
-    return info.ownerId() == ::getuid();
-#endif
-}
 
 constexpr QFileDevice::Permissions ownerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -107,32 +93,14 @@ bool PreviewFolder::holds(const QString& file, PathStyle style) const
 
 int PreviewFolder::removeLeftovers(const QString& base)
 {
-    int removed = 0;
-    QDirIterator folders(base, {folderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (folders.hasNext()) {
-        folders.next();
-        const QFileInfo info = folders.fileInfo();
-        if (info.isSymLink() || !ownedByUs(info))
-            continue;
-        const QString folder = info.filePath();
-        const QString lockPath = folder + QLatin1Char('/') + lockName;
-        if (!QFileInfo::exists(lockPath)) {
-            // Killed between making the folder and locking it, or one being
-            // made right now: only an old one goes.
-            if (info.lastModified().secsTo(QDateTime::currentDateTime()) > 60 && QDir(folder).removeRecursively())
-                ++removed;
-            continue;
-        }
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue;  // its owner lives
-        QDir(folder + QLatin1Char('/') + toolFolderName).removeRecursively();
-        lock.unlock();
-        if (QDir(folder).removeRecursively())
-            ++removed;
-    }
-    return removed;
+    // What the tool wrote is cleared while the lock is held; the folder
+    // then goes whole.
+    const LeftoverFolderKind previews{folderPrefix, lockName, LeftoverFolderKind::Removal::Whole,
+                                      [](const QString& folder) {
+                                          QDir(folder + QLatin1Char('/') + toolFolderName).removeRecursively();
+                                      }};
+    const SweptFolders swept = removeLeftoverFolders(base, previews);
+    return swept.ofEndedPrograms + swept.neverLocked;
 }
 
 QString firstMatchingPicture(const QString& folder, const QString& prefix, const QString& extension)

@@ -1,7 +1,8 @@
 #include "core/spoolfile.h"
 
+#include "core/leftoverfolders.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,10 +16,6 @@
 #include <chrono>
 #include <cstring>
 
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
-
 namespace tintwell {
 
 namespace {
@@ -30,16 +27,6 @@ const QString lockName = QStringLiteral("lock");
 constexpr qint64 minimumFree = qint64(1) << 20;
 
 QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-bool ownedByUs(const QFileInfo& info)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(info);
-    return true;
-#else
-    return info.ownerId() == ::getuid();
-#endif
-}
 
 }  // namespace
 
@@ -188,25 +175,11 @@ qint64 SpoolFolder::makeRoom(const Entry& writer, qint64 bytes)
 SpoolFolder::Leftovers SpoolFolder::removeLeftovers(const QString& base)
 {
     Leftovers left;
-    QDirIterator folders(base, {folderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (folders.hasNext()) {
-        folders.next();
-        const QFileInfo info = folders.fileInfo();
-        if (info.isSymLink() || !ownedByUs(info))
-            continue;
-        const QString folder = info.filePath();
-        const QString lockPath = folder + QLatin1Char('/') + lockName;
-        if (!QFileInfo::exists(lockPath)) {
-            // Killed between making its folder and locking it, or a folder
-            // being made right now: only an old empty one goes.
-            if (info.lastModified().secsTo(QDateTime::currentDateTime()) > 60)
-                QDir(base).rmdir(info.fileName());
-            continue;
-        }
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue;  // its owner lives
+    LeftoverFolderKind spool{folderPrefix, lockName, LeftoverFolderKind::Removal::OnlyEmpty, {}};
+    // The spool files go, counted for the message, and the folder only once
+    // it is empty: Tintwell puts nothing else in it, so anything else there
+    // is not a spool file to remove.
+    spool.clear = [&left](const QString& folder) {
         QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System);
         while (files.hasNext()) {
             files.next();
@@ -215,10 +188,10 @@ SpoolFolder::Leftovers SpoolFolder::removeLeftovers(const QString& base)
             left.bytes += files.fileInfo().size();
             QFile::remove(files.filePath());
         }
-        lock.unlock();
-        if (QDir(base).rmdir(info.fileName()))
-            ++left.folders;
-    }
+    };
+    // A folder that never got its lock held no spool file: it is removed
+    // but not told.
+    left.folders = removeLeftoverFolders(base, spool).ofEndedPrograms;
     return left;
 }
 

@@ -3,13 +3,14 @@
 // the given number of bytes into a file there, prints the folder and waits
 // until its input ends (or it is killed). Given "preview" for the bytes, it
 // keeps a preview's folder instead, with a picture in it, as a Tintwell
-// with a preview open does.
+// with a preview open does. Given "lock", it only takes the lock file "lock"
+// in the folder named, as any of Tintwell's private folders has.
 #include "core/preview.h"
 #include "core/spoolfile.h"
 
-#include <QFile>
-
 #include <QCoreApplication>
+#include <QFile>
+#include <QLockFile>
 
 #include <cstdio>
 #include <iostream>
@@ -20,6 +21,19 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    if (std::string(argv[2]) == "lock") {
+        const QString folder = QString::fromLocal8Bit(argv[1]);
+        QLockFile lock(folder + QStringLiteral("/lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            return 1;
+        std::printf("%s\n", folder.toLocal8Bit().constData());
+        std::fflush(stdout);
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
+    }
     if (std::string(argv[2]) == "preview") {
         const auto preview = tintwell::PreviewFolder::make(QString::fromLocal8Bit(argv[1]));
         if (!preview)
