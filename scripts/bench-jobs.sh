@@ -131,6 +131,30 @@ if [ "$wine" = 1 ]; then
       done
       on_cores "$cores" "$bench" --pictures "$pictures" --runs 0 --burn "$burn" --tool "$tool32"
     done
+    # Wine's own floor: the same pictures as plain runs of the stand-in,
+    # started from this shell in one lane per core, without Tintwell.
+    lanes="$(nproc)"
+    floor="$build_dir/bench-jobs-floor"
+    rm -rf "$floor"
+    mkdir -p "$floor/out"
+    for ((k = 0; k < pictures; ++k)); do printf 'BM%d' "$k" >"$floor/p$k.bmp"; done
+    # Wine's drive Z: is the root folder.
+    floor_windows="Z:${floor//\//\\}"
+    echo "== under Wine, 32-bit stand-in: $pictures pictures started from a shell, $lanes lanes (Wine's own floor)"
+    started="$(date +%s%N)"
+    for ((lane = 0; lane < lanes; ++lane)); do
+      (
+        for ((k = lane; k < pictures; k += lanes)); do
+          STANDIN_BURN_MS="$burn" wine "$tool32" "$floor_windows\\p$k.bmp" "$floor_windows\\out\\p$k.tga" -tga \
+            </dev/null >/dev/null 2>&1
+        done
+      ) &
+    done
+    wait
+    floor_ms=$((($(date +%s%N) - started) / 1000000))
+    echo "from a shell: $floor_ms ms; per picture over the CPU it burns:" \
+      "$(awk -v t="$floor_ms" -v l="$lanes" -v p="$pictures" -v b="$burn" 'BEGIN { printf "%.1f", t * l / p - b }') ms of wall time per lane"
+    rm -rf "$floor"
     echo "== under Wine, 32-bit stand-in: 3 pictures, one per core"
     "$bench" --pictures 3 --runs 0 --burn "$burn" --tool "$tool32"
   else
