@@ -71,14 +71,16 @@ run_ctest() {
 # The offscreen platform of a Windows build reads its fonts from one folder.
 # It gets the files of the families that the Linux run lays the windows out
 # in (Liberation Sans, which the package depends on, and DejaVu Sans), so
-# that both runs measure the same texts.
+# that both runs measure the same texts, and Liberation Mono (the same
+# package) as the one fixed-pitch family: Windows' own is not there.
 make_test_font_folder() {
   local folder="$1" file
   rm -rf "$folder"
   mkdir -p "$folder"
   while IFS= read -r file; do
     case "$file" in *.ttf | *.otf) ln -sf "$file" "$folder/" ;; esac
-  done < <(fc-list -f '%{file}\n' "Liberation Sans"; fc-list -f '%{file}\n' "DejaVu Sans")
+  done < <(fc-list -f '%{file}\n' "Liberation Sans"; fc-list -f '%{file}\n' "DejaVu Sans"
+    fc-list -f '%{file}\n' "Liberation Mono")
 }
 
 run_tests() {

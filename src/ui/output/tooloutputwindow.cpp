@@ -33,6 +33,7 @@
 #include <QtMath>
 #include <QProgressBar>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QKeyEvent>
@@ -55,6 +56,28 @@
 namespace tintwell {
 
 namespace {
+
+// The system's fixed-pitch font. Where it is missing and another font
+// stands in for it (Windows' "Courier New" under Wine, which draws a serif
+// in its place), the command's and the tool's columns would not line up:
+// the first fixed-pitch family that scales is taken instead, at its size.
+QFont fixedPitchFont()
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(fixed).fixedPitch())
+        return fixed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family) || !QFontDatabase::isSmoothlyScalable(family) ||
+            family.startsWith(QLatin1Char('@')))
+            continue;
+        QFont candidate(family);
+        if (fixed.pointSizeF() > 0)
+            candidate.setPointSizeF(fixed.pointSizeF());
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    return fixed;
+}
 
 constexpr int clientWidth = 10800;
 constexpr int clientHeight = 7200;
@@ -284,7 +307,7 @@ ToolOutputWindow::ToolOutputWindow(RunList& runs, MessageSink& messages, OpenFol
     // so that no word is broken; the output wraps at blanks only (wrapping
     // anywhere costs time that grows with the square of a long line's
     // length), and the lines it keeps are short enough to lay out.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = fixedPitchFont();
     for (QPlainTextEdit* view : {commandBox, outputView}) {
         view->setReadOnly(true);
         view->setUndoRedoEnabled(false);

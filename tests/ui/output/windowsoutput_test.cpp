@@ -12,6 +12,7 @@
 #include "ui/preview/previewwindow.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -87,6 +88,11 @@ TEST_F(WindowsOutputTest, AMultipleFileJobShowsItsPicturesInTheOutputWindow)
     PictureJob* job = output()->runs().jobAt(0);
     ASSERT_TRUE(job);
     EXPECT_TRUE(output()->isVisible());
+    // The command and the tool's text keep their columns: a fixed-pitch
+    // font, also where Windows' own is missing (under Wine, and in this
+    // test's font folder).
+    for (QPlainTextEdit* box : {output()->commandBox, output()->outputView})
+        EXPECT_TRUE(QFontInfo(box->font()).fixedPitch()) << QFontInfo(box->font()).family().toStdString();
     ASSERT_TRUE(waitUntil([&] { return job->isListed() && job->runAt(0) && job->runAt(1); }));
     ASSERT_EQ(job->count(), 2);
 
