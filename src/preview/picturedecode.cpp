@@ -12,13 +12,18 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPluginLoader>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tintwell {
@@ -387,7 +392,9 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
         dataOffset = 128;
         plan.pcxLineBytes = u16(head, 66);
         plan.pcxPlanes = uchar(head[65]);
-        plan.pcxRuns = uchar(head[2]) != 0;
+        // The reader decodes runs where the encoding byte is 1 and takes
+        // the bytes as they are for any other value.
+        plan.pcxRuns = uchar(head[2]) == 1;
         if (!plan.pcxRuns)
             plan.rowBytes = qint64(plan.pcxLineBytes) * plan.pcxPlanes;
         // A coded row takes at most two bytes for each of its bytes.
@@ -538,6 +545,245 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
         visit(image, y);
     }
     return BandsRead::Done;
+}
+
+// ---- Decoding a big coded PCX on several threads ----
+//
+// The reader decodes a coded PCX one run after the other, on one thread;
+// the rows of a big one are therefore cut into bands, each decoded as a
+// picture of its own on a thread of its own, and copied into the whole
+// picture. Finding where a band starts needs the decoded length of all the
+// coded bytes before it, which is counted in parallel too: a byte of 0xc0
+// or less is always the last of its run or a byte on its own (only a byte
+// above 0xc0 starts a run), so the byte after it starts a run whatever came
+// before, and the file can be cut there into pieces counted apart.
+
+std::atomic<qint64> parallelBandPixels{defaultParallelBandPixels};
+
+// Pieces (and so bands) a picture is cut into: enough to share among the
+// threads of a big machine and to even out their lengths, few enough that
+// finding each band's first row, a line's walk at most, costs nothing.
+constexpr int parallelPieces = 32;
+
+// Threads that decode and count bands beside the thread reading the
+// picture; never destroyed, like the other worker pools.
+QThreadPool& bandThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+        return threads;
+    }();
+    return *pool;
+}
+
+// Runs job(0) ... job(jobs - 1) on the calling thread and on those band
+// threads that are free now, and returns when all have run. The calling
+// thread takes jobs too, so the work goes on when the pool is busy.
+void runOnBandThreads(int jobs, const std::function<void(int)>& job)
+{
+    std::atomic<int> next{0};
+    QSemaphore finished;
+    auto work = [&] {
+        for (int i = next.fetch_add(1); i < jobs; i = next.fetch_add(1))
+            job(i);
+    };
+    int helpers = 0;
+    for (; helpers < jobs - 1; ++helpers) {
+        if (!bandThreads().tryStart([&] {
+                work();
+                finished.release();
+            }))
+            break;
+    }
+    work();
+    finished.acquire(helpers);
+}
+
+// The decoded bytes the runs from `at` to `end` give, counted as if no run
+// crossed the end of a line (each is checked afterwards).
+qint64 pcxDecodedBytes(const uchar* at, const uchar* end)
+{
+    qint64 bytes = 0;
+    while (at < end) {
+        const uint byte = *at;
+        if (byte > 0xc0) {
+            bytes += byte - 0xc0;
+            at += 2;
+        } else {
+            ++bytes;
+            ++at;
+        }
+    }
+    return bytes;
+}
+
+// Where `rows` rows coded from `at` end, as the reader reads them: each
+// plane's line on its own, a run past the line's end cut there. nullptr
+// when the bytes end first.
+const uchar* pcxRowsEnd(const uchar* at, const uchar* end, int rows, int lineBytes, int planes)
+{
+    for (qint64 lines = qint64(rows) * planes; lines > 0; --lines) {
+        int given = 0;
+        while (given < lineBytes) {
+            if (at >= end)
+                return nullptr;
+            const uint byte = *at++;
+            if (byte > 0xc0) {
+                if (at >= end)
+                    return nullptr;
+                ++at;
+                given += int(byte) - 0xc0;
+            } else {
+                ++given;
+            }
+        }
+    }
+    return at;
+}
+
+enum class ParallelRead { Done, Cancelled, NotTried };
+
+// Decodes the coded PCX `file` (its facts in `plan`) in bands on the band
+// threads into `image`, the same picture as the reader gives for the whole
+// file. NotTried where the bands cannot be told apart (a run across a
+// line's end shifted what came after it, or the file is damaged), so that
+// the caller decodes the whole file instead and says what the reader says.
+ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atomic<bool>* cancelled, QImage* image,
+                              int* bandCount)
+{
+    const qint64 fileBytes = file.size();
+    const qint64 first = plan.header.size();
+    const uchar* data = file.map(0, fileBytes);
+    // Let go of the mapping on every way out.
+    const std::unique_ptr<const uchar, std::function<void(const uchar*)>> mapped(
+        data, [&file](const uchar* at) { file.unmap(const_cast<uchar*>(at)); });
+    QByteArray read;
+    if (!data) {
+        file.seek(0);
+        read = file.readAll();
+        if (read.size() != fileBytes)
+            return ParallelRead::NotTried;
+        data = reinterpret_cast<const uchar*>(read.constData());
+    }
+    const uchar* const end = data + fileBytes;
+    const int height = plan.size.height();
+    const qint64 rowDecoded = qint64(plan.pcxLineBytes) * plan.pcxPlanes;
+    // Pieces of the coded bytes, each starting after a byte of 0xc0 or
+    // less; a piece without one is joined to the one before.
+    const int pieces = std::min(height, parallelPieces);
+    std::vector<const uchar*> starts{data + first};
+    for (int i = 1; i < pieces; ++i) {
+        const uchar* at = data + first + (fileBytes - first) * i / pieces;
+        while (at < end && at[-1] > 0xc0)
+            ++at;
+        if (at > starts.back() && at < end)
+            starts.push_back(at);
+    }
+    const int count = int(starts.size());
+    starts.push_back(end);
+    std::vector<qint64> decoded(count + 1, 0);
+    runOnBandThreads(count, [&](int i) {
+        if (!isCancelled(cancelled))
+            decoded[i + 1] = pcxDecodedBytes(starts[i], starts[i + 1]);
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    // Each piece's band starts at the first row that starts in it.
+    struct Band {
+        const uchar* from = nullptr;  // the piece it is found from
+        qint64 fromDecoded = 0;
+        int firstRow = 0;
+        int rows = 0;
+        const uchar* start = nullptr;
+        const uchar* end = nullptr;
+    };
+    std::vector<Band> bands;
+    qint64 sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 row = (sum + rowDecoded - 1) / rowDecoded;
+        if (row < height && (bands.empty() || row > bands.back().firstRow))
+            bands.push_back(Band{starts[i], sum, int(row)});
+        sum += decoded[i + 1];
+    }
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        bands[b].rows = (b + 1 < bands.size() ? bands[b + 1].firstRow : height) - bands[b].firstRow;
+    // Each band is copied into the whole picture as soon as it is
+    // decoded, so that at most a band a thread is held besides it.
+    QMutex mutex;
+    QImage whole;
+    uchar* wholeBits = nullptr;
+    std::atomic<bool> failed{false};
+    runOnBandThreads(int(bands.size()), [&](int b) {
+        Band& band = bands[b];
+        if (isCancelled(cancelled) || failed)
+            return;
+        // From its piece's start to its first row, run by run.
+        const uchar* at = band.from;
+        qint64 given = band.fromDecoded;
+        const qint64 wanted = qint64(band.firstRow) * rowDecoded;
+        while (given < wanted && at < end) {
+            const uint byte = *at;
+            given += byte > 0xc0 ? byte - 0xc0 : 1;
+            at += byte > 0xc0 ? 2 : 1;
+        }
+        if (given != wanted) {
+            failed = true;
+            return;
+        }
+        band.start = at;
+        band.end = pcxRowsEnd(at, end, band.rows, plan.pcxLineBytes, plan.pcxPlanes);
+        if (!band.end) {
+            failed = true;
+            return;
+        }
+        QByteArray bytes = bandHeader(plan, band.rows, band.end - band.start);
+        bytes.append(reinterpret_cast<const char*>(band.start), band.end - band.start);
+        bytes.append(plan.tail);
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        QImage decoded;
+        if (!decodeDevice(device, plan.format, plan.plugin, QSize(plan.size.width(), band.rows), &decoded)
+            || decoded.size() != QSize(plan.size.width(), band.rows)) {
+            failed = true;
+            return;
+        }
+        {
+            QMutexLocker lock(&mutex);
+            if (!wholeBits) {
+                whole = QImage(plan.size, decoded.format());
+                if (whole.isNull()) {
+                    failed = true;
+                    return;
+                }
+                whole.setColorTable(decoded.colorTable());
+                whole.setDotsPerMeterX(decoded.dotsPerMeterX());
+                whole.setDotsPerMeterY(decoded.dotsPerMeterY());
+                wholeBits = whole.bits();
+            }
+            if (decoded.format() != whole.format() || decoded.colorTable() != whole.colorTable()
+                || decoded.bytesPerLine() != whole.bytesPerLine()) {
+                failed = true;
+                return;
+            }
+        }
+        const qsizetype lineBytes = decoded.bytesPerLine();
+        for (int y = 0; y < band.rows; ++y)
+            std::memcpy(wholeBits + (band.firstRow + y) * lineBytes, decoded.constScanLine(y), lineBytes);
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    if (failed)
+        return ParallelRead::NotTried;
+    // Each band must start where the reader, coming from the band before,
+    // would stand.
+    for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+        if (bands[b].end != bands[b + 1].start)
+            return ParallelRead::NotTried;
+    }
+    *image = whole;
+    *bandCount = int(bands.size());
+    return ParallelRead::Done;
 }
 
 // How many distinct colours the palette entries marked in `used` give:
@@ -747,6 +993,16 @@ void setPreviewDecodeBudget(qint64 bytes)
     decodeBudget = bytes;
 }
 
+qint64 previewParallelBandPixels()
+{
+    return parallelBandPixels.load();
+}
+
+void setPreviewParallelBandPixels(qint64 pixels)
+{
+    parallelBandPixels = pixels;
+}
+
 QString previewPluginFolder()
 {
     PluginShelf& shelf = pluginShelf();
@@ -863,6 +1119,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         const BandsRead read = forEachBand(*plan, cancelled, [&](const QImage& band, int firstRow) {
             scaler.add(band, firstRow);
             tally.add(band);
+            ++out.bands;
         });
         if (read == BandsRead::Cancelled)
             return out;
@@ -887,9 +1144,18 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         }
         return out;
     }
-    file.seek(0);
     QImage image;
-    if (!decodeDevice(file, facts.format, plugin, facts.size, &image)) {
+    if (facts.format == QLatin1String("pcx") && uchar(head[2]) == 1
+        && qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load()) {
+        std::optional<BandPlan> bands = planBands(facts.format, head, *header, file, budget);
+        if (bands && bands->pcxLineBytes > 0 && bands->pcxPlanes > 0) {
+            bands->plugin = plugin;
+            if (decodePcxInBands(file, *bands, cancelled, &image, &out.bands) == ParallelRead::Cancelled)
+                return out;
+        }
+    }
+    file.seek(0);
+    if (image.isNull() && !decodeDevice(file, facts.format, plugin, facts.size, &image)) {
         picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
         return out;
     }

@@ -24,6 +24,14 @@ qint64 previewDecodeBudget();
 // Tests lower it, so that a small picture counts as a big one.
 void setPreviewDecodeBudget(qint64 bytes);
 
+// A run-length coded PCX of at least this many pixels is decoded in bands
+// of rows on several threads and put together, rather than by the reader
+// alone from its first row to its last.
+inline constexpr qint64 defaultParallelBandPixels = qint64(1) << 21;
+qint64 previewParallelBandPixels();
+// Tests lower it, so that a small picture is decoded so too.
+void setPreviewParallelBandPixels(qint64 pixels);
+
 // Pictures up to this many pixels have their colours counted before the
 // picture is handed over; bigger ones after it.
 inline constexpr qint64 countAtOnceLimit = qint64(1) << 20;
@@ -56,6 +64,9 @@ struct DecodedPicture {
     // them (reading the file again), -1 when cancelled or when the file no
     // longer reads as it did.
     std::function<qint64(const std::atomic<bool>*)> countLater;
+    // How many bands of rows the picture was decoded in; 0 when the reader
+    // decoded the whole file at once.
+    int bands = 0;
 };
 
 // Reads `path` on the calling thread: the header's facts, then the picture,

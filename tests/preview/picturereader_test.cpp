@@ -49,7 +49,11 @@ QRgb argb(const QJsonValue& value)
 class PreviewReader : public ::testing::Test {
 protected:
     void SetUp() override { setPreviewPluginFolder(QStringLiteral(TINTWELL_PREVIEW_PLUGINS)); }
-    void TearDown() override { setPreviewDecodeBudget(defaultPreviewDecodeBudget); }
+    void TearDown() override
+    {
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        setPreviewParallelBandPixels(defaultParallelBandPixels);
+    }
 
     // Reads `path` through a PictureReader, as the preview does, and waits
     // for the picture and, when it comes later, its colour count.
@@ -396,7 +400,7 @@ QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
 
 // How a generated picture differs from the fixture it takes its header
 // (and palette) from.
-enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows };
+enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows, HighValues };
 
 // A `width` x `height` picture of the fixture's variant, its rows made
 // here: the fixture's header and palette, set to the new size.
@@ -451,6 +455,12 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         for (int y = 0; y < height; ++y) {
             for (int plane = 0; plane < planes; ++plane) {
                 QByteArray line = rowBytes(y, height, lineBytes, &seed);
+                // The top half in values over 0xc0 only, each coded as a
+                // run: long stretches in which no byte tells where a run
+                // starts.
+                if (layout == Layout::HighValues && y < height / 2)
+                    for (char& byte : line)
+                        byte = char(0xc1 | (uchar(byte) & 0x3f));
                 if (!runs) {
                     out.append(line);
                     continue;
@@ -598,6 +608,88 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
     setPreviewDecodeBudget(defaultPreviewDecodeBudget);
     EXPECT_TRUE(damaged.image.isNull());
     EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
+}
+
+// A coded PCX big enough (the size lowered, so that these small ones are)
+// is decoded in bands on several threads and put together: the same
+// picture, pixel for pixel with its colour table, and the same colours as
+// the reader gives for the whole file. Where a run crosses a line's end
+// (the reader cuts it there, so the rows after it shift) the bands cannot
+// be told apart and the reader decodes the whole file; a file cut short
+// gives the same line either way.
+TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
+{
+    struct Case {
+        const char* fixture;
+        Layout layout;
+        int width;
+        int height;
+        bool inBands;
+        bool cutShort = false;
+    } const cases[] = {
+        {"pcx-1bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-4bit-planes.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-4bit-packed.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-32bit.pcx", Layout::AsFixture, 37, 300, true},
+        // Fewer rows than pieces, and a row shorter than most pieces.
+        {"pcx-24bit.pcx", Layout::AsFixture, 301, 5, true},
+        {"pcx-8bit.pcx", Layout::HighValues, 37, 300, true},
+        {"pcx-24bit.pcx", Layout::HighValues, 37, 300, true},
+        {"pcx-8bit.pcx", Layout::RunAcrossRows, 37, 300, false},
+        {"pcx-24bit.pcx", Layout::RunAcrossRows, 37, 300, false},
+        {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, false, true},
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, true},
+    };
+    const LangText english;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.fixture);
+        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)) + " height "
+                     + std::to_string(c.height) + (c.cutShort ? " cut short" : ""));
+        QByteArray bytes = bigPicture(name, c.width, c.height, c.layout);
+        if (c.cutShort)
+            bytes = bytes.left(bytes.size() * 2 / 3);
+        const QString path = writeFile(QStringLiteral("parallel-") + name, bytes);
+        setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
+        const DecodedPicture whole = decodePicture(path, QSize(), english);
+        setPreviewParallelBandPixels(1);
+        const DecodedPicture banded = decodePicture(path, QSize(), english);
+        setPreviewParallelBandPixels(defaultParallelBandPixels);
+        EXPECT_EQ(whole.bands, 0);
+        EXPECT_EQ(banded.bands > 1, c.inBands) << banded.bands;
+        EXPECT_EQ(banded.picture.error, whole.picture.error);
+        if (c.cutShort) {
+            EXPECT_TRUE(banded.picture.error.contains(QStringLiteral("is damaged or cut short")))
+                << banded.picture.error.toStdString();
+        }
+        if (!whole.picture.error.isEmpty())
+            continue;
+        const QImage& expected = whole.picture.image;
+        const QImage& image = banded.picture.image;
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        EXPECT_EQ(image.format(), expected.format());
+        EXPECT_EQ(image.colorTable(), expected.colorTable());
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (image.pixel(x, y) != expected.pixel(x, y) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.pixel(x, y)
+                                  << " instead of " << expected.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+        const qint64 expectedColours = whole.full.isNull() ? whole.picture.facts.colourCount : countColours(whole.full);
+        const qint64 colours = banded.full.isNull() ? banded.picture.facts.colourCount : countColours(banded.full);
+        EXPECT_EQ(colours, expectedColours);
+        EXPECT_GT(expectedColours, 1);
+    }
+    // Through the reader, from its own thread, to the view's size.
+    setPreviewParallelBandPixels(1);
+    const ReadPicture read = readThroughReader(
+        writeFile(QStringLiteral("parallel-read.pcx"), bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300)), QSize(20, 100));
+    setPreviewParallelBandPixels(defaultParallelBandPixels);
+    EXPECT_EQ(read.error, QString());
+    EXPECT_EQ(read.image.size(), QSize(12, 100));
+    EXPECT_TRUE(read.scaled);
 }
 
 // Distinct colours are distinct ARGB values: duplicate palette entries
