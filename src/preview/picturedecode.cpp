@@ -426,8 +426,8 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
 enum class BandsRead { Done, Cancelled, Damaged, CannotCut };
 
 // Finds where each row of a run-length coded PCX ends by counting the
-// bytes its runs give, without decoding a pixel; a run that crosses the end
-// of a row leaves the rows where no band can start on its own.
+// bytes its runs give, without decoding a pixel. A run that crosses the
+// end of a plane's line is cut there, as the reader cuts it.
 class PcxRowWalker {
 public:
     PcxRowWalker(QFile& file, int lineBytes, int planes) : file_(file), lineBytes_(lineBytes), planes_(planes) {}
@@ -457,8 +457,6 @@ private:
                         const int count = byte - 0xc0;
                         if (next() < 0)
                             return BandsRead::Damaged;
-                        if (given + count > lineBytes_)
-                            return BandsRead::CannotCut;
                         given += count;
                     } else {
                         ++given;

@@ -533,6 +533,9 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
         {"pcx-4bit-packed.pcx", Layout::AsFixture}, {"pcx-8bit.pcx", Layout::AsFixture},
         {"pcx-8bit-uncompressed.pcx", Layout::AsFixture}, {"pcx-24bit.pcx", Layout::AsFixture},
         {"pcx-32bit.pcx", Layout::AsFixture},
+        // A run across a row's end is cut there by the reader, whole or in
+        // bands, and the rows after it shift alike.
+        {"pcx-8bit.pcx", Layout::RunAcrossRows},
     };
     const QSize size(37, 300);
     const QSize limit(20, 100);
@@ -567,10 +570,10 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     }
 }
 
-// Where no band can be cut on its own (run-length BMP and TGA, a PCX run
-// that codes the end of one row and the start of the next), a picture over
-// the budget keeps the "too big" line; a coded PCX cut short says so. The
-// same pictures within the budget read.
+// Where no band can be cut on its own (run-length BMP and TGA), a picture
+// over the budget keeps the "too big" line; a coded PCX cut short says so,
+// as does one whose rows, shifted by a run across a row's end, run out
+// before its height. The same pictures within the budget read.
 TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
 {
     struct Case {
@@ -578,13 +581,10 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         const char* fixture;
         Layout layout;
         const char* line;
-        bool readsWithinBudget;  // else not asked: the rows after the run shift
     } const cases[] = {
-        {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"rle8.tga", "tga-8bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"rle24.tga", "tga-24bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"across.pcx", "pcx-8bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
-        {"across24.pcx", "pcx-24bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
+        {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
+        {"rle8.tga", "tga-8bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
+        {"rle24.tga", "tga-24bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,20 +594,22 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         setPreviewDecodeBudget(defaultPreviewDecodeBudget);
         EXPECT_TRUE(over.image.isNull());
         EXPECT_TRUE(over.error.contains(QString::fromUtf8(c.line))) << over.error.toStdString();
-        if (c.readsWithinBudget) {
-            const ReadPicture within = readThroughReader(path, QSize(20, 100));
-            EXPECT_EQ(within.error, QString());
-            EXPECT_EQ(within.image.size(), QSize(12, 100));
-        }
+        const ReadPicture within = readThroughReader(path, QSize(20, 100));
+        EXPECT_EQ(within.error, QString());
+        EXPECT_EQ(within.image.size(), QSize(12, 100));
     }
-    // A coded PCX whose rows stop short of its height.
+    // Coded PCX whose rows stop short of their height.
     const QByteArray whole = bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300);
-    const QString cut = writeFile(QStringLiteral("cut-big.pcx"), whole.left(whole.size() / 2));
-    setPreviewDecodeBudget(32 * 1024);
-    const ReadPicture damaged = readThroughReader(cut, QSize(20, 100));
-    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
-    EXPECT_TRUE(damaged.image.isNull());
-    EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
+    for (const QByteArray& bytes : {whole.left(whole.size() / 2),
+                                    bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300, Layout::RunAcrossRows)}) {
+        const QString cut = writeFile(QStringLiteral("cut-big.pcx"), bytes);
+        EXPECT_TRUE(readThroughReader(cut, QSize(20, 100)).error.contains(QStringLiteral("is damaged or cut short")));
+        setPreviewDecodeBudget(32 * 1024);
+        const ReadPicture damaged = readThroughReader(cut, QSize(20, 100));
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        EXPECT_TRUE(damaged.image.isNull());
+        EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
+    }
 }
 
 // A coded PCX big enough (the size lowered, so that these small ones are)
