@@ -321,8 +321,10 @@ struct BandPlan {
     qint64 rowBytes = 0;     // bytes a row takes in the file, where fixed
     bool bottomUp = false;   // the file stores the last row first
     bool pcxRuns = false;    // run-length coded PCX: rows found by walking the runs
+    bool tgaRuns = false;    // run-length coded TGA: rows found by walking the packets
     int pcxLineBytes = 0;    // a PCX plane's bytes in a row, decoded
     int pcxPlanes = 0;
+    int tgaPixelBytes = 0;   // as the reader counts them: 1 to 4
     int bandRows = 0;
 };
 
@@ -358,7 +360,7 @@ QByteArray bandHeader(const BandPlan& plan, int rows, qint64 dataBytes)
 }
 
 // How `format`'s picture is cut into bands, or nothing where its rows
-// cannot be told apart without decoding them (run-length BMP and TGA).
+// cannot be told apart without decoding them (run-length BMP).
 std::optional<BandPlan> planBands(const QString& format, const QByteArray& head, const HeaderFacts& facts,
                                   QFile& file, qint64 budget)
 {
@@ -381,13 +383,16 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
         rowExtra = plan.rowBytes;
     } else if (format == QLatin1String("tga")) {
         const int imageType = uchar(head[2]);
-        if (imageType >= 8)
-            return std::nullopt;
+        // A coded one's rows are found by walking its packets.
+        plan.tgaRuns = imageType >= 8;
         const qint64 map = uchar(head[1]) == 1 ? qint64(u16(head, 5)) * ((uchar(head[7]) + 7) / 8) : 0;
         dataOffset = 18 + uchar(head[0]) + map;
         plan.rowBytes = width * ((facts.bitsPerPixel + 7) / 8);
         plan.bottomUp = !(uchar(head[17]) & 0x20);
-        rowExtra = 2 * plan.rowBytes;
+        plan.tgaPixelBytes = facts.bitsPerPixel / 8;
+        // The reader's copy of the file's pixels, and the band's bytes: a
+        // coded pixel takes at most a packet's byte besides its own.
+        rowExtra = plan.rowBytes + (plan.tgaRuns ? width * ((facts.bitsPerPixel + 7) / 8 + 1) : plan.rowBytes);
     } else {
         dataOffset = 128;
         plan.pcxLineBytes = u16(head, 66);
@@ -496,6 +501,111 @@ private:
     QByteArray* out_ = nullptr;
 };
 
+// A file's bytes, read in pieces of 1 MiB.
+class ByteSource {
+public:
+    explicit ByteSource(QFile& file) : file_(file) {}
+
+    // The next byte, or -1 at the file's end.
+    int next()
+    {
+        if (at_ == buffer_.size() && !refill())
+            return -1;
+        return uchar(buffer_.constData()[at_++]);
+    }
+
+    // Appends up to `bytes` of the next bytes to `out`; how many there were.
+    qint64 take(qint64 bytes, QByteArray* out)
+    {
+        qint64 got = 0;
+        while (got < bytes && (at_ < buffer_.size() || refill())) {
+            const qint64 n = std::min<qint64>(bytes - got, buffer_.size() - at_);
+            out->append(buffer_.constData() + at_, n);
+            at_ += n;
+            got += n;
+        }
+        return got;
+    }
+
+private:
+    bool refill()
+    {
+        buffer_ = file_.read(1 << 20);
+        at_ = 0;
+        return !buffer_.isEmpty();
+    }
+
+    QFile& file_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+};
+
+// Finds a run-length coded TGA's rows by walking its packets, without
+// decoding a pixel. A packet may code the end of one row and the start of
+// the next; where it goes on past a band's last row it is split in two
+// packets of the same kind, the first ending the band and the second
+// starting the next one: a run's pixel with each part's count, a raw
+// packet's pixels divided. The reader refuses a packet past the picture's
+// end and fills the pixels missing from a file cut short within the
+// picture's last packet; the bands do the same.
+class TgaPacketWalker {
+public:
+    TgaPacketWalker(QFile& file, int pixelBytes) : source_(file), pixelBytes_(pixelBytes) {}
+
+    // Appends the packets of the next `pixels` pixels to `out`; `last`
+    // when they end the picture.
+    BandsRead take(qint64 pixels, bool last, QByteArray* out)
+    {
+        while (pixels > 0) {
+            Packet& p = pending_;
+            if (p.count == 0) {
+                const int head = source_.next();
+                if (head < 0)
+                    return BandsRead::Damaged;
+                p.run = head & 0x80;
+                p.count = (head & 0x7f) + 1;
+                p.bytes.clear();
+                const qint64 wanted = p.run ? pixelBytes_ : qint64(p.count) * pixelBytes_;
+                p.whole = source_.take(wanted, &p.bytes) == wanted;
+            }
+            if (p.count > pixels) {
+                if (last || !p.whole)
+                    return BandsRead::Damaged;
+                const int first = int(pixels);
+                out->append(char((p.run ? 0x80 : 0) | (first - 1)));
+                if (p.run) {
+                    out->append(p.bytes);
+                } else {
+                    out->append(p.bytes.constData(), qsizetype(first) * pixelBytes_);
+                    p.bytes.remove(0, qsizetype(first) * pixelBytes_);
+                }
+                p.count -= first;
+                return BandsRead::Done;
+            }
+            if (!p.whole && !(last && p.count == pixels))
+                return BandsRead::Damaged;
+            out->append(char((p.run ? 0x80 : 0) | (p.count - 1)));
+            out->append(p.bytes);
+            pixels -= p.count;
+            p.count = 0;
+        }
+        return BandsRead::Done;
+    }
+
+private:
+    // The packet being placed, or what is left of it after a split.
+    struct Packet {
+        bool run = false;
+        int count = 0;     // pixels still to place; 0 when none is pending
+        QByteArray bytes;  // a run's pixel, or a raw packet's pixels left
+        bool whole = true; // false where the file ended within it
+    };
+
+    ByteSource source_;
+    const int pixelBytes_;
+    Packet pending_;
+};
+
 bool decodeDevice(QIODevice& device, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image);
 
 // Decodes the picture band by band, from the top, handing each band and
@@ -508,19 +618,32 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
         return BandsRead::Damaged;
     const int height = plan.size.height();
     std::optional<PcxRowWalker> walker;
+    std::optional<TgaPacketWalker> packets;
     if (plan.pcxRuns) {
         file.seek(plan.header.size());
         walker.emplace(file, plan.pcxLineBytes, plan.pcxPlanes);
+    } else if (plan.tgaRuns) {
+        file.seek(plan.header.size());
+        packets.emplace(file, plan.tgaPixelBytes);
     }
     for (int y = 0; y < height; y += plan.bandRows) {
         if (isCancelled(cancelled))
             return BandsRead::Cancelled;
         const int rows = std::min(plan.bandRows, height - y);
         QByteArray data;
+        // The band's first row in the picture: a bottom-up coded TGA's
+        // bands come from the bottom, in the file's order.
+        int firstRow = y;
         if (walker) {
             const BandsRead taken = walker->take(rows, &data);
             if (taken != BandsRead::Done)
                 return taken;
+        } else if (packets) {
+            const BandsRead taken = packets->take(qint64(rows) * plan.size.width(), y + rows >= height, &data);
+            if (taken != BandsRead::Done)
+                return taken;
+            if (plan.bottomUp)
+                firstRow = height - y - rows;
         } else {
             const qint64 first = plan.bottomUp ? height - y - rows : y;
             const qint64 bytes = plan.rowBytes * rows;
@@ -540,7 +663,7 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
         if (!decodeDevice(band, plan.format, plan.plugin, QSize(plan.size.width(), rows), &image)
             || image.size() != QSize(plan.size.width(), rows))
             return BandsRead::Damaged;
-        visit(image, y);
+        visit(image, firstRow);
     }
     return BandsRead::Done;
 }
@@ -893,17 +1016,17 @@ qint64 countTranslucentInBands(const BandPlan& plan, const std::atomic<bool>* ca
 
 // Draws each band into a copy of `out` size, picking for each pixel of the
 // copy the picture's pixel under its centre (nearest neighbour, as the
-// view zooms).
+// view zooms). The bands may come in any order (a bottom-up coded TGA's
+// from the bottom).
 class BandScaler {
 public:
-    BandScaler(QSize picture, QSize out) : picture_(picture), out_(out), columns_(out.width())
+    BandScaler(QSize picture, QSize out) : out_(out), columns_(out.width()), rows_(out.height())
     {
         for (int x = 0; x < out.width(); ++x)
             columns_[x] = int((2 * qint64(x) + 1) * picture.width() / (2 * qint64(out.width())));
+        for (int y = 0; y < out.height(); ++y)
+            rows_[y] = int((2 * qint64(y) + 1) * picture.height() / (2 * qint64(out.height())));
     }
-
-    // The row of the picture that row `y` of the copy shows.
-    int sourceRow(int y) const { return int((2 * qint64(y) + 1) * picture_.height() / (2 * qint64(out_.height()))); }
 
     void add(const QImage& band, int firstRow)
     {
@@ -923,12 +1046,15 @@ public:
         if (!indexed && band.format() != image_.format())
             source = band.convertToFormat(image_.format());
         const QImage::Format f = source.format();
-        for (; next_ < out_.height(); ++next_) {
-            const int row = sourceRow(next_) - firstRow;
+        // The rows of the copy that show rows of this band.
+        int y = int(std::lower_bound(rows_.begin(), rows_.end(), firstRow) - rows_.begin());
+        for (; y < out_.height(); ++y) {
+            const int row = rows_[y] - firstRow;
             if (row >= source.height())
                 break;
+            ++filled_;
             const uchar* in = source.constScanLine(row);
-            uchar* to = image_.scanLine(next_);
+            uchar* to = image_.scanLine(y);
             if (!indexed) {
                 const auto* from = reinterpret_cast<const QRgb*>(in);
                 auto* line = reinterpret_cast<QRgb*>(to);
@@ -947,14 +1073,15 @@ public:
         }
     }
 
-    QImage image() const { return next_ == out_.height() ? image_ : QImage(); }
+    // The copy, once every row of it has been drawn.
+    QImage image() const { return filled_ == out_.height() ? image_ : QImage(); }
 
 private:
-    QSize picture_;
     QSize out_;
     std::vector<int> columns_;
+    std::vector<int> rows_;  // the picture's row each row of the copy shows
     QImage image_;
-    int next_ = 0;
+    int filled_ = 0;
 };
 
 }  // namespace

@@ -249,7 +249,8 @@ TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
         const char* line;
     } const cases[] = {
         {"bmp-8bit-rle.bmp", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
-        {"tga-24bit-rle.tga", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
+        // Read in bands, its packets end long before its rows.
+        {"tga-24bit-rle.tga", 20000, "is damaged or cut short"},
         {"bmp-8bit.bmp", 20000, "is damaged or cut short"},
         {"tga-24bit.tga", 20000, "is damaged or cut short"},
         {"tga-8bit.tga", 20000, "is damaged or cut short"},
@@ -398,9 +399,37 @@ QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
     return out;
 }
 
+// A TGA's pixels coded as one stream, as some writers code them: runs of
+// equal pixels and raw packets of up to 128, across the rows' ends.
+QByteArray tgaPackets(const QByteArray& pixels, int pixelBytes)
+{
+    QByteArray out;
+    const int count = int(pixels.size() / pixelBytes);
+    auto at = [&](int i) { return pixels.mid(qsizetype(i) * pixelBytes, pixelBytes); };
+    for (int x = 0; x < count;) {
+        int run = 1;
+        while (x + run < count && run < 128 && at(x + run) == at(x))
+            ++run;
+        if (run > 1) {
+            out.append(char(0x80 | (run - 1)));
+            out.append(at(x));
+            x += run;
+            continue;
+        }
+        int raw = 1;
+        while (x + raw < count && raw < 128 && (x + raw + 1 >= count || at(x + raw + 1) != at(x + raw)))
+            ++raw;
+        out.append(char(raw - 1));
+        out.append(pixels.mid(qsizetype(x) * pixelBytes, qsizetype(raw) * pixelBytes));
+        x += raw;
+    }
+    return out;
+}
+
 // How a generated picture differs from the fixture it takes its header
 // (and palette) from.
-enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows, HighValues };
+enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows, HighValues, PacketsAcrossRows,
+                    PacketsAcrossRowsBottomUp };
 
 // A `width` x `height` picture of the fixture's variant, its rows made
 // here: the fixture's header and palette, set to the new size.
@@ -432,15 +461,21 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         const int pixelBytes = (uchar(original[16]) + 7) / 8;
         putU16(header, 12, width);
         putU16(header, 14, height);
-        if (layout == Layout::BottomUp)
+        if (layout == Layout::BottomUp || layout == Layout::PacketsAcrossRowsBottomUp)
             header[17] = char(uchar(header[17]) & ~0x20);
-        if (layout == Layout::RunLength)
+        const bool stream = layout == Layout::PacketsAcrossRows || layout == Layout::PacketsAcrossRowsBottomUp;
+        if (layout == Layout::RunLength || stream)
             header[2] = char(uchar(header[2]) | 8);
         out = header;
+        QByteArray pixels;
         for (int y = 0; y < height; ++y) {
             const QByteArray row = rowBytes(y, height, qint64(width) * pixelBytes, &seed);
-            out.append(layout == Layout::RunLength ? tgaRuns(row, pixelBytes) : row);
+            if (stream)
+                pixels.append(row);
+            else
+                out.append(layout == Layout::RunLength ? tgaRuns(row, pixelBytes) : row);
         }
+        out.append(tgaPackets(pixels, pixelBytes));
     } else {
         QByteArray header = original.left(128);
         const int bits = uchar(header[3]), planes = uchar(header[65]);
@@ -522,6 +557,8 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     struct Case {
         const char* fixture;
         Layout layout;
+        int width = 37;
+        qint64 budget = 32 * 1024;
     } const cases[] = {
         {"bmp-1bit.bmp", Layout::AsFixture},   {"bmp-4bit.bmp", Layout::AsFixture},
         {"bmp-8bit.bmp", Layout::AsFixture},   {"bmp-8bit.bmp", Layout::TopDown},
@@ -536,18 +573,27 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
         // A run across a row's end is cut there by the reader, whole or in
         // bands, and the rows after it shift alike.
         {"pcx-8bit.pcx", Layout::RunAcrossRows},
+        // Coded TGA: packets within rows, then across rows and bands (split
+        // where a band ends), from the top and from the bottom; 7 pixels
+        // wide in bands of 12 rows, a packet of up to 128 spans bands.
+        {"tga-8bit.tga", Layout::RunLength},   {"tga-24bit.tga", Layout::RunLength},
+        {"tga-8bit.tga", Layout::PacketsAcrossRows}, {"tga-24bit.tga", Layout::PacketsAcrossRows},
+        {"tga-32bit.tga", Layout::PacketsAcrossRows}, {"tga-8bit.tga", Layout::PacketsAcrossRowsBottomUp},
+        {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp},
+        {"tga-8bit.tga", Layout::PacketsAcrossRows, 7, 8 * 1024},
+        {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp, 7, 8 * 1024},
     };
-    const QSize size(37, 300);
     const QSize limit(20, 100);
-    const QSize shown(12, 100);
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.fixture);
-        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)));
+        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)) + " width " + std::to_string(c.width));
+        const QSize size(c.width, 300);
+        const QSize shown = size.scaled(limit, Qt::KeepAspectRatio);
         const QString path = writeFile(QStringLiteral("band-") + name, bigPicture(name, size.width(), size.height(), c.layout));
         qint64 expectedColours = 0;
         const QImage expected = wholeDecodeScaled(path, shown, &expectedColours);
         ASSERT_FALSE(expected.isNull());
-        setPreviewDecodeBudget(32 * 1024);
+        setPreviewDecodeBudget(c.budget);
         // Over the budget: decoded whole it would be refused.
         const ReadPicture refusedWhole = readThroughReader(path, QSize());
         EXPECT_TRUE(refusedWhole.error.contains(QStringLiteral("too big to preview"))) << refusedWhole.error.toStdString();
@@ -570,7 +616,7 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     }
 }
 
-// Where no band can be cut on its own (run-length BMP and TGA), a picture
+// Where no band can be cut on its own (run-length BMP), a picture
 // over the budget keeps the "too big" line; a coded PCX cut short says so,
 // as does one whose rows, shifted by a run across a row's end, run out
 // before its height. The same pictures within the budget read.
@@ -583,8 +629,6 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         const char* line;
     } const cases[] = {
         {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
-        {"rle8.tga", "tga-8bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
-        {"rle24.tga", "tga-24bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
