@@ -322,6 +322,7 @@ struct BandPlan {
     bool bottomUp = false;   // the file stores the last row first
     bool pcxRuns = false;    // run-length coded PCX: rows found by walking the runs
     bool tgaRuns = false;    // run-length coded TGA: rows found by walking the packets
+    bool bmpRuns = false;    // run-length coded BMP: rows found by walking the codes
     int pcxLineBytes = 0;    // a PCX plane's bytes in a row, decoded
     int pcxPlanes = 0;
     int tgaPixelBytes = 0;   // as the reader counts them: 1 to 4
@@ -359,8 +360,7 @@ QByteArray bandHeader(const BandPlan& plan, int rows, qint64 dataBytes)
     return h;
 }
 
-// How `format`'s picture is cut into bands, or nothing where its rows
-// cannot be told apart without decoding them (run-length BMP).
+// How `format`'s picture is cut into bands, or nothing where it cannot be.
 std::optional<BandPlan> planBands(const QString& format, const QByteArray& head, const HeaderFacts& facts,
                                   QFile& file, qint64 budget)
 {
@@ -375,12 +375,16 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
     if (format == QLatin1String("bmp")) {
         const quint32 infoSize = u32(head, 14);
         const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
-        if (compression != 0 && compression != 3)
+        // 1 and 2: 8- and 4-bit run-length codes, whose rows are found by
+        // walking the codes.
+        plan.bmpRuns = (compression == 1 && facts.bitsPerPixel == 8) || (compression == 2 && facts.bitsPerPixel == 4);
+        if (compression != 0 && compression != 3 && !plan.bmpRuns)
             return std::nullopt;
         dataOffset = u32(head, 10);
         plan.rowBytes = imageStride(width, facts.bitsPerPixel);
         plan.bottomUp = infoSize == 12 || qint32(u32(head, 22)) > 0;
-        rowExtra = plan.rowBytes;
+        // A coded row takes at most two bytes a pixel and its end of line.
+        rowExtra = plan.bmpRuns ? 2 * width + 2 : plan.rowBytes;
     } else if (format == QLatin1String("tga")) {
         const int imageType = uchar(head[2]);
         // A coded one's rows are found by walking its packets.
@@ -606,6 +610,85 @@ private:
     Packet pending_;
 };
 
+// Finds a run-length coded BMP's rows by walking its codes (runs, raw
+// pixels with their padding to a whole word, ends of line, moves), without
+// decoding a pixel. Qt's reader writes a code that goes past its row's end
+// on into the row before it in memory, which a band's first row does not
+// have, and a move down may skip a band's end: such pictures cannot be
+// cut. The reader stops at the end of the bitmap or of the data and
+// leaves the rows after it unset; before the last row, that is a picture
+// cut short.
+class BmpRunWalker {
+public:
+    BmpRunWalker(QFile& file, int width, bool fourBits) : source_(file), width_(width), fourBits_(fourBits) {}
+
+    // Appends the codes of the next `rows` rows to `out`; `last` when
+    // they end the picture.
+    BandsRead take(int rows, bool last, QByteArray* out)
+    {
+        int row = 0;
+        while (row < rows && !ended_) {
+            const int first = source_.next();
+            const int second = first < 0 ? -1 : source_.next();
+            if (first < 0 || (first == 0 && (second < 0 || second == 1))) {
+                ended_ = true;
+                break;
+            }
+            if (second < 0)
+                return BandsRead::CannotCut;
+            out->append(char(first));
+            out->append(char(second));
+            if (first > 0) {
+                if (x_ + first > width_)
+                    return BandsRead::CannotCut;
+                x_ += first;
+            } else if (second == 0) {
+                x_ = 0;
+                ++row;
+            } else if (second == 2) {
+                const int right = source_.next();
+                const int down = right < 0 ? -1 : source_.next();
+                if (down < 0)
+                    return BandsRead::CannotCut;
+                out->append(char(right));
+                out->append(char(down));
+                x_ = std::min(x_ + right, width_ - 1);
+                row += down;
+                // The reader stops a move at the last row; so does the
+                // last band, at the same row.
+                if (row >= rows) {
+                    if (!last)
+                        return BandsRead::CannotCut;
+                    row = rows - 1;
+                }
+            } else {
+                if (x_ + second > width_)
+                    return BandsRead::CannotCut;
+                const qint64 bytes = fourBits_ ? (second + 1) / 2 : second;
+                const qint64 padded = bytes + (bytes & 1);
+                const qint64 got = source_.take(padded, out);
+                if (got < bytes)
+                    return BandsRead::Damaged;
+                if (got < padded)
+                    ended_ = true;
+                x_ += second;
+            }
+        }
+        // Rows the codes never reach are left unset by the reader: the
+        // picture is cut short.
+        if (ended_ && (!last || row < rows - 1))
+            return BandsRead::Damaged;
+        return BandsRead::Done;
+    }
+
+private:
+    ByteSource source_;
+    const int width_;
+    const bool fourBits_;
+    int x_ = 0;
+    bool ended_ = false;  // the end of the bitmap or of the data was met
+};
+
 bool decodeDevice(QIODevice& device, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image);
 
 // Decodes the picture band by band, from the top, handing each band and
@@ -619,7 +702,11 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
     const int height = plan.size.height();
     std::optional<PcxRowWalker> walker;
     std::optional<TgaPacketWalker> packets;
-    if (plan.pcxRuns) {
+    std::optional<BmpRunWalker> codes;
+    if (plan.bmpRuns) {
+        file.seek(plan.header.size());
+        codes.emplace(file, plan.size.width(), u16(plan.header, 28) == 4);
+    } else if (plan.pcxRuns) {
         file.seek(plan.header.size());
         walker.emplace(file, plan.pcxLineBytes, plan.pcxPlanes);
     } else if (plan.tgaRuns) {
@@ -631,13 +718,19 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
             return BandsRead::Cancelled;
         const int rows = std::min(plan.bandRows, height - y);
         QByteArray data;
-        // The band's first row in the picture: a bottom-up coded TGA's
-        // bands come from the bottom, in the file's order.
+        // The band's first row in the picture: a bottom-up coded TGA's or
+        // BMP's bands come from the bottom, in the file's order.
         int firstRow = y;
         if (walker) {
             const BandsRead taken = walker->take(rows, &data);
             if (taken != BandsRead::Done)
                 return taken;
+        } else if (codes) {
+            const BandsRead taken = codes->take(rows, y + rows >= height, &data);
+            if (taken != BandsRead::Done)
+                return taken;
+            if (plan.bottomUp)
+                firstRow = height - y - rows;
         } else if (packets) {
             const BandsRead taken = packets->take(qint64(rows) * plan.size.width(), y + rows >= height, &data);
             if (taken != BandsRead::Done)

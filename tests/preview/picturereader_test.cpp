@@ -248,8 +248,9 @@ TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
         int side;
         const char* line;
     } const cases[] = {
-        {"bmp-8bit-rle.bmp", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
-        // Read in bands, its packets end long before its rows.
+        // Read in bands, their codes end long before their rows.
+        {"bmp-8bit-rle.bmp", 20000, "is damaged or cut short"},
+        {"bmp-4bit-rle.bmp", 20000, "is damaged or cut short"},
         {"tga-24bit-rle.tga", 20000, "is damaged or cut short"},
         {"bmp-8bit.bmp", 20000, "is damaged or cut short"},
         {"tga-24bit.tga", 20000, "is damaged or cut short"},
@@ -384,6 +385,46 @@ QByteArray bmpRuns(const QByteArray& row, int width)
     return out;
 }
 
+// A BMP row as run-length codes of both kinds: a run of equal pixels, or
+// a stretch of three or more pixels given as they are, padded to a whole
+// word; 4-bit pixels two to a byte. Then the end of the line.
+QByteArray bmpCodes(const std::vector<int>& pixels, bool fourBits)
+{
+    QByteArray out;
+    const int width = int(pixels.size());
+    for (int x = 0; x < width;) {
+        int run = 1;
+        while (x + run < width && run < 255 && pixels[x + run] == pixels[x])
+            ++run;
+        int raw = 0;
+        while (x + raw < width && raw < 255 && (x + raw + 1 >= width || pixels[x + raw + 1] != pixels[x + raw]))
+            ++raw;
+        if (run > 1 || raw < 3) {
+            out.append(char(run));
+            out.append(char(fourBits ? (pixels[x] << 4) | pixels[x] : pixels[x]));
+            x += run;
+            continue;
+        }
+        out.append('\0');
+        out.append(char(raw));
+        QByteArray bytes;
+        for (int i = 0; i < raw; ++i) {
+            if (!fourBits)
+                bytes.append(char(pixels[x + i]));
+            else if (i % 2 == 0)
+                bytes.append(char(pixels[x + i] << 4));
+            else
+                bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] | pixels[x + i]);
+        }
+        if (bytes.size() % 2)
+            bytes.append('\0');
+        out.append(bytes);
+        x += raw;
+    }
+    out.append(QByteArray("\0\0", 2));
+    return out;
+}
+
 QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
 {
     QByteArray out;
@@ -429,7 +470,7 @@ QByteArray tgaPackets(const QByteArray& pixels, int pixelBytes)
 // How a generated picture differs from the fixture it takes its header
 // (and palette) from.
 enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows, HighValues, PacketsAcrossRows,
-                    PacketsAcrossRowsBottomUp };
+                    PacketsAcrossRowsBottomUp, CodesMixed, CodesMovingDown, CodesPastRowEnd };
 
 // A `width` x `height` picture of the fixture's variant, its rows made
 // here: the fixture's header and palette, set to the new size.
@@ -443,15 +484,43 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         QByteArray header = original.left(int(u32At(original, 10)));
         const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
         QByteArray rows;
+        const bool codes = layout == Layout::CodesMixed || layout == Layout::CodesMovingDown || layout == Layout::CodesPastRowEnd;
         for (int y = 0; y < height; ++y) {
             const QByteArray row = rowBytes(y, height, stride, &seed);
-            rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
+            if (!codes) {
+                rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
+                continue;
+            }
+            std::vector<int> pixels(width);
+            for (int x = 0; x < width; ++x)
+                pixels[x] = bits == 4 ? uchar(row[x]) & 0x0f : uchar(row[x]);
+            if (layout == Layout::CodesMovingDown && y == height / 2) {
+                // Half the row, a move 40 rows down (more than a band) and
+                // the other half of that row.
+                std::vector<int> half(pixels.begin(), pixels.begin() + width / 2);
+                QByteArray left = bmpCodes(half, bits == 4);
+                left.chop(2);
+                rows.append(left);
+                rows.append(QByteArray("\0\2\0\50", 4));
+                half.assign(pixels.begin() + width / 2, pixels.end());
+                rows.append(bmpCodes(half, bits == 4));
+                y += 40;
+                continue;
+            }
+            if (layout == Layout::CodesPastRowEnd && y == height / 2) {
+                // A run ten pixels past the row's end.
+                rows.append(char(width + 10));
+                rows.append(char(1));
+                rows.append(QByteArray("\0\0", 2));
+                continue;
+            }
+            rows.append(bmpCodes(pixels, bits == 4));
         }
-        if (layout == Layout::RunLength)
+        if (layout == Layout::RunLength || codes)
             rows.append(QByteArray("\0\1", 2));
         putU32(header, 18, width);
         putU32(header, 22, layout == Layout::TopDown ? -height : height);
-        putU32(header, 30, layout == Layout::RunLength ? 1 : 0);
+        putU32(header, 30, layout == Layout::RunLength || codes ? (bits == 4 ? 2 : 1) : 0);
         putU32(header, 34, rows.size());
         putU32(header, 2, header.size() + rows.size());
         out = header + rows;
@@ -582,6 +651,10 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
         {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp},
         {"tga-8bit.tga", Layout::PacketsAcrossRows, 7, 8 * 1024},
         {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp, 7, 8 * 1024},
+        // Coded BMP: runs only, then runs and raw stretches with their
+        // padding, in 8 and 4 bits.
+        {"bmp-8bit.bmp", Layout::RunLength}, {"bmp-8bit.bmp", Layout::CodesMixed},
+        {"bmp-4bit.bmp", Layout::CodesMixed}, {"bmp-4bit.bmp", Layout::CodesMixed, 7, 8 * 1024},
     };
     const QSize limit(20, 100);
     for (const Case& c : cases) {
@@ -616,8 +689,9 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     }
 }
 
-// Where no band can be cut on its own (run-length BMP), a picture
-// over the budget keeps the "too big" line; a coded PCX cut short says so,
+// Where no band can be cut on its own (a run-length BMP moving down past
+// a band's end, or with a run past a row's end, which Qt's reader writes
+// into the row before), a picture over the budget keeps the "too big" line; a coded PCX cut short says so,
 // as does one whose rows, shifted by a run across a row's end, run out
 // before its height. The same pictures within the budget read.
 TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
@@ -628,7 +702,9 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         Layout layout;
         const char* line;
     } const cases[] = {
-        {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)"},
+        {"down.bmp", "bmp-8bit.bmp", Layout::CodesMovingDown, "too big to preview (37 \u00d7 300 pixels)"},
+        {"down4.bmp", "bmp-4bit.bmp", Layout::CodesMovingDown, "too big to preview (37 \u00d7 300 pixels)"},
+        {"past.bmp", "bmp-8bit.bmp", Layout::CodesPastRowEnd, "too big to preview (37 \u00d7 300 pixels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
