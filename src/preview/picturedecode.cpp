@@ -1366,7 +1366,10 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
     if (facts.format == QLatin1String("pcx") && uchar(head[2]) == 1
         && qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load()) {
         std::optional<BandPlan> bands = planBands(facts.format, head, *header, file, budget);
-        if (bands && bands->pcxLineBytes > 0 && bands->pcxPlanes > 0) {
+        // Where a line's bytes do not cover the width, the reader leaves
+        // the pixels past them unset, and no two decodes agree on them.
+        const qint64 lineBits = qint64(facts.size.width()) * (facts.bitsPerPixel / std::max(1, int(uchar(head[65]))));
+        if (bands && bands->pcxPlanes > 0 && qint64(bands->pcxLineBytes) * 8 >= lineBits && bands->pcxLineBytes > 0) {
             bands->plugin = plugin;
             if (decodePcxInBands(file, *bands, cancelled, &image, &out.bands) == ParallelRead::Cancelled)
                 return out;

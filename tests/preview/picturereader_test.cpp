@@ -748,6 +748,7 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         int height;
         bool inBands;
         bool cutShort = false;
+        bool shortLines = false;  // the header's line bytes short of the width
     } const cases[] = {
         {"pcx-1bit.pcx", Layout::AsFixture, 37, 300, true},
         {"pcx-4bit-planes.pcx", Layout::AsFixture, 37, 300, true},
@@ -763,6 +764,9 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         {"pcx-24bit.pcx", Layout::RunAcrossRows, 37, 300, false},
         {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, false, true},
         {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, true},
+        // The reader leaves the pixels past a short line unset, which no
+        // two decodes agree on: decoded whole.
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, false, true},
     };
     const LangText english;
     for (const Case& c : cases) {
@@ -772,6 +776,8 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         QByteArray bytes = bigPicture(name, c.width, c.height, c.layout);
         if (c.cutShort)
             bytes = bytes.left(bytes.size() * 2 / 3);
+        if (c.shortLines)
+            putU16(bytes, 66, c.width / 2);
         const QString path = writeFile(QStringLiteral("parallel-") + name, bytes);
         setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
         const DecodedPicture whole = decodePicture(path, QSize(), english);
@@ -785,7 +791,7 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
             EXPECT_TRUE(banded.picture.error.contains(QStringLiteral("is damaged or cut short")))
                 << banded.picture.error.toStdString();
         }
-        if (!whole.picture.error.isEmpty())
+        if (!whole.picture.error.isEmpty() || c.shortLines)
             continue;
         const QImage& expected = whole.picture.image;
         const QImage& image = banded.picture.image;
