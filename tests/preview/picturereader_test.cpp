@@ -773,11 +773,13 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         const QString name = QString::fromLatin1(c.fixture);
         SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)) + " height "
                      + std::to_string(c.height) + (c.cutShort ? " cut short" : ""));
-        QByteArray bytes = bigPicture(name, c.width, c.height, c.layout);
+        // Short lines: coded for half the width, which the header then
+        // claims whole.
+        QByteArray bytes = bigPicture(name, c.shortLines ? c.width / 2 : c.width, c.height, c.layout);
         if (c.cutShort)
             bytes = bytes.left(bytes.size() * 2 / 3);
         if (c.shortLines)
-            putU16(bytes, 66, c.width / 2);
+            putU16(bytes, 8, c.width - 1);
         const QString path = writeFile(QStringLiteral("parallel-") + name, bytes);
         setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
         const DecodedPicture whole = decodePicture(path, QSize(), english);
