@@ -15,10 +15,11 @@ namespace tintwell {
 // the depth: up to 32 million pixels (a 5792 x 5792 picture), fewer for a
 // TGA, whose reader holds the file's pixels besides the picture. A bigger
 // picture is decoded in bands of rows, each scaled into the view's copy as
-// it comes, where its rows can be cut apart (uncompressed BMP and TGA, PCX
-// whose runs end with their lines); other ones are refused from their
-// header. With the scaled copy (at most 64 MiB for a 4096 x 4096 view) the
-// preview stays within about 200 MiB.
+// it comes, where its rows can be cut apart (every type, run-length coded
+// ones by walking their codes; not a run-length BMP whose codes run past a
+// row's end or move down past a band's end, which is refused). With the
+// scaled copy (at most 64 MiB for a 4096 x 4096 view) the preview stays
+// within about 200 MiB.
 inline constexpr qint64 defaultPreviewDecodeBudget = qint64(128) * 1024 * 1024;
 qint64 previewDecodeBudget();
 // Tests lower it, so that a small picture counts as a big one.
