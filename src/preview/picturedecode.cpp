@@ -761,10 +761,11 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
     return BandsRead::Done;
 }
 
-// ---- Decoding a big coded PCX on several threads ----
+// ---- Decoding a big picture on several threads ----
 //
-// The reader decodes a coded PCX one run after the other, on one thread;
-// the rows of a big one are therefore cut into bands, each decoded as a
+// The readers decode a picture one row after the other, on one thread (a
+// coded PCX one run after the other); the rows of a big one are therefore
+// cut into bands, each decoded as a
 // picture of its own on a thread of its own, and copied into the whole
 // picture. Finding where a band starts needs the decoded length of all the
 // coded bytes before it, which is counted in parallel too: a byte of 0xc0
@@ -858,6 +859,57 @@ const uchar* pcxRowsEnd(const uchar* at, const uchar* end, int rows, int lineByt
 
 enum class ParallelRead { Done, Cancelled, NotTried };
 
+// The whole picture, put together from bands decoded on several threads.
+// Each band is copied in as soon as it is decoded, so that at most a band
+// a thread is held besides it.
+class BandAssembly {
+public:
+    explicit BandAssembly(const BandPlan& plan) : plan_(plan) {}
+
+    // Decodes the band of `rows` rows from `firstRow` whose coded bytes are
+    // `bytes` at `data` (any thread); false where the reader refuses it or
+    // it comes out unlike the bands before.
+    bool add(int firstRow, int rows, const uchar* data, qint64 bytes)
+    {
+        QByteArray band = bandHeader(plan_, rows, bytes);
+        band.append(reinterpret_cast<const char*>(data), bytes);
+        band.append(plan_.tail);
+        QBuffer device(&band);
+        device.open(QIODevice::ReadOnly);
+        QImage decoded;
+        if (!decodeDevice(device, plan_.format, plan_.plugin, QSize(plan_.size.width(), rows), &decoded)
+            || decoded.size() != QSize(plan_.size.width(), rows))
+            return false;
+        {
+            QMutexLocker lock(&mutex_);
+            if (!bits_) {
+                whole_ = QImage(plan_.size, decoded.format());
+                if (whole_.isNull())
+                    return false;
+                whole_.setColorTable(decoded.colorTable());
+                whole_.setDotsPerMeterX(decoded.dotsPerMeterX());
+                whole_.setDotsPerMeterY(decoded.dotsPerMeterY());
+                bits_ = whole_.bits();
+            }
+            if (decoded.format() != whole_.format() || decoded.colorTable() != whole_.colorTable()
+                || decoded.bytesPerLine() != whole_.bytesPerLine())
+                return false;
+        }
+        const qsizetype lineBytes = decoded.bytesPerLine();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(bits_ + (firstRow + y) * lineBytes, decoded.constScanLine(y), lineBytes);
+        return true;
+    }
+
+    QImage picture() const { return whole_; }
+
+private:
+    const BandPlan& plan_;
+    QMutex mutex_;
+    QImage whole_;
+    uchar* bits_ = nullptr;  // whole_'s, taken once, written row by row by the threads
+};
+
 // Decodes the coded PCX `file` (its facts in `plan`) in bands on the band
 // threads into `image`, the same picture as the reader gives for the whole
 // file. NotTried where the bands cannot be told apart (a run across a
@@ -922,11 +974,7 @@ ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atom
     }
     for (std::size_t b = 0; b < bands.size(); ++b)
         bands[b].rows = (b + 1 < bands.size() ? bands[b + 1].firstRow : height) - bands[b].firstRow;
-    // Each band is copied into the whole picture as soon as it is
-    // decoded, so that at most a band a thread is held besides it.
-    QMutex mutex;
-    QImage whole;
-    uchar* wholeBits = nullptr;
+    BandAssembly assembly(plan);
     std::atomic<bool> failed{false};
     runOnBandThreads(int(bands.size()), [&](int b) {
         Band& band = bands[b];
@@ -947,43 +995,8 @@ ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atom
         }
         band.start = at;
         band.end = pcxRowsEnd(at, end, band.rows, plan.pcxLineBytes, plan.pcxPlanes);
-        if (!band.end) {
+        if (!band.end || !assembly.add(band.firstRow, band.rows, band.start, band.end - band.start))
             failed = true;
-            return;
-        }
-        QByteArray bytes = bandHeader(plan, band.rows, band.end - band.start);
-        bytes.append(reinterpret_cast<const char*>(band.start), band.end - band.start);
-        bytes.append(plan.tail);
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        QImage decoded;
-        if (!decodeDevice(device, plan.format, plan.plugin, QSize(plan.size.width(), band.rows), &decoded)
-            || decoded.size() != QSize(plan.size.width(), band.rows)) {
-            failed = true;
-            return;
-        }
-        {
-            QMutexLocker lock(&mutex);
-            if (!wholeBits) {
-                whole = QImage(plan.size, decoded.format());
-                if (whole.isNull()) {
-                    failed = true;
-                    return;
-                }
-                whole.setColorTable(decoded.colorTable());
-                whole.setDotsPerMeterX(decoded.dotsPerMeterX());
-                whole.setDotsPerMeterY(decoded.dotsPerMeterY());
-                wholeBits = whole.bits();
-            }
-            if (decoded.format() != whole.format() || decoded.colorTable() != whole.colorTable()
-                || decoded.bytesPerLine() != whole.bytesPerLine()) {
-                failed = true;
-                return;
-            }
-        }
-        const qsizetype lineBytes = decoded.bytesPerLine();
-        for (int y = 0; y < band.rows; ++y)
-            std::memcpy(wholeBits + (band.firstRow + y) * lineBytes, decoded.constScanLine(y), lineBytes);
     });
     if (isCancelled(cancelled))
         return ParallelRead::Cancelled;
@@ -995,8 +1008,46 @@ ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atom
         if (bands[b].end != bands[b + 1].start)
             return ParallelRead::NotTried;
     }
-    *image = whole;
+    *image = assembly.picture();
     *bandCount = int(bands.size());
+    return ParallelRead::Done;
+}
+
+// Decodes a picture whose rows lie at known places (uncompressed BMP, TGA
+// and PCX) in bands on the band threads into `image`, as decodePcxInBands
+// does; NotTried where the file is shorter than its rows.
+ParallelRead decodeRowsInBands(QFile& file, const BandPlan& plan, const std::atomic<bool>* cancelled, QImage* image,
+                               int* bandCount)
+{
+    const int height = plan.size.height();
+    const qint64 first = plan.header.size();
+    if (plan.rowBytes <= 0 || file.size() < first + plan.rowBytes * height)
+        return ParallelRead::NotTried;
+    const uchar* data = file.map(0, file.size());
+    const std::unique_ptr<const uchar, std::function<void(const uchar*)>> mapped(
+        data, [&file](const uchar* at) { file.unmap(const_cast<uchar*>(at)); });
+    if (!data)
+        return ParallelRead::NotTried;
+    const int bands = std::min(height, parallelPieces);
+    const int rowsEach = (height + bands - 1) / bands;
+    BandAssembly assembly(plan);
+    std::atomic<bool> failed{false};
+    runOnBandThreads(bands, [&](int b) {
+        const int firstRow = b * rowsEach;
+        const int rows = std::min(rowsEach, height - firstRow);
+        if (rows <= 0 || isCancelled(cancelled) || failed)
+            return;
+        // A bottom-up file stores the band's rows from its last.
+        const qint64 fileRow = plan.bottomUp ? height - firstRow - rows : firstRow;
+        if (!assembly.add(firstRow, rows, data + first + fileRow * plan.rowBytes, plan.rowBytes * rows))
+            failed = true;
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    if (failed)
+        return ParallelRead::NotTried;
+    *image = assembly.picture();
+    *bandCount = (height + rowsEach - 1) / rowsEach;
     return ParallelRead::Done;
 }
 
@@ -1363,15 +1414,19 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         return out;
     }
     QImage image;
-    if (facts.format == QLatin1String("pcx") && uchar(head[2]) == 1
-        && qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load()) {
+    if (qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load()) {
         std::optional<BandPlan> bands = planBands(facts.format, head, *header, file, budget);
-        // Where a line's bytes do not cover the width, the reader leaves
-        // the pixels past them unset, and no two decodes agree on them.
-        const qint64 lineBits = qint64(facts.size.width()) * (facts.bitsPerPixel / std::max(1, int(uchar(head[65]))));
-        if (bands && bands->pcxPlanes > 0 && qint64(bands->pcxLineBytes) * 8 >= lineBits && bands->pcxLineBytes > 0) {
+        // Where a PCX line's bytes do not cover the width, the reader
+        // leaves the pixels past them unset, and no two decodes agree on
+        // them.
+        const bool pcx = facts.format == QLatin1String("pcx");
+        const qint64 lineBits = pcx ? qint64(facts.size.width()) * (facts.bitsPerPixel / std::max(1, int(uchar(head[65])))) : 0;
+        if (bands && (!pcx || (bands->pcxPlanes > 0 && bands->pcxLineBytes > 0 && qint64(bands->pcxLineBytes) * 8 >= lineBits))
+            && !bands->tgaRuns && !bands->bmpRuns) {
             bands->plugin = plugin;
-            if (decodePcxInBands(file, *bands, cancelled, &image, &out.bands) == ParallelRead::Cancelled)
+            const ParallelRead read = bands->pcxRuns ? decodePcxInBands(file, *bands, cancelled, &image, &out.bands)
+                                                     : decodeRowsInBands(file, *bands, cancelled, &image, &out.bands);
+            if (read == ParallelRead::Cancelled)
                 return out;
         }
     }

@@ -25,9 +25,10 @@ qint64 previewDecodeBudget();
 // Tests lower it, so that a small picture counts as a big one.
 void setPreviewDecodeBudget(qint64 bytes);
 
-// A run-length coded PCX of at least this many pixels is decoded in bands
-// of rows on several threads and put together, rather than by the reader
-// alone from its first row to its last.
+// A picture of at least this many pixels within the budget is decoded in
+// bands of rows on several threads and put together, rather than by the
+// reader alone from its first row to its last, where its rows can be told
+// apart: uncompressed BMP, TGA and PCX, and a run-length PCX.
 inline constexpr qint64 defaultParallelBandPixels = qint64(1) << 21;
 qint64 previewParallelBandPixels();
 // Tests lower it, so that a small picture is decoded so too.

@@ -732,14 +732,14 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
     }
 }
 
-// A coded PCX big enough (the size lowered, so that these small ones are)
+// A picture big enough (the size lowered, so that these small ones are)
 // is decoded in bands on several threads and put together: the same
 // picture, pixel for pixel with its colour table, and the same colours as
 // the reader gives for the whole file. Where a run crosses a line's end
 // (the reader cuts it there, so the rows after it shift) the bands cannot
 // be told apart and the reader decodes the whole file; a file cut short
 // gives the same line either way.
-TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
+TEST_F(PreviewReader, BigPictureIsDecodedInBandsOnSeveralThreads)
 {
     struct Case {
         const char* fixture;
@@ -756,6 +756,19 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, true},
         {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, true},
         {"pcx-32bit.pcx", Layout::AsFixture, 37, 300, true},
+        // Rows at known places: uncompressed BMP, TGA and PCX.
+        {"bmp-1bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-8bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-8bit.bmp", Layout::TopDown, 37, 300, true},
+        {"bmp-24bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-32bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"tga-8bit.tga", Layout::AsFixture, 37, 300, true},
+        {"tga-24bit.tga", Layout::BottomUp, 37, 300, true},
+        {"tga-32bit.tga", Layout::AsFixture, 37, 300, true},
+        {"pcx-8bit-uncompressed.pcx", Layout::AsFixture, 37, 300, true},
+        // Coded BMP and TGA are decoded whole.
+        {"tga-24bit.tga", Layout::PacketsAcrossRows, 37, 300, false},
+        {"bmp-8bit.bmp", Layout::CodesMixed, 37, 300, false},
         // Fewer rows than pieces, and a row shorter than most pieces.
         {"pcx-24bit.pcx", Layout::AsFixture, 301, 5, true},
         {"pcx-8bit.pcx", Layout::HighValues, 37, 300, true},
@@ -764,6 +777,7 @@ TEST_F(PreviewReader, BigCodedPcxIsDecodedInBandsOnSeveralThreads)
         {"pcx-24bit.pcx", Layout::RunAcrossRows, 37, 300, false},
         {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, false, true},
         {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, true},
+        {"bmp-24bit.bmp", Layout::AsFixture, 37, 300, false, true},
         // The reader leaves the pixels past a short line unset, which no
         // two decodes agree on: decoded whole.
         {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, false, true},
