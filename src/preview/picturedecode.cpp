@@ -873,6 +873,12 @@ public:
     {
         QByteArray band = bandHeader(plan_, rows, bytes);
         band.append(reinterpret_cast<const char*>(data), bytes);
+        return add(firstRow, rows, std::move(band));
+    }
+
+    // The same for a band whose header and bytes are in `band` already.
+    bool add(int firstRow, int rows, QByteArray band)
+    {
         band.append(plan_.tail);
         QBuffer device(&band);
         device.open(QIODevice::ReadOnly);
@@ -1023,11 +1029,6 @@ ParallelRead decodeRowsInBands(QFile& file, const BandPlan& plan, const std::ato
     const qint64 first = plan.header.size();
     if (plan.rowBytes <= 0 || file.size() < first + plan.rowBytes * height)
         return ParallelRead::NotTried;
-    const uchar* data = file.map(0, file.size());
-    const std::unique_ptr<const uchar, std::function<void(const uchar*)>> mapped(
-        data, [&file](const uchar* at) { file.unmap(const_cast<uchar*>(at)); });
-    if (!data)
-        return ParallelRead::NotTried;
     const int bands = std::min(height, parallelPieces);
     const int rowsEach = (height + bands - 1) / bands;
     BandAssembly assembly(plan);
@@ -1037,9 +1038,18 @@ ParallelRead decodeRowsInBands(QFile& file, const BandPlan& plan, const std::ato
         const int rows = std::min(rowsEach, height - firstRow);
         if (rows <= 0 || isCancelled(cancelled) || failed)
             return;
-        // A bottom-up file stores the band's rows from its last.
+        // A bottom-up file stores the band's rows from its last. Each band
+        // reads its own rows, so that no more of the file is held than
+        // the bands at work.
         const qint64 fileRow = plan.bottomUp ? height - firstRow - rows : firstRow;
-        if (!assembly.add(firstRow, rows, data + first + fileRow * plan.rowBytes, plan.rowBytes * rows))
+        const qint64 bytes = plan.rowBytes * rows;
+        QFile rowsFile(plan.path);
+        QByteArray band = bandHeader(plan, rows, bytes);
+        const qsizetype headerBytes = band.size();
+        band.resize(headerBytes + bytes);
+        if (!rowsFile.open(QIODevice::ReadOnly) || !rowsFile.seek(first + fileRow * plan.rowBytes)
+            || rowsFile.read(band.data() + headerBytes, bytes) != bytes
+            || !assembly.add(firstRow, rows, std::move(band)))
             failed = true;
     });
     if (isCancelled(cancelled))
@@ -1424,6 +1434,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         if (bands && (!pcx || (bands->pcxPlanes > 0 && bands->pcxLineBytes > 0 && qint64(bands->pcxLineBytes) * 8 >= lineBits))
             && !bands->tgaRuns && !bands->bmpRuns) {
             bands->plugin = plugin;
+            bands->path = path;
             const ParallelRead read = bands->pcxRuns ? decodePcxInBands(file, *bands, cancelled, &image, &out.bands)
                                                      : decodeRowsInBands(file, *bands, cancelled, &image, &out.bands);
             if (read == ParallelRead::Cancelled)
