@@ -1424,7 +1424,12 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         return out;
     }
     QImage image;
-    if (qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load()) {
+    // Bands on several threads hold a band each besides the whole picture:
+    // only for a picture of up to half the budget, so that with its scaled
+    // copy the preview stays as small as when read by the reader alone.
+    const int pictureBits = facts.bitsPerPixel == 1 ? 1 : facts.bitsPerPixel <= 8 ? 8 : 32;
+    const qint64 pictureBytes = boundedProduct(imageStride(facts.size.width(), pictureBits), facts.size.height());
+    if (qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load() && pictureBytes <= budget / 2) {
         std::optional<BandPlan> bands = planBands(facts.format, head, *header, file, budget);
         // Where a PCX line's bytes do not cover the width, the reader
         // leaves the pixels past them unset, and no two decodes agree on
