@@ -792,9 +792,12 @@ QThreadPool& bandThreads()
     return *pool;
 }
 
-// Runs job(0) ... job(jobs - 1) on the calling thread and on those band
-// threads that are free now, and returns when all have run. The calling
-// thread takes jobs too, so the work goes on when the pool is busy.
+// Runs job(0) ... job(jobs - 1) on the calling thread and on the band
+// threads, and returns when all have run. The calling thread takes jobs
+// too, so the work goes on while the pool is busy with another picture's
+// (the preview reads two at once); a helper that starts once a band
+// thread is free takes what is left, or finds nothing and ends. No job
+// waits for the pool, so every helper queued does start.
 void runOnBandThreads(int jobs, const std::function<void(int)>& job)
 {
     std::atomic<int> next{0};
@@ -803,13 +806,12 @@ void runOnBandThreads(int jobs, const std::function<void(int)>& job)
         for (int i = next.fetch_add(1); i < jobs; i = next.fetch_add(1))
             job(i);
     };
-    int helpers = 0;
-    for (; helpers < jobs - 1; ++helpers) {
-        if (!bandThreads().tryStart([&] {
-                work();
-                finished.release();
-            }))
-            break;
+    const int helpers = std::min(jobs - 1, bandThreads().maxThreadCount());
+    for (int h = 0; h < helpers; ++h) {
+        bandThreads().start([&] {
+            work();
+            finished.release();
+        });
     }
     work();
     finished.acquire(helpers);
