@@ -486,7 +486,9 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         QByteArray rows;
         const bool codes = layout == Layout::CodesMixed || layout == Layout::CodesMovingDown || layout == Layout::CodesPastRowEnd;
         for (int y = 0; y < height; ++y) {
-            const QByteArray row = rowBytes(y, height, stride, &seed);
+            // Coded rows take a byte for each pixel, which a 4-bit row's
+            // stride does not hold.
+            const QByteArray row = rowBytes(y, height, codes ? std::max<qint64>(stride, width) : stride, &seed);
             if (!codes) {
                 rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
                 continue;
