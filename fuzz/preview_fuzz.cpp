@@ -8,6 +8,8 @@
 
 #include "previewcheck.h"
 
+#include "preview/picturedecode.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 
 Q_IMPORT_PLUGIN(PCXPlugin)
 Q_IMPORT_PLUGIN(TGAPlugin)
@@ -57,6 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QString broken = tintwell::previewcheck::check(path, QSize(64, 64));
             if (!broken.isEmpty()) {
                 std::fprintf(stderr, "%s, budget %lld: %s\n", suffix, budget, broken.toLocal8Bit().constData());
+                __builtin_trap();
+            }
+        }
+        tintwell::setPreviewDecodeBudget(tintwell::defaultPreviewDecodeBudget);
+        // A coded PCX decoded in bands on several threads is the picture
+        // the reader gives for the whole file, or the same line.
+        if (suffix == std::string_view("pcx")) {
+            const tintwell::LangText english;
+            tintwell::setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
+            const tintwell::DecodedPicture whole = tintwell::decodePicture(path, QSize(), english);
+            tintwell::setPreviewParallelBandPixels(1);
+            const tintwell::DecodedPicture banded = tintwell::decodePicture(path, QSize(), english);
+            tintwell::setPreviewParallelBandPixels(tintwell::defaultParallelBandPixels);
+            // Only where the bands were taken: two whole decodes of a
+            // picture whose lines leave pixels unset differ there too.
+            if (banded.bands > 0
+                && (banded.picture.error != whole.picture.error || banded.picture.image != whole.picture.image
+                    || banded.picture.image.format() != whole.picture.image.format())) {
+                std::fprintf(stderr, "pcx in bands (%d) is not the whole picture: %s / %s\n", banded.bands,
+                             banded.picture.error.toLocal8Bit().constData(), whole.picture.error.toLocal8Bit().constData());
                 __builtin_trap();
             }
         }

@@ -6,9 +6,13 @@
 //   bench_preview write FOLDER     writes the pictures (4096 x 4096 of each
 //                                  type, the biggest the budget takes whole,
 //                                  and 20,000 x 20,000, read in bands)
-//   bench_preview read FILE [N]    reads FILE N times (default 2: the first
+//   bench_preview read FILE [N] [whole]
+//                                  reads FILE N times (default 2: the first
 //                                  read loads the plugin, as a first preview
-//                                  does) in this process
+//                                  does) in this process; `whole` has the
+//                                  reader decode a big coded PCX from its
+//                                  first row to its last alone, as before
+//                                  it was decoded in bands on several threads
 #include "benchsupport.h"
 
 #include "preview/picturedecode.h"
@@ -23,6 +27,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -204,8 +209,11 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() >= 3 && arguments[1] == QLatin1String("write"))
         return writeCase(arguments[2]);
-    if (arguments.size() >= 3 && arguments[1] == QLatin1String("read"))
+    if (arguments.size() >= 3 && arguments[1] == QLatin1String("read")) {
+        if (arguments.size() >= 5 && arguments[4] == QLatin1String("whole"))
+            setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
         return readCase(arguments[2], arguments.size() >= 4 ? arguments[3].toInt() : 2);
-    std::fprintf(stderr, "usage: bench_preview write FOLDER | read FILE [rounds]\n");
+    }
+    std::fprintf(stderr, "usage: bench_preview write FOLDER | read FILE [rounds] [whole]\n");
     return 2;
 }

@@ -12,13 +12,18 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPluginLoader>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tintwell {
@@ -316,8 +321,11 @@ struct BandPlan {
     qint64 rowBytes = 0;     // bytes a row takes in the file, where fixed
     bool bottomUp = false;   // the file stores the last row first
     bool pcxRuns = false;    // run-length coded PCX: rows found by walking the runs
+    bool tgaRuns = false;    // run-length coded TGA: rows found by walking the packets
+    bool bmpRuns = false;    // run-length coded BMP: rows found by walking the codes
     int pcxLineBytes = 0;    // a PCX plane's bytes in a row, decoded
     int pcxPlanes = 0;
+    int tgaPixelBytes = 0;   // as the reader counts them: 1 to 4
     int bandRows = 0;
 };
 
@@ -352,8 +360,7 @@ QByteArray bandHeader(const BandPlan& plan, int rows, qint64 dataBytes)
     return h;
 }
 
-// How `format`'s picture is cut into bands, or nothing where its rows
-// cannot be told apart without decoding them (run-length BMP and TGA).
+// How `format`'s picture is cut into bands, or nothing where it cannot be.
 std::optional<BandPlan> planBands(const QString& format, const QByteArray& head, const HeaderFacts& facts,
                                   QFile& file, qint64 budget)
 {
@@ -368,26 +375,35 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
     if (format == QLatin1String("bmp")) {
         const quint32 infoSize = u32(head, 14);
         const quint32 compression = infoSize >= 40 ? u32(head, 30) : 0;
-        if (compression != 0 && compression != 3)
+        // 1 and 2: 8- and 4-bit run-length codes, whose rows are found by
+        // walking the codes.
+        plan.bmpRuns = (compression == 1 && facts.bitsPerPixel == 8) || (compression == 2 && facts.bitsPerPixel == 4);
+        if (compression != 0 && compression != 3 && !plan.bmpRuns)
             return std::nullopt;
         dataOffset = u32(head, 10);
         plan.rowBytes = imageStride(width, facts.bitsPerPixel);
         plan.bottomUp = infoSize == 12 || qint32(u32(head, 22)) > 0;
-        rowExtra = plan.rowBytes;
+        // A coded row takes at most two bytes a pixel and its end of line.
+        rowExtra = plan.bmpRuns ? 2 * width + 2 : plan.rowBytes;
     } else if (format == QLatin1String("tga")) {
         const int imageType = uchar(head[2]);
-        if (imageType >= 8)
-            return std::nullopt;
+        // A coded one's rows are found by walking its packets.
+        plan.tgaRuns = imageType >= 8;
         const qint64 map = uchar(head[1]) == 1 ? qint64(u16(head, 5)) * ((uchar(head[7]) + 7) / 8) : 0;
         dataOffset = 18 + uchar(head[0]) + map;
         plan.rowBytes = width * ((facts.bitsPerPixel + 7) / 8);
         plan.bottomUp = !(uchar(head[17]) & 0x20);
-        rowExtra = 2 * plan.rowBytes;
+        plan.tgaPixelBytes = facts.bitsPerPixel / 8;
+        // The reader's copy of the file's pixels, and the band's bytes: a
+        // coded pixel takes at most a packet's byte besides its own.
+        rowExtra = plan.rowBytes + (plan.tgaRuns ? width * ((facts.bitsPerPixel + 7) / 8 + 1) : plan.rowBytes);
     } else {
         dataOffset = 128;
         plan.pcxLineBytes = u16(head, 66);
         plan.pcxPlanes = uchar(head[65]);
-        plan.pcxRuns = uchar(head[2]) != 0;
+        // The reader decodes runs where the encoding byte is 1 and takes
+        // the bytes as they are for any other value.
+        plan.pcxRuns = uchar(head[2]) == 1;
         if (!plan.pcxRuns)
             plan.rowBytes = qint64(plan.pcxLineBytes) * plan.pcxPlanes;
         // A coded row takes at most two bytes for each of its bytes.
@@ -419,8 +435,8 @@ std::optional<BandPlan> planBands(const QString& format, const QByteArray& head,
 enum class BandsRead { Done, Cancelled, Damaged, CannotCut };
 
 // Finds where each row of a run-length coded PCX ends by counting the
-// bytes its runs give, without decoding a pixel; a run that crosses the end
-// of a row leaves the rows where no band can start on its own.
+// bytes its runs give, without decoding a pixel. A run that crosses the
+// end of a plane's line is cut there, as the reader cuts it.
 class PcxRowWalker {
 public:
     PcxRowWalker(QFile& file, int lineBytes, int planes) : file_(file), lineBytes_(lineBytes), planes_(planes) {}
@@ -450,8 +466,6 @@ private:
                         const int count = byte - 0xc0;
                         if (next() < 0)
                             return BandsRead::Damaged;
-                        if (given + count > lineBytes_)
-                            return BandsRead::CannotCut;
                         given += count;
                     } else {
                         ++given;
@@ -491,6 +505,190 @@ private:
     QByteArray* out_ = nullptr;
 };
 
+// A file's bytes, read in pieces of 1 MiB.
+class ByteSource {
+public:
+    explicit ByteSource(QFile& file) : file_(file) {}
+
+    // The next byte, or -1 at the file's end.
+    int next()
+    {
+        if (at_ == buffer_.size() && !refill())
+            return -1;
+        return uchar(buffer_.constData()[at_++]);
+    }
+
+    // Appends up to `bytes` of the next bytes to `out`; how many there were.
+    qint64 take(qint64 bytes, QByteArray* out)
+    {
+        qint64 got = 0;
+        while (got < bytes && (at_ < buffer_.size() || refill())) {
+            const qint64 n = std::min<qint64>(bytes - got, buffer_.size() - at_);
+            out->append(buffer_.constData() + at_, n);
+            at_ += n;
+            got += n;
+        }
+        return got;
+    }
+
+private:
+    bool refill()
+    {
+        buffer_ = file_.read(1 << 20);
+        at_ = 0;
+        return !buffer_.isEmpty();
+    }
+
+    QFile& file_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+};
+
+// Finds a run-length coded TGA's rows by walking its packets, without
+// decoding a pixel. A packet may code the end of one row and the start of
+// the next; where it goes on past a band's last row it is split in two
+// packets of the same kind, the first ending the band and the second
+// starting the next one: a run's pixel with each part's count, a raw
+// packet's pixels divided. The reader refuses a packet past the picture's
+// end and fills the pixels missing from a file cut short within the
+// picture's last packet; the bands do the same.
+class TgaPacketWalker {
+public:
+    TgaPacketWalker(QFile& file, int pixelBytes) : source_(file), pixelBytes_(pixelBytes) {}
+
+    // Appends the packets of the next `pixels` pixels to `out`; `last`
+    // when they end the picture.
+    BandsRead take(qint64 pixels, bool last, QByteArray* out)
+    {
+        while (pixels > 0) {
+            Packet& p = pending_;
+            if (p.count == 0) {
+                const int head = source_.next();
+                if (head < 0)
+                    return BandsRead::Damaged;
+                p.run = head & 0x80;
+                p.count = (head & 0x7f) + 1;
+                p.bytes.clear();
+                const qint64 wanted = p.run ? pixelBytes_ : qint64(p.count) * pixelBytes_;
+                p.whole = source_.take(wanted, &p.bytes) == wanted;
+            }
+            if (p.count > pixels) {
+                if (last || !p.whole)
+                    return BandsRead::Damaged;
+                const int first = int(pixels);
+                out->append(char((p.run ? 0x80 : 0) | (first - 1)));
+                if (p.run) {
+                    out->append(p.bytes);
+                } else {
+                    out->append(p.bytes.constData(), qsizetype(first) * pixelBytes_);
+                    p.bytes.remove(0, qsizetype(first) * pixelBytes_);
+                }
+                p.count -= first;
+                return BandsRead::Done;
+            }
+            if (!p.whole && !(last && p.count == pixels))
+                return BandsRead::Damaged;
+            out->append(char((p.run ? 0x80 : 0) | (p.count - 1)));
+            out->append(p.bytes);
+            pixels -= p.count;
+            p.count = 0;
+        }
+        return BandsRead::Done;
+    }
+
+private:
+    // The packet being placed, or what is left of it after a split.
+    struct Packet {
+        bool run = false;
+        int count = 0;     // pixels still to place; 0 when none is pending
+        QByteArray bytes;  // a run's pixel, or a raw packet's pixels left
+        bool whole = true; // false where the file ended within it
+    };
+
+    ByteSource source_;
+    const int pixelBytes_;
+    Packet pending_;
+};
+
+// Finds a run-length coded BMP's rows by walking its codes (runs, raw
+// pixels with their padding to a whole word, ends of line, moves), without
+// decoding a pixel. Qt's reader writes a code that goes past its row's end
+// on into the row before it in memory, which a band's first row does not
+// have, and a move down may skip a band's end: such pictures cannot be
+// cut. The reader stops at the end of the bitmap or of the data and
+// leaves the rows after it unset; before the last row, that is a picture
+// cut short.
+class BmpRunWalker {
+public:
+    BmpRunWalker(QFile& file, int width, bool fourBits) : source_(file), width_(width), fourBits_(fourBits) {}
+
+    // Appends the codes of the next `rows` rows to `out`; `last` when
+    // they end the picture.
+    BandsRead take(int rows, bool last, QByteArray* out)
+    {
+        int row = 0;
+        while (row < rows && !ended_) {
+            const int first = source_.next();
+            const int second = first < 0 ? -1 : source_.next();
+            if (first < 0 || (first == 0 && (second < 0 || second == 1))) {
+                ended_ = true;
+                break;
+            }
+            if (second < 0)
+                return BandsRead::CannotCut;
+            out->append(char(first));
+            out->append(char(second));
+            if (first > 0) {
+                if (x_ + first > width_)
+                    return BandsRead::CannotCut;
+                x_ += first;
+            } else if (second == 0) {
+                x_ = 0;
+                ++row;
+            } else if (second == 2) {
+                const int right = source_.next();
+                const int down = right < 0 ? -1 : source_.next();
+                if (down < 0)
+                    return BandsRead::CannotCut;
+                out->append(char(right));
+                out->append(char(down));
+                x_ = std::min(x_ + right, width_ - 1);
+                row += down;
+                // The reader stops a move at the last row; so does the
+                // last band, at the same row.
+                if (row >= rows) {
+                    if (!last)
+                        return BandsRead::CannotCut;
+                    row = rows - 1;
+                }
+            } else {
+                if (x_ + second > width_)
+                    return BandsRead::CannotCut;
+                const qint64 bytes = fourBits_ ? (second + 1) / 2 : second;
+                const qint64 padded = bytes + (bytes & 1);
+                const qint64 got = source_.take(padded, out);
+                if (got < bytes)
+                    return BandsRead::Damaged;
+                if (got < padded)
+                    ended_ = true;
+                x_ += second;
+            }
+        }
+        // Rows the codes never reach are left unset by the reader: the
+        // picture is cut short.
+        if (ended_ && (!last || row < rows - 1))
+            return BandsRead::Damaged;
+        return BandsRead::Done;
+    }
+
+private:
+    ByteSource source_;
+    const int width_;
+    const bool fourBits_;
+    int x_ = 0;
+    bool ended_ = false;  // the end of the bitmap or of the data was met
+};
+
 bool decodeDevice(QIODevice& device, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image);
 
 // Decodes the picture band by band, from the top, handing each band and
@@ -503,19 +701,42 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
         return BandsRead::Damaged;
     const int height = plan.size.height();
     std::optional<PcxRowWalker> walker;
-    if (plan.pcxRuns) {
+    std::optional<TgaPacketWalker> packets;
+    std::optional<BmpRunWalker> codes;
+    if (plan.bmpRuns) {
+        file.seek(plan.header.size());
+        codes.emplace(file, plan.size.width(), u16(plan.header, 28) == 4);
+    } else if (plan.pcxRuns) {
         file.seek(plan.header.size());
         walker.emplace(file, plan.pcxLineBytes, plan.pcxPlanes);
+    } else if (plan.tgaRuns) {
+        file.seek(plan.header.size());
+        packets.emplace(file, plan.tgaPixelBytes);
     }
     for (int y = 0; y < height; y += plan.bandRows) {
         if (isCancelled(cancelled))
             return BandsRead::Cancelled;
         const int rows = std::min(plan.bandRows, height - y);
         QByteArray data;
+        // The band's first row in the picture: a bottom-up coded TGA's or
+        // BMP's bands come from the bottom, in the file's order.
+        int firstRow = y;
         if (walker) {
             const BandsRead taken = walker->take(rows, &data);
             if (taken != BandsRead::Done)
                 return taken;
+        } else if (codes) {
+            const BandsRead taken = codes->take(rows, y + rows >= height, &data);
+            if (taken != BandsRead::Done)
+                return taken;
+            if (plan.bottomUp)
+                firstRow = height - y - rows;
+        } else if (packets) {
+            const BandsRead taken = packets->take(qint64(rows) * plan.size.width(), y + rows >= height, &data);
+            if (taken != BandsRead::Done)
+                return taken;
+            if (plan.bottomUp)
+                firstRow = height - y - rows;
         } else {
             const qint64 first = plan.bottomUp ? height - y - rows : y;
             const qint64 bytes = plan.rowBytes * rows;
@@ -535,9 +756,311 @@ BandsRead forEachBand(const BandPlan& plan, const std::atomic<bool>* cancelled,
         if (!decodeDevice(band, plan.format, plan.plugin, QSize(plan.size.width(), rows), &image)
             || image.size() != QSize(plan.size.width(), rows))
             return BandsRead::Damaged;
-        visit(image, y);
+        visit(image, firstRow);
     }
     return BandsRead::Done;
+}
+
+// ---- Decoding a big picture on several threads ----
+//
+// The readers decode a picture one row after the other, on one thread (a
+// coded PCX one run after the other); the rows of a big one are therefore
+// cut into bands, each decoded as a
+// picture of its own on a thread of its own, and copied into the whole
+// picture. Finding where a band starts needs the decoded length of all the
+// coded bytes before it, which is counted in parallel too: a byte of 0xc0
+// or less is always the last of its run or a byte on its own (only a byte
+// above 0xc0 starts a run), so the byte after it starts a run whatever came
+// before, and the file can be cut there into pieces counted apart.
+
+std::atomic<qint64> parallelBandPixels{defaultParallelBandPixels};
+
+// Pieces (and so bands) a picture is cut into: enough to share among the
+// threads of a big machine and to even out their lengths, few enough that
+// finding each band's first row, a line's walk at most, costs nothing.
+constexpr int parallelPieces = 32;
+
+// Threads that decode and count bands beside the thread reading the
+// picture; never destroyed, like the other worker pools.
+QThreadPool& bandThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+        return threads;
+    }();
+    return *pool;
+}
+
+// Runs job(0) ... job(jobs - 1) on the calling thread and on the band
+// threads, and returns when all have run. The calling thread takes jobs
+// too, so the work goes on while the pool is busy with another picture's
+// (the preview reads two at once); a helper that starts once a band
+// thread is free takes what is left, or finds nothing and ends. No job
+// waits for the pool, so every helper queued does start.
+void runOnBandThreads(int jobs, const std::function<void(int)>& job)
+{
+    std::atomic<int> next{0};
+    QSemaphore finished;
+    auto work = [&] {
+        for (int i = next.fetch_add(1); i < jobs; i = next.fetch_add(1))
+            job(i);
+    };
+    const int helpers = std::min(jobs - 1, bandThreads().maxThreadCount());
+    for (int h = 0; h < helpers; ++h) {
+        bandThreads().start([&] {
+            work();
+            finished.release();
+        });
+    }
+    work();
+    finished.acquire(helpers);
+}
+
+// The decoded bytes the runs from `at` to `end` give, counted as if no run
+// crossed the end of a line (each is checked afterwards).
+qint64 pcxDecodedBytes(const uchar* at, const uchar* end)
+{
+    qint64 bytes = 0;
+    while (at < end) {
+        const uint byte = *at;
+        if (byte > 0xc0) {
+            bytes += byte - 0xc0;
+            at += 2;
+        } else {
+            ++bytes;
+            ++at;
+        }
+    }
+    return bytes;
+}
+
+// Where `rows` rows coded from `at` end, as the reader reads them: each
+// plane's line on its own, a run past the line's end cut there. nullptr
+// when the bytes end first.
+const uchar* pcxRowsEnd(const uchar* at, const uchar* end, int rows, int lineBytes, int planes)
+{
+    for (qint64 lines = qint64(rows) * planes; lines > 0; --lines) {
+        int given = 0;
+        while (given < lineBytes) {
+            if (at >= end)
+                return nullptr;
+            const uint byte = *at++;
+            if (byte > 0xc0) {
+                if (at >= end)
+                    return nullptr;
+                ++at;
+                given += int(byte) - 0xc0;
+            } else {
+                ++given;
+            }
+        }
+    }
+    return at;
+}
+
+enum class ParallelRead { Done, Cancelled, NotTried };
+
+// The whole picture, put together from bands decoded on several threads.
+// Each band is copied in as soon as it is decoded, so that at most a band
+// a thread is held besides it.
+class BandAssembly {
+public:
+    explicit BandAssembly(const BandPlan& plan) : plan_(plan) {}
+
+    // Decodes the band of `rows` rows from `firstRow` whose coded bytes are
+    // `bytes` at `data` (any thread); false where the reader refuses it or
+    // it comes out unlike the bands before.
+    bool add(int firstRow, int rows, const uchar* data, qint64 bytes)
+    {
+        QByteArray band = bandHeader(plan_, rows, bytes);
+        band.append(reinterpret_cast<const char*>(data), bytes);
+        return add(firstRow, rows, std::move(band));
+    }
+
+    // The same for a band whose header and bytes are in `band` already.
+    bool add(int firstRow, int rows, QByteArray band)
+    {
+        band.append(plan_.tail);
+        QBuffer device(&band);
+        device.open(QIODevice::ReadOnly);
+        QImage decoded;
+        if (!decodeDevice(device, plan_.format, plan_.plugin, QSize(plan_.size.width(), rows), &decoded)
+            || decoded.size() != QSize(plan_.size.width(), rows))
+            return false;
+        {
+            QMutexLocker lock(&mutex_);
+            if (!bits_) {
+                whole_ = QImage(plan_.size, decoded.format());
+                if (whole_.isNull())
+                    return false;
+                whole_.setColorTable(decoded.colorTable());
+                whole_.setDotsPerMeterX(decoded.dotsPerMeterX());
+                whole_.setDotsPerMeterY(decoded.dotsPerMeterY());
+                bits_ = whole_.bits();
+            }
+            if (decoded.format() != whole_.format() || decoded.colorTable() != whole_.colorTable()
+                || decoded.bytesPerLine() != whole_.bytesPerLine())
+                return false;
+        }
+        const qsizetype lineBytes = decoded.bytesPerLine();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(bits_ + (firstRow + y) * lineBytes, decoded.constScanLine(y), lineBytes);
+        return true;
+    }
+
+    QImage picture() const { return whole_; }
+
+private:
+    const BandPlan& plan_;
+    QMutex mutex_;
+    QImage whole_;
+    uchar* bits_ = nullptr;  // whole_'s, taken once, written row by row by the threads
+};
+
+// Decodes the coded PCX `file` (its facts in `plan`) in bands on the band
+// threads into `image`, the same picture as the reader gives for the whole
+// file. NotTried where the bands cannot be told apart (a run across a
+// line's end shifted what came after it, or the file is damaged), so that
+// the caller decodes the whole file instead and says what the reader says.
+ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atomic<bool>* cancelled, QImage* image,
+                              int* bandCount)
+{
+    const qint64 fileBytes = file.size();
+    const qint64 first = plan.header.size();
+    const uchar* data = file.map(0, fileBytes);
+    // Let go of the mapping on every way out.
+    const std::unique_ptr<const uchar, std::function<void(const uchar*)>> mapped(
+        data, [&file](const uchar* at) { file.unmap(const_cast<uchar*>(at)); });
+    QByteArray read;
+    if (!data) {
+        file.seek(0);
+        read = file.readAll();
+        if (read.size() != fileBytes)
+            return ParallelRead::NotTried;
+        data = reinterpret_cast<const uchar*>(read.constData());
+    }
+    const uchar* const end = data + fileBytes;
+    const int height = plan.size.height();
+    const qint64 rowDecoded = qint64(plan.pcxLineBytes) * plan.pcxPlanes;
+    // Pieces of the coded bytes, each starting after a byte of 0xc0 or
+    // less; a piece without one is joined to the one before.
+    const int pieces = std::min(height, parallelPieces);
+    std::vector<const uchar*> starts{data + first};
+    for (int i = 1; i < pieces; ++i) {
+        const uchar* at = data + first + (fileBytes - first) * i / pieces;
+        while (at < end && at[-1] > 0xc0)
+            ++at;
+        if (at > starts.back() && at < end)
+            starts.push_back(at);
+    }
+    const int count = int(starts.size());
+    starts.push_back(end);
+    std::vector<qint64> decoded(count + 1, 0);
+    runOnBandThreads(count, [&](int i) {
+        if (!isCancelled(cancelled))
+            decoded[i + 1] = pcxDecodedBytes(starts[i], starts[i + 1]);
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    // Each piece's band starts at the first row that starts in it.
+    struct Band {
+        const uchar* from = nullptr;  // the piece it is found from
+        qint64 fromDecoded = 0;
+        int firstRow = 0;
+        int rows = 0;
+        const uchar* start = nullptr;
+        const uchar* end = nullptr;
+    };
+    std::vector<Band> bands;
+    qint64 sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 row = (sum + rowDecoded - 1) / rowDecoded;
+        if (row < height && (bands.empty() || row > bands.back().firstRow))
+            bands.push_back(Band{starts[i], sum, int(row)});
+        sum += decoded[i + 1];
+    }
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        bands[b].rows = (b + 1 < bands.size() ? bands[b + 1].firstRow : height) - bands[b].firstRow;
+    BandAssembly assembly(plan);
+    std::atomic<bool> failed{false};
+    runOnBandThreads(int(bands.size()), [&](int b) {
+        Band& band = bands[b];
+        if (isCancelled(cancelled) || failed)
+            return;
+        // From its piece's start to its first row, run by run.
+        const uchar* at = band.from;
+        qint64 given = band.fromDecoded;
+        const qint64 wanted = qint64(band.firstRow) * rowDecoded;
+        while (given < wanted && at < end) {
+            const uint byte = *at;
+            given += byte > 0xc0 ? byte - 0xc0 : 1;
+            at += byte > 0xc0 ? 2 : 1;
+        }
+        if (given != wanted) {
+            failed = true;
+            return;
+        }
+        band.start = at;
+        band.end = pcxRowsEnd(at, end, band.rows, plan.pcxLineBytes, plan.pcxPlanes);
+        if (!band.end || !assembly.add(band.firstRow, band.rows, band.start, band.end - band.start))
+            failed = true;
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    if (failed)
+        return ParallelRead::NotTried;
+    // Each band must start where the reader, coming from the band before,
+    // would stand.
+    for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+        if (bands[b].end != bands[b + 1].start)
+            return ParallelRead::NotTried;
+    }
+    *image = assembly.picture();
+    *bandCount = int(bands.size());
+    return ParallelRead::Done;
+}
+
+// Decodes a picture whose rows lie at known places (uncompressed BMP, TGA
+// and PCX) in bands on the band threads into `image`, as decodePcxInBands
+// does; NotTried where the file is shorter than its rows.
+ParallelRead decodeRowsInBands(QFile& file, const BandPlan& plan, const std::atomic<bool>* cancelled, QImage* image,
+                               int* bandCount)
+{
+    const int height = plan.size.height();
+    const qint64 first = plan.header.size();
+    if (plan.rowBytes <= 0 || file.size() < first + plan.rowBytes * height)
+        return ParallelRead::NotTried;
+    const int bands = std::min(height, parallelPieces);
+    const int rowsEach = (height + bands - 1) / bands;
+    BandAssembly assembly(plan);
+    std::atomic<bool> failed{false};
+    runOnBandThreads(bands, [&](int b) {
+        const int firstRow = b * rowsEach;
+        const int rows = std::min(rowsEach, height - firstRow);
+        if (rows <= 0 || isCancelled(cancelled) || failed)
+            return;
+        // A bottom-up file stores the band's rows from its last. Each band
+        // reads its own rows, so that no more of the file is held than
+        // the bands at work.
+        const qint64 fileRow = plan.bottomUp ? height - firstRow - rows : firstRow;
+        const qint64 bytes = plan.rowBytes * rows;
+        QFile rowsFile(plan.path);
+        QByteArray band = bandHeader(plan, rows, bytes);
+        const qsizetype headerBytes = band.size();
+        band.resize(headerBytes + bytes);
+        if (!rowsFile.open(QIODevice::ReadOnly) || !rowsFile.seek(first + fileRow * plan.rowBytes)
+            || rowsFile.read(band.data() + headerBytes, bytes) != bytes
+            || !assembly.add(firstRow, rows, std::move(band)))
+            failed = true;
+    });
+    if (isCancelled(cancelled))
+        return ParallelRead::Cancelled;
+    if (failed)
+        return ParallelRead::NotTried;
+    *image = assembly.picture();
+    *bandCount = (height + rowsEach - 1) / rowsEach;
+    return ParallelRead::Done;
 }
 
 // How many distinct colours the palette entries marked in `used` give:
@@ -649,17 +1172,17 @@ qint64 countTranslucentInBands(const BandPlan& plan, const std::atomic<bool>* ca
 
 // Draws each band into a copy of `out` size, picking for each pixel of the
 // copy the picture's pixel under its centre (nearest neighbour, as the
-// view zooms).
+// view zooms). The bands may come in any order (a bottom-up coded TGA's
+// from the bottom).
 class BandScaler {
 public:
-    BandScaler(QSize picture, QSize out) : picture_(picture), out_(out), columns_(out.width())
+    BandScaler(QSize picture, QSize out) : out_(out), columns_(out.width()), rows_(out.height())
     {
         for (int x = 0; x < out.width(); ++x)
             columns_[x] = int((2 * qint64(x) + 1) * picture.width() / (2 * qint64(out.width())));
+        for (int y = 0; y < out.height(); ++y)
+            rows_[y] = int((2 * qint64(y) + 1) * picture.height() / (2 * qint64(out.height())));
     }
-
-    // The row of the picture that row `y` of the copy shows.
-    int sourceRow(int y) const { return int((2 * qint64(y) + 1) * picture_.height() / (2 * qint64(out_.height()))); }
 
     void add(const QImage& band, int firstRow)
     {
@@ -679,12 +1202,15 @@ public:
         if (!indexed && band.format() != image_.format())
             source = band.convertToFormat(image_.format());
         const QImage::Format f = source.format();
-        for (; next_ < out_.height(); ++next_) {
-            const int row = sourceRow(next_) - firstRow;
+        // The rows of the copy that show rows of this band.
+        int y = int(std::lower_bound(rows_.begin(), rows_.end(), firstRow) - rows_.begin());
+        for (; y < out_.height(); ++y) {
+            const int row = rows_[y] - firstRow;
             if (row >= source.height())
                 break;
+            ++filled_;
             const uchar* in = source.constScanLine(row);
-            uchar* to = image_.scanLine(next_);
+            uchar* to = image_.scanLine(y);
             if (!indexed) {
                 const auto* from = reinterpret_cast<const QRgb*>(in);
                 auto* line = reinterpret_cast<QRgb*>(to);
@@ -703,14 +1229,15 @@ public:
         }
     }
 
-    QImage image() const { return next_ == out_.height() ? image_ : QImage(); }
+    // The copy, once every row of it has been drawn.
+    QImage image() const { return filled_ == out_.height() ? image_ : QImage(); }
 
 private:
-    QSize picture_;
     QSize out_;
     std::vector<int> columns_;
+    std::vector<int> rows_;  // the picture's row each row of the copy shows
     QImage image_;
-    int next_ = 0;
+    int filled_ = 0;
 };
 
 }  // namespace
@@ -745,6 +1272,16 @@ qint64 previewDecodeBudget()
 void setPreviewDecodeBudget(qint64 bytes)
 {
     decodeBudget = bytes;
+}
+
+qint64 previewParallelBandPixels()
+{
+    return parallelBandPixels.load();
+}
+
+void setPreviewParallelBandPixels(qint64 pixels)
+{
+    parallelBandPixels = pixels;
 }
 
 QString previewPluginFolder()
@@ -863,6 +1400,7 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         const BandsRead read = forEachBand(*plan, cancelled, [&](const QImage& band, int firstRow) {
             scaler.add(band, firstRow);
             tally.add(band);
+            ++out.bands;
         });
         if (read == BandsRead::Cancelled)
             return out;
@@ -887,9 +1425,31 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         }
         return out;
     }
-    file.seek(0);
     QImage image;
-    if (!decodeDevice(file, facts.format, plugin, facts.size, &image)) {
+    // Bands on several threads hold a band each besides the whole picture:
+    // only for a picture of up to half the budget, so that with its scaled
+    // copy the preview stays as small as when read by the reader alone.
+    const int pictureBits = facts.bitsPerPixel == 1 ? 1 : facts.bitsPerPixel <= 8 ? 8 : 32;
+    const qint64 pictureBytes = boundedProduct(imageStride(facts.size.width(), pictureBits), facts.size.height());
+    if (qint64(facts.size.width()) * facts.size.height() >= parallelBandPixels.load() && pictureBytes <= budget / 2) {
+        std::optional<BandPlan> bands = planBands(facts.format, head, *header, file, budget);
+        // Where a PCX line's bytes do not cover the width, the reader
+        // leaves the pixels past them unset, and no two decodes agree on
+        // them.
+        const bool pcx = facts.format == QLatin1String("pcx");
+        const qint64 lineBits = pcx ? qint64(facts.size.width()) * (facts.bitsPerPixel / std::max(1, int(uchar(head[65])))) : 0;
+        if (bands && (!pcx || (bands->pcxPlanes > 0 && bands->pcxLineBytes > 0 && qint64(bands->pcxLineBytes) * 8 >= lineBits))
+            && !bands->tgaRuns && !bands->bmpRuns) {
+            bands->plugin = plugin;
+            bands->path = path;
+            const ParallelRead read = bands->pcxRuns ? decodePcxInBands(file, *bands, cancelled, &image, &out.bands)
+                                                     : decodeRowsInBands(file, *bands, cancelled, &image, &out.bands);
+            if (read == ParallelRead::Cancelled)
+                return out;
+        }
+    }
+    file.seek(0);
+    if (image.isNull() && !decodeDevice(file, facts.format, plugin, facts.size, &image)) {
         picture.error = languageText(texts, langentry::previewDamaged).arg(shown, upper(facts.format));
         return out;
     }

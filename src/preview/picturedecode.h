@@ -15,14 +15,24 @@ namespace tintwell {
 // the depth: up to 32 million pixels (a 5792 x 5792 picture), fewer for a
 // TGA, whose reader holds the file's pixels besides the picture. A bigger
 // picture is decoded in bands of rows, each scaled into the view's copy as
-// it comes, where its rows can be cut apart (uncompressed BMP and TGA, PCX
-// whose runs end with their lines); other ones are refused from their
-// header. With the scaled copy (at most 64 MiB for a 4096 x 4096 view) the
-// preview stays within about 200 MiB.
+// it comes, where its rows can be cut apart (every type, run-length coded
+// ones by walking their codes; not a run-length BMP whose codes run past a
+// row's end or move down past a band's end, which is refused). With the
+// scaled copy (at most 64 MiB for a 4096 x 4096 view) the preview stays
+// within about 200 MiB.
 inline constexpr qint64 defaultPreviewDecodeBudget = qint64(128) * 1024 * 1024;
 qint64 previewDecodeBudget();
 // Tests lower it, so that a small picture counts as a big one.
 void setPreviewDecodeBudget(qint64 bytes);
+
+// A picture of at least this many pixels within the budget is decoded in
+// bands of rows on several threads and put together, rather than by the
+// reader alone from its first row to its last, where its rows can be told
+// apart: uncompressed BMP, TGA and PCX, and a run-length PCX.
+inline constexpr qint64 defaultParallelBandPixels = qint64(1) << 21;
+qint64 previewParallelBandPixels();
+// Tests lower it, so that a small picture is decoded so too.
+void setPreviewParallelBandPixels(qint64 pixels);
 
 // Pictures up to this many pixels have their colours counted before the
 // picture is handed over; bigger ones after it.
@@ -56,6 +66,9 @@ struct DecodedPicture {
     // them (reading the file again), -1 when cancelled or when the file no
     // longer reads as it did.
     std::function<qint64(const std::atomic<bool>*)> countLater;
+    // How many bands of rows the picture was decoded in; 0 when the reader
+    // decoded the whole file at once.
+    int bands = 0;
 };
 
 // Reads `path` on the calling thread: the header's facts, then the picture,

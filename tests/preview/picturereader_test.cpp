@@ -49,7 +49,11 @@ QRgb argb(const QJsonValue& value)
 class PreviewReader : public ::testing::Test {
 protected:
     void SetUp() override { setPreviewPluginFolder(QStringLiteral(TINTWELL_PREVIEW_PLUGINS)); }
-    void TearDown() override { setPreviewDecodeBudget(defaultPreviewDecodeBudget); }
+    void TearDown() override
+    {
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        setPreviewParallelBandPixels(defaultParallelBandPixels);
+    }
 
     // Reads `path` through a PictureReader, as the preview does, and waits
     // for the picture and, when it comes later, its colour count.
@@ -244,8 +248,10 @@ TEST_F(PreviewReader, HugeHeaderOverASmallFileIsRefused)
         int side;
         const char* line;
     } const cases[] = {
-        {"bmp-8bit-rle.bmp", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
-        {"tga-24bit-rle.tga", 20000, "too big to preview (20000 \u00d7 20000 pixels)"},
+        // Read in bands, their codes end long before their rows.
+        {"bmp-8bit-rle.bmp", 20000, "is damaged or cut short"},
+        {"bmp-4bit-rle.bmp", 20000, "is damaged or cut short"},
+        {"tga-24bit-rle.tga", 20000, "is damaged or cut short"},
         {"bmp-8bit.bmp", 20000, "is damaged or cut short"},
         {"tga-24bit.tga", 20000, "is damaged or cut short"},
         {"tga-8bit.tga", 20000, "is damaged or cut short"},
@@ -379,6 +385,46 @@ QByteArray bmpRuns(const QByteArray& row, int width)
     return out;
 }
 
+// A BMP row as run-length codes of both kinds: a run of equal pixels, or
+// a stretch of three or more pixels given as they are, padded to a whole
+// word; 4-bit pixels two to a byte. Then the end of the line.
+QByteArray bmpCodes(const std::vector<int>& pixels, bool fourBits)
+{
+    QByteArray out;
+    const int width = int(pixels.size());
+    for (int x = 0; x < width;) {
+        int run = 1;
+        while (x + run < width && run < 255 && pixels[x + run] == pixels[x])
+            ++run;
+        int raw = 0;
+        while (x + raw < width && raw < 255 && (x + raw + 1 >= width || pixels[x + raw + 1] != pixels[x + raw]))
+            ++raw;
+        if (run > 1 || raw < 3) {
+            out.append(char(run));
+            out.append(char(fourBits ? (pixels[x] << 4) | pixels[x] : pixels[x]));
+            x += run;
+            continue;
+        }
+        out.append('\0');
+        out.append(char(raw));
+        QByteArray bytes;
+        for (int i = 0; i < raw; ++i) {
+            if (!fourBits)
+                bytes.append(char(pixels[x + i]));
+            else if (i % 2 == 0)
+                bytes.append(char(pixels[x + i] << 4));
+            else
+                bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] | pixels[x + i]);
+        }
+        if (bytes.size() % 2)
+            bytes.append('\0');
+        out.append(bytes);
+        x += raw;
+    }
+    out.append(QByteArray("\0\0", 2));
+    return out;
+}
+
 QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
 {
     QByteArray out;
@@ -394,9 +440,37 @@ QByteArray tgaRuns(const QByteArray& row, int pixelBytes)
     return out;
 }
 
+// A TGA's pixels coded as one stream, as some writers code them: runs of
+// equal pixels and raw packets of up to 128, across the rows' ends.
+QByteArray tgaPackets(const QByteArray& pixels, int pixelBytes)
+{
+    QByteArray out;
+    const int count = int(pixels.size() / pixelBytes);
+    auto at = [&](int i) { return pixels.mid(qsizetype(i) * pixelBytes, pixelBytes); };
+    for (int x = 0; x < count;) {
+        int run = 1;
+        while (x + run < count && run < 128 && at(x + run) == at(x))
+            ++run;
+        if (run > 1) {
+            out.append(char(0x80 | (run - 1)));
+            out.append(at(x));
+            x += run;
+            continue;
+        }
+        int raw = 1;
+        while (x + raw < count && raw < 128 && (x + raw + 1 >= count || at(x + raw + 1) != at(x + raw)))
+            ++raw;
+        out.append(char(raw - 1));
+        out.append(pixels.mid(qsizetype(x) * pixelBytes, qsizetype(raw) * pixelBytes));
+        x += raw;
+    }
+    return out;
+}
+
 // How a generated picture differs from the fixture it takes its header
 // (and palette) from.
-enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows };
+enum class Layout { AsFixture, TopDown, BottomUp, RunLength, RunAcrossRows, HighValues, PacketsAcrossRows,
+                    PacketsAcrossRowsBottomUp, CodesMixed, CodesMovingDown, CodesPastRowEnd };
 
 // A `width` x `height` picture of the fixture's variant, its rows made
 // here: the fixture's header and palette, set to the new size.
@@ -410,15 +484,45 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         QByteArray header = original.left(int(u32At(original, 10)));
         const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
         QByteArray rows;
+        const bool codes = layout == Layout::CodesMixed || layout == Layout::CodesMovingDown || layout == Layout::CodesPastRowEnd;
         for (int y = 0; y < height; ++y) {
-            const QByteArray row = rowBytes(y, height, stride, &seed);
-            rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
+            // Coded rows take a byte for each pixel, which a 4-bit row's
+            // stride does not hold.
+            const QByteArray row = rowBytes(y, height, codes ? std::max<qint64>(stride, width) : stride, &seed);
+            if (!codes) {
+                rows.append(layout == Layout::RunLength ? bmpRuns(row, width) : row);
+                continue;
+            }
+            std::vector<int> pixels(width);
+            for (int x = 0; x < width; ++x)
+                pixels[x] = bits == 4 ? uchar(row[x]) & 0x0f : uchar(row[x]);
+            if (layout == Layout::CodesMovingDown && y == height / 2) {
+                // Half the row, a move 40 rows down (more than a band) and
+                // the other half of that row.
+                std::vector<int> half(pixels.begin(), pixels.begin() + width / 2);
+                QByteArray left = bmpCodes(half, bits == 4);
+                left.chop(2);
+                rows.append(left);
+                rows.append(QByteArray("\0\2\0\50", 4));
+                half.assign(pixels.begin() + width / 2, pixels.end());
+                rows.append(bmpCodes(half, bits == 4));
+                y += 40;
+                continue;
+            }
+            if (layout == Layout::CodesPastRowEnd && y == height / 2) {
+                // A run ten pixels past the row's end.
+                rows.append(char(width + 10));
+                rows.append(char(1));
+                rows.append(QByteArray("\0\0", 2));
+                continue;
+            }
+            rows.append(bmpCodes(pixels, bits == 4));
         }
-        if (layout == Layout::RunLength)
+        if (layout == Layout::RunLength || codes)
             rows.append(QByteArray("\0\1", 2));
         putU32(header, 18, width);
         putU32(header, 22, layout == Layout::TopDown ? -height : height);
-        putU32(header, 30, layout == Layout::RunLength ? 1 : 0);
+        putU32(header, 30, layout == Layout::RunLength || codes ? (bits == 4 ? 2 : 1) : 0);
         putU32(header, 34, rows.size());
         putU32(header, 2, header.size() + rows.size());
         out = header + rows;
@@ -428,15 +532,21 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         const int pixelBytes = (uchar(original[16]) + 7) / 8;
         putU16(header, 12, width);
         putU16(header, 14, height);
-        if (layout == Layout::BottomUp)
+        if (layout == Layout::BottomUp || layout == Layout::PacketsAcrossRowsBottomUp)
             header[17] = char(uchar(header[17]) & ~0x20);
-        if (layout == Layout::RunLength)
+        const bool stream = layout == Layout::PacketsAcrossRows || layout == Layout::PacketsAcrossRowsBottomUp;
+        if (layout == Layout::RunLength || stream)
             header[2] = char(uchar(header[2]) | 8);
         out = header;
+        QByteArray pixels;
         for (int y = 0; y < height; ++y) {
             const QByteArray row = rowBytes(y, height, qint64(width) * pixelBytes, &seed);
-            out.append(layout == Layout::RunLength ? tgaRuns(row, pixelBytes) : row);
+            if (stream)
+                pixels.append(row);
+            else
+                out.append(layout == Layout::RunLength ? tgaRuns(row, pixelBytes) : row);
         }
+        out.append(tgaPackets(pixels, pixelBytes));
     } else {
         QByteArray header = original.left(128);
         const int bits = uchar(header[3]), planes = uchar(header[65]);
@@ -451,6 +561,12 @@ QByteArray bigPicture(const QString& name, int width, int height, Layout layout 
         for (int y = 0; y < height; ++y) {
             for (int plane = 0; plane < planes; ++plane) {
                 QByteArray line = rowBytes(y, height, lineBytes, &seed);
+                // The top half in values over 0xc0 only, each coded as a
+                // run: long stretches in which no byte tells where a run
+                // starts.
+                if (layout == Layout::HighValues && y < height / 2)
+                    for (char& byte : line)
+                        byte = char(0xc1 | (uchar(byte) & 0x3f));
                 if (!runs) {
                     out.append(line);
                     continue;
@@ -512,6 +628,8 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     struct Case {
         const char* fixture;
         Layout layout;
+        int width = 37;
+        qint64 budget = 32 * 1024;
     } const cases[] = {
         {"bmp-1bit.bmp", Layout::AsFixture},   {"bmp-4bit.bmp", Layout::AsFixture},
         {"bmp-8bit.bmp", Layout::AsFixture},   {"bmp-8bit.bmp", Layout::TopDown},
@@ -523,18 +641,34 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
         {"pcx-4bit-packed.pcx", Layout::AsFixture}, {"pcx-8bit.pcx", Layout::AsFixture},
         {"pcx-8bit-uncompressed.pcx", Layout::AsFixture}, {"pcx-24bit.pcx", Layout::AsFixture},
         {"pcx-32bit.pcx", Layout::AsFixture},
+        // A run across a row's end is cut there by the reader, whole or in
+        // bands, and the rows after it shift alike.
+        {"pcx-8bit.pcx", Layout::RunAcrossRows},
+        // Coded TGA: packets within rows, then across rows and bands (split
+        // where a band ends), from the top and from the bottom; 7 pixels
+        // wide in bands of 12 rows, a packet of up to 128 spans bands.
+        {"tga-8bit.tga", Layout::RunLength},   {"tga-24bit.tga", Layout::RunLength},
+        {"tga-8bit.tga", Layout::PacketsAcrossRows}, {"tga-24bit.tga", Layout::PacketsAcrossRows},
+        {"tga-32bit.tga", Layout::PacketsAcrossRows}, {"tga-8bit.tga", Layout::PacketsAcrossRowsBottomUp},
+        {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp},
+        {"tga-8bit.tga", Layout::PacketsAcrossRows, 7, 8 * 1024},
+        {"tga-24bit.tga", Layout::PacketsAcrossRowsBottomUp, 7, 8 * 1024},
+        // Coded BMP: runs only, then runs and raw stretches with their
+        // padding, in 8 and 4 bits.
+        {"bmp-8bit.bmp", Layout::RunLength}, {"bmp-8bit.bmp", Layout::CodesMixed},
+        {"bmp-4bit.bmp", Layout::CodesMixed}, {"bmp-4bit.bmp", Layout::CodesMixed, 7, 8 * 1024},
     };
-    const QSize size(37, 300);
     const QSize limit(20, 100);
-    const QSize shown(12, 100);
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.fixture);
-        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)));
+        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)) + " width " + std::to_string(c.width));
+        const QSize size(c.width, 300);
+        const QSize shown = size.scaled(limit, Qt::KeepAspectRatio);
         const QString path = writeFile(QStringLiteral("band-") + name, bigPicture(name, size.width(), size.height(), c.layout));
         qint64 expectedColours = 0;
         const QImage expected = wholeDecodeScaled(path, shown, &expectedColours);
         ASSERT_FALSE(expected.isNull());
-        setPreviewDecodeBudget(32 * 1024);
+        setPreviewDecodeBudget(c.budget);
         // Over the budget: decoded whole it would be refused.
         const ReadPicture refusedWhole = readThroughReader(path, QSize());
         EXPECT_TRUE(refusedWhole.error.contains(QStringLiteral("too big to preview"))) << refusedWhole.error.toStdString();
@@ -557,10 +691,11 @@ TEST_F(PreviewReader, PictureOverTheBudgetIsReadInBands)
     }
 }
 
-// Where no band can be cut on its own (run-length BMP and TGA, a PCX run
-// that codes the end of one row and the start of the next), a picture over
-// the budget keeps the "too big" line; a coded PCX cut short says so. The
-// same pictures within the budget read.
+// Where no band can be cut on its own (a run-length BMP moving down past
+// a band's end, or with a run past a row's end, which Qt's reader writes
+// into the row before), a picture over the budget keeps the "too big" line; a coded PCX cut short says so,
+// as does one whose rows, shifted by a run across a row's end, run out
+// before its height. The same pictures within the budget read.
 TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
 {
     struct Case {
@@ -568,13 +703,10 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         const char* fixture;
         Layout layout;
         const char* line;
-        bool readsWithinBudget;  // else not asked: the rows after the run shift
     } const cases[] = {
-        {"rle8.bmp", "bmp-8bit.bmp", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"rle8.tga", "tga-8bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"rle24.tga", "tga-24bit.tga", Layout::RunLength, "too big to preview (37 \u00d7 300 pixels)", true},
-        {"across.pcx", "pcx-8bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
-        {"across24.pcx", "pcx-24bit.pcx", Layout::RunAcrossRows, "too big to preview (37 \u00d7 300 pixels)", false},
+        {"down.bmp", "bmp-8bit.bmp", Layout::CodesMovingDown, "too big to preview (37 \u00d7 300 pixels)"},
+        {"down4.bmp", "bmp-4bit.bmp", Layout::CodesMovingDown, "too big to preview (37 \u00d7 300 pixels)"},
+        {"past.bmp", "bmp-8bit.bmp", Layout::CodesPastRowEnd, "too big to preview (37 \u00d7 300 pixels)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,20 +716,126 @@ TEST_F(PreviewReader, PictureThatCannotBeCutKeepsTheTooBigLine)
         setPreviewDecodeBudget(defaultPreviewDecodeBudget);
         EXPECT_TRUE(over.image.isNull());
         EXPECT_TRUE(over.error.contains(QString::fromUtf8(c.line))) << over.error.toStdString();
-        if (c.readsWithinBudget) {
-            const ReadPicture within = readThroughReader(path, QSize(20, 100));
-            EXPECT_EQ(within.error, QString());
-            EXPECT_EQ(within.image.size(), QSize(12, 100));
-        }
+        const ReadPicture within = readThroughReader(path, QSize(20, 100));
+        EXPECT_EQ(within.error, QString());
+        EXPECT_EQ(within.image.size(), QSize(12, 100));
     }
-    // A coded PCX whose rows stop short of its height.
+    // Coded PCX whose rows stop short of their height.
     const QByteArray whole = bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300);
-    const QString cut = writeFile(QStringLiteral("cut-big.pcx"), whole.left(whole.size() / 2));
-    setPreviewDecodeBudget(32 * 1024);
-    const ReadPicture damaged = readThroughReader(cut, QSize(20, 100));
-    setPreviewDecodeBudget(defaultPreviewDecodeBudget);
-    EXPECT_TRUE(damaged.image.isNull());
-    EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
+    for (const QByteArray& bytes : {whole.left(whole.size() / 2),
+                                    bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300, Layout::RunAcrossRows)}) {
+        const QString cut = writeFile(QStringLiteral("cut-big.pcx"), bytes);
+        EXPECT_TRUE(readThroughReader(cut, QSize(20, 100)).error.contains(QStringLiteral("is damaged or cut short")));
+        setPreviewDecodeBudget(32 * 1024);
+        const ReadPicture damaged = readThroughReader(cut, QSize(20, 100));
+        setPreviewDecodeBudget(defaultPreviewDecodeBudget);
+        EXPECT_TRUE(damaged.image.isNull());
+        EXPECT_TRUE(damaged.error.contains(QStringLiteral("is damaged or cut short"))) << damaged.error.toStdString();
+    }
+}
+
+// A picture big enough (the size lowered, so that these small ones are)
+// is decoded in bands on several threads and put together: the same
+// picture, pixel for pixel with its colour table, and the same colours as
+// the reader gives for the whole file. Where a run crosses a line's end
+// (the reader cuts it there, so the rows after it shift) the bands cannot
+// be told apart and the reader decodes the whole file; a file cut short
+// gives the same line either way.
+TEST_F(PreviewReader, BigPictureIsDecodedInBandsOnSeveralThreads)
+{
+    struct Case {
+        const char* fixture;
+        Layout layout;
+        int width;
+        int height;
+        bool inBands;
+        bool cutShort = false;
+        bool shortLines = false;  // the header's line bytes short of the width
+    } const cases[] = {
+        {"pcx-1bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-4bit-planes.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-4bit-packed.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, true},
+        {"pcx-32bit.pcx", Layout::AsFixture, 37, 300, true},
+        // Rows at known places: uncompressed BMP, TGA and PCX.
+        {"bmp-1bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-8bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-8bit.bmp", Layout::TopDown, 37, 300, true},
+        {"bmp-24bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"bmp-32bit.bmp", Layout::AsFixture, 37, 300, true},
+        {"tga-8bit.tga", Layout::AsFixture, 37, 300, true},
+        {"tga-24bit.tga", Layout::BottomUp, 37, 300, true},
+        {"tga-32bit.tga", Layout::AsFixture, 37, 300, true},
+        {"pcx-8bit-uncompressed.pcx", Layout::AsFixture, 37, 300, true},
+        // Coded BMP and TGA are decoded whole.
+        {"tga-24bit.tga", Layout::PacketsAcrossRows, 37, 300, false},
+        {"bmp-8bit.bmp", Layout::CodesMixed, 37, 300, false},
+        // Fewer rows than pieces, and a row shorter than most pieces.
+        {"pcx-24bit.pcx", Layout::AsFixture, 301, 5, true},
+        {"pcx-8bit.pcx", Layout::HighValues, 37, 300, true},
+        {"pcx-24bit.pcx", Layout::HighValues, 37, 300, true},
+        {"pcx-8bit.pcx", Layout::RunAcrossRows, 37, 300, false},
+        {"pcx-24bit.pcx", Layout::RunAcrossRows, 37, 300, false},
+        {"pcx-24bit.pcx", Layout::AsFixture, 37, 300, false, true},
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, true},
+        {"bmp-24bit.bmp", Layout::AsFixture, 37, 300, false, true},
+        // The reader leaves the pixels past a short line unset, which no
+        // two decodes agree on: decoded whole.
+        {"pcx-8bit.pcx", Layout::AsFixture, 37, 300, false, false, true},
+    };
+    const LangText english;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.fixture);
+        SCOPED_TRACE(name.toStdString() + " layout " + std::to_string(int(c.layout)) + " height "
+                     + std::to_string(c.height) + (c.cutShort ? " cut short" : ""));
+        // Short lines: coded for half the width, which the header then
+        // claims whole.
+        QByteArray bytes = bigPicture(name, c.shortLines ? c.width / 2 : c.width, c.height, c.layout);
+        if (c.cutShort)
+            bytes = bytes.left(bytes.size() * 2 / 3);
+        if (c.shortLines)
+            putU16(bytes, 8, c.width - 1);
+        const QString path = writeFile(QStringLiteral("parallel-") + name, bytes);
+        setPreviewParallelBandPixels(std::numeric_limits<qint64>::max());
+        const DecodedPicture whole = decodePicture(path, QSize(), english);
+        setPreviewParallelBandPixels(1);
+        const DecodedPicture banded = decodePicture(path, QSize(), english);
+        setPreviewParallelBandPixels(defaultParallelBandPixels);
+        EXPECT_EQ(whole.bands, 0);
+        EXPECT_EQ(banded.bands > 1, c.inBands) << banded.bands;
+        EXPECT_EQ(banded.picture.error, whole.picture.error);
+        if (c.cutShort) {
+            EXPECT_TRUE(banded.picture.error.contains(QStringLiteral("is damaged or cut short")))
+                << banded.picture.error.toStdString();
+        }
+        if (!whole.picture.error.isEmpty() || c.shortLines)
+            continue;
+        const QImage& expected = whole.picture.image;
+        const QImage& image = banded.picture.image;
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        EXPECT_EQ(image.format(), expected.format());
+        EXPECT_EQ(image.colorTable(), expected.colorTable());
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (image.pixel(x, y) != expected.pixel(x, y) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.pixel(x, y)
+                                  << " instead of " << expected.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+        const qint64 expectedColours = whole.full.isNull() ? whole.picture.facts.colourCount : countColours(whole.full);
+        const qint64 colours = banded.full.isNull() ? banded.picture.facts.colourCount : countColours(banded.full);
+        EXPECT_EQ(colours, expectedColours);
+        EXPECT_GT(expectedColours, 1);
+    }
+    // Through the reader, from its own thread, to the view's size.
+    setPreviewParallelBandPixels(1);
+    const ReadPicture read = readThroughReader(
+        writeFile(QStringLiteral("parallel-read.pcx"), bigPicture(QStringLiteral("pcx-24bit.pcx"), 37, 300)), QSize(20, 100));
+    setPreviewParallelBandPixels(defaultParallelBandPixels);
+    EXPECT_EQ(read.error, QString());
+    EXPECT_EQ(read.image.size(), QSize(12, 100));
+    EXPECT_TRUE(read.scaled);
 }
 
 // Distinct colours are distinct ARGB values: duplicate palette entries
