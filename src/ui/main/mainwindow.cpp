@@ -54,6 +54,8 @@ struct MainWindow::PreviewSession {
     QString picture;
     QString output;
     QPointer<PreviewWindow> window;
+    // The view is shown (before that it may be reading the original).
+    bool opened = false;
 
     ~PreviewSession()
     {
@@ -418,8 +420,12 @@ void MainWindow::startPreview(bool pickPicture)
     // Every system's launcher hands a preview's run over to follow; one
     // that shows none leaves no end to wait for, and the folder stays
     // until Tintwell ends.
-    if (started->run)
+    if (started->run) {
         connect(started->run, &ToolRun::ended, this, [this, started] { previewRunEnded(started); });
+        // The view is made now, hidden, and reads the original while the
+        // tool works: once it ends, only the result is left to read.
+        makePreviewWindow(started)->readPicture(PreviewWindow::Side::Original, started->picture);
+    }
 }
 
 void MainWindow::previewRunEnded(PreviewSession* session)
@@ -452,7 +458,7 @@ void MainWindow::comparePictures(const QString& original, const QString& result)
     openPreviewWindow(shown, original, result);
 }
 
-void MainWindow::openPreviewWindow(PreviewSession* session, const QString& original, const QString& result)
+PreviewWindow* MainWindow::makePreviewWindow(PreviewSession* session)
 {
     auto* view = new PreviewWindow(this);
     view->setWindowIcon(icon_);
@@ -466,7 +472,20 @@ void MainWindow::openPreviewWindow(PreviewSession* session, const QString& origi
             view->close();
     });
     view->setReaderTexts(state_.languageTexts);
-    view->showPictures(original, result);
+    return view;
+}
+
+void MainWindow::openPreviewWindow(PreviewSession* session, const QString& original, const QString& result)
+{
+    PreviewWindow* view = session->window;
+    if (view && view->picturePath(PreviewWindow::Side::Original) == original) {
+        view->readPicture(PreviewWindow::Side::Result, result);
+    } else {
+        delete view;
+        view = makePreviewWindow(session);
+        view->showPictures(original, result);
+    }
+    session->opened = true;
     view->show();
     view->raise();
     view->activateWindow();
@@ -495,7 +514,7 @@ std::vector<PreviewWindow*> MainWindow::previewWindows() const
 {
     std::vector<PreviewWindow*> windows;
     for (const auto& session : previews_) {
-        if (session->window)
+        if (session->window && session->opened)
             windows.push_back(session->window);
     }
     return windows;
@@ -623,8 +642,11 @@ void MainWindow::applyLanguage(const LangText& texts)
     destination_->applyLanguage(texts);
     if (toolOutput_)
         toolOutput_->applyLanguage(texts);
-    for (PreviewWindow* view : previewWindows())
-        view->applyLanguage(texts);
+    // Also a view still hidden, reading a preview's original.
+    for (const auto& session : previews_) {
+        if (session->window)
+            session->window->applyLanguage(texts);
+    }
 }
 
 ToolOutputWindow* MainWindow::toolOutput() const

@@ -124,6 +124,8 @@ private:
     // the pictures of a real job), its run while that goes, its window.
     struct PreviewSession;
     void previewRunEnded(PreviewSession* session);
+    // A preview view for the session, hidden, with what it needs.
+    PreviewWindow* makePreviewWindow(PreviewSession* session);
     void openPreviewWindow(PreviewSession* session, const QString& original, const QString& result);
     void endPreview(PreviewSession* session);
     // Opens the view on a picture and its result after a real job.

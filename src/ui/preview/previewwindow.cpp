@@ -163,24 +163,27 @@ void PreviewWindow::addWord(QString& word, const char* builtIn, int entry)
 
 void PreviewWindow::showPictures(const QString& original, const QString& result)
 {
-    for (Side side : {Side::Original, Side::Result}) {
-        Pane& pane = sides_[index(side)];
-        delete pane.reader;  // a result still coming is dropped
-        pane.reader = new PictureReader(this);
-        pane.reader->setLanguageTexts(readerTexts_);
-        pane.path = side == Side::Original ? original : result;
-        pane.read = false;
-        pane.error.clear();
-        pane.known.reset();
-        pane.canvas->setPicture(QImage(), QSize());
-        connect(pane.reader, &PictureReader::pictureRead, this,
-                [this, side](const ReadPicture& picture) { pictureRead(side, picture); });
-        connect(pane.reader, &PictureReader::coloursCounted, this,
-                [this, side](const QString& path, qint64 count) { colourCountArrived(side, path, count); });
-    }
+    readPicture(Side::Original, original);
+    readPicture(Side::Result, result);
+}
+
+void PreviewWindow::readPicture(Side side, const QString& path)
+{
+    Pane& pane = sides_[index(side)];
+    delete pane.reader;  // a picture still coming is dropped
+    pane.reader = new PictureReader(this);
+    pane.reader->setLanguageTexts(readerTexts_);
+    pane.path = path;
+    pane.read = false;
+    pane.error.clear();
+    pane.known.reset();
+    pane.canvas->setPicture(QImage(), QSize());
+    connect(pane.reader, &PictureReader::pictureRead, this,
+            [this, side](const ReadPicture& picture) { pictureRead(side, picture); });
+    connect(pane.reader, &PictureReader::coloursCounted, this,
+            [this, side](const QString& read, qint64 count) { colourCountArrived(side, read, count); });
     refreshFacts();
-    for (Side side : {Side::Original, Side::Result})
-        sides_[index(side)].reader->read(sides_[index(side)].path);
+    pane.reader->read(path);
 }
 
 void PreviewWindow::setReaderTexts(const LangText& texts) { readerTexts_ = texts; }

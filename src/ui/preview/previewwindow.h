@@ -42,6 +42,10 @@ public:
     void setReaderTexts(const LangText& texts);
     // Reads the two pictures and shows them as they come.
     void showPictures(const QString& original, const QString& result);
+    // Reads one side's picture, leaving the other as it is: a preview's
+    // view reads the original, which the tool does not change, while the
+    // tool works, so that only the result is read once it has ended.
+    void readPicture(Side side, const QString& path);
     QString picturePath(Side side) const;
     // Both pictures have been read, or found unreadable.
     bool picturesRead() const;

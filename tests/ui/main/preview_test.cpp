@@ -157,6 +157,58 @@ TEST_F(PreviewTest, TheFolderGoesWhenTintwellEnds)
     EXPECT_TRUE(entries(QStringLiteral("temp")).isEmpty());
 }
 
+// The view reads the original while the tool still works, hidden, so that
+// once the tool ends only the result is left to read; a preview whose tool
+// fails takes that hidden view with it.
+TEST_F(PreviewTest, TheOriginalIsReadWhileTheToolWorks)
+{
+    start();
+    prepareJob();
+    const QString gate = path(QStringLiteral("gate"));
+    pickScriptTool("while [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.02; done\n"
+                   "[ -e '" + QFile::encodeName(gate) + "-fail' ] && exit 1\ncp \"$1\" \"$2\"\n");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the tool fails" : "the tool succeeds");
+        QFile::remove(gate);
+        if (fails)
+            env.writeFile(QStringLiteral("gate-fail"), "");
+        const int before = output()->runs().count();
+        bringWizardToFront();
+        QTest::keyClick(control<QWidget>("txtName"), Qt::Key_F5);
+        ASSERT_EQ(output()->runs().count(), before + 1);
+        ToolRun* run = output()->runs().at(before);
+        const auto hiddenView = [&]() -> PreviewWindow* {
+            const auto views = window->findChildren<PreviewWindow*>();
+            return views.size() == 1 ? views.front() : nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            PreviewWindow* view = hiddenView();
+            return view && view->factsLine(PreviewWindow::Side::Original)->text().startsWith(
+                               QString::fromUtf8("9 × 4 pixels"));
+        })) << "the original was not read while the tool worked";
+        EXPECT_TRUE(run->isRunning());
+        EXPECT_FALSE(hiddenView()->isVisible());
+        EXPECT_TRUE(window->previewWindows().empty());
+
+        env.writeFile(QStringLiteral("gate"), "");
+        ASSERT_TRUE(CollectingRunSink::waitForEnd(*run));
+        if (fails) {
+            EXPECT_TRUE(window->previewWindows().empty());
+            EXPECT_TRUE(waitUntil([&] { return window->findChildren<PreviewWindow*>().isEmpty(); }));
+            EXPECT_TRUE(window->previewFolders().isEmpty());
+            continue;
+        }
+        PreviewWindow* view = waitForView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view, hiddenView());
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->factsLine(PreviewWindow::Side::Result)->text().startsWith(QString::fromUtf8("9 × 4 pixels")))
+            << view->factsLine(PreviewWindow::Side::Result)->text().toStdString();
+        view->close();
+        EXPECT_TRUE(waitUntil([&] { return window->findChildren<PreviewWindow*>().isEmpty(); }));
+    }
+}
+
 // A run that fails, or ends cleanly without its picture, shows no view: the
 // output window says why, and the folder goes at once.
 TEST_F(PreviewTest, ARunThatShowsNothingSaysWhyAndLeavesNothing)
