@@ -295,6 +295,46 @@ bool decodeDevice(QIODevice& file, const QString& format, QImageIOPlugin* plugin
     return handler->read(image) && !image->isNull();
 }
 
+// The pixels a PCX line's bytes cover: its header's bytes per line and
+// bits per plane; the width when the header says nothing of either.
+qint64 pcxCoveredWidth(const QByteArray& head, int width)
+{
+    const int bitsPerPlane = head.size() > 3 ? int(uchar(head[3])) : 0;
+    const qint64 lineBytes = head.size() > 67 ? u16(head, 66) : 0;
+    return bitsPerPlane > 0 && lineBytes > 0 ? lineBytes * 8 / bitsPerPlane : width;
+}
+
+// Where a PCX line's bytes cover fewer pixels than its width, the reader
+// leaves the pixels past them as the memory held them: they are set to
+// the first palette entry (black in true colour), so that the view never
+// shows stale memory and two reads of one file agree.
+void blankPastCoveredWidth(QImage& image, qint64 covered)
+{
+    const int width = image.width();
+    if (covered >= width || image.isNull())
+        return;
+    const int from = int(std::max<qint64>(0, covered));
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        switch (image.format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            for (int x = from; x < width; ++x) {
+                const int bit = image.format() == QImage::Format_Mono ? 7 - (x & 7) : (x & 7);
+                line[x >> 3] = uchar(line[x >> 3] & ~(1 << bit));
+            }
+            break;
+        case QImage::Format_Indexed8:
+            std::fill(line + from, line + width, uchar(0));
+            break;
+        default:
+            for (int x = from; x < width; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+            break;
+        }
+    }
+}
+
 bool isCancelled(const std::atomic<bool>* cancelled)
 {
     return cancelled && cancelled->load(std::memory_order_relaxed);
@@ -1454,6 +1494,8 @@ DecodedPicture decodePicture(const QString& path, QSize limit, const LangText& t
         return out;
     }
     file.close();
+    if (facts.format == QLatin1String("pcx"))
+        blankPastCoveredWidth(image, pcxCoveredWidth(head, image.width()));
     if (image.size() != facts.size) {
         // The reader and the header disagree: believe the picture.
         facts.size = image.size();

@@ -809,11 +809,23 @@ TEST_F(PreviewReader, BigPictureIsDecodedInBandsOnSeveralThreads)
             EXPECT_TRUE(banded.picture.error.contains(QStringLiteral("is damaged or cut short")))
                 << banded.picture.error.toStdString();
         }
-        if (!whole.picture.error.isEmpty() || c.shortLines)
+        if (!whole.picture.error.isEmpty())
             continue;
         const QImage& expected = whole.picture.image;
         const QImage& image = banded.picture.image;
         ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        if (c.shortLines) {
+            // The pixels the lines' bytes do not cover are the first
+            // palette entry, not whatever the memory held.
+            const int covered = int(uchar(bytes[66]) | uchar(bytes[67]) << 8) * 8 / int(uchar(bytes[3]));
+            ASSERT_LT(covered, c.width);
+            ASSERT_EQ(expected.format(), QImage::Format_Indexed8);
+            int unset = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = covered; x < c.width; ++x)
+                    unset += expected.pixelIndex(x, y) != 0 ? 1 : 0;
+            EXPECT_EQ(unset, 0);
+        }
         EXPECT_EQ(image.format(), expected.format());
         EXPECT_EQ(image.colorTable(), expected.colorTable());
         int wrong = 0;
