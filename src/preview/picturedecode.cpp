@@ -276,6 +276,9 @@ QImageIOPlugin* pluginFor(const QString& format, QString* where, QString* error)
 bool decodeDevice(QIODevice& file, const QString& format, QImageIOPlugin* plugin, QSize expected, QImage* image)
 {
     if (!plugin) {
+        // Where the BMP header is, before the reader moves past it.
+        const QByteArray start = file.peek(34);
+        const quint32 compression = start.size() >= 34 && start.startsWith("BM") ? u32(start, 30) : 0;
         QImageReader reader(&file, format.toLatin1());
         reader.setDecideFormatFromContent(false);
         // Qt's reader gives a picture stored top row first (a negative
@@ -283,6 +286,15 @@ bool decodeDevice(QIODevice& file, const QString& format, QImageIOPlugin* plugin
         const QSize size = reader.size();
         if (QSize(size.width(), std::abs(size.height())) != expected)
             return false;
+        // Run-length codes may skip pixels (a move, a line ended early),
+        // which Qt's reader leaves as the memory held them. It decodes into
+        // a picture of the right size and format that it is given, so it
+        // gets one whose pixels are all the first palette entry.
+        if (compression == 1 || compression == 2) {
+            *image = QImage(expected, QImage::Format_Indexed8);
+            if (!image->isNull())
+                image->fill(0);
+        }
         return reader.read(image);
     }
     std::unique_ptr<QImageIOHandler> handler(plugin->create(&file, format.toLatin1()));

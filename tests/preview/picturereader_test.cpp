@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -287,6 +289,75 @@ TEST_F(PreviewReader, BmpClaimingTheMostPixelsIsCutShort)
         EXPECT_TRUE(picture.error.contains(QLatin1String("is damaged or cut short"))) << picture.error.toStdString();
         EXPECT_EQ(picture.facts.size, QSize(most, most));
         EXPECT_TRUE(picture.image.isNull());
+    }
+}
+
+// A run-length BMP may skip pixels: a line ended early, a move. Qt's reader
+// leaves them as the memory held them; they show as the first palette
+// entry, the same on every read.
+TEST_F(PreviewReader, PixelsARunLengthBmpSkipsAreTheFirstEntry)
+{
+    const int width = 16, height = 4;
+    struct Case {
+        const char* name;
+        int compression;  // 1: 8 bits a pixel, 2: 4
+        QByteArray codes;
+    } const cases[] = {
+        // Each line: four pixels of entry 5, then the line's end; the third
+        // line is skipped by a move down from its start.
+        {"rle8", 1, QByteArray::fromHex("04050000" "04050000" "00020001" "0405" "0001")},
+        {"rle4", 2, QByteArray::fromHex("04550000" "04550000" "00020001" "0455" "0001")},
+    };
+    const LangText english;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bits = c.compression == 1 ? 8 : 4;
+        const int colours = 1 << bits;
+        QByteArray file(14 + 40, '\0');
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int entry = 0; entry < colours; ++entry)
+            file += QByteArray::fromHex(QByteArray::number(0x102030 + entry * 0x0a0b0c, 16).rightJustified(6, '0')) + '\0';
+        const int dataAt = int(file.size());
+        file += c.codes;
+        putU32(file, 2, file.size());
+        putU32(file, 10, dataAt);
+        putU32(file, 14, 40);
+        putU32(file, 18, width);
+        putU32(file, 22, height);
+        putU16(file, 26, 1);
+        putU16(file, 28, bits);
+        putU32(file, 30, c.compression);
+        putU32(file, 34, c.codes.size());
+        putU32(file, 46, colours);
+        const QString path = writeFile(QLatin1String(c.name) + QStringLiteral(".bmp"), file);
+        for (int read = 0; read < 2; ++read) {
+            // Memory freed full of something else, as a busy program has it.
+            for (int bytes = 16; bytes <= 4096; bytes *= 2) {
+                void* used = std::malloc(size_t(bytes));
+                std::memset(used, 0xab, size_t(bytes));
+                std::free(used);
+            }
+            const DecodedPicture decoded = decodePicture(path, QSize(), english);
+            ASSERT_TRUE(decoded.picture.error.isEmpty()) << decoded.picture.error.toStdString();
+            const QImage& image = decoded.picture.image;
+            ASSERT_EQ(image.size(), QSize(width, height));
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                // Rows run bottom up: the skipped third line is row 1.
+                const bool coded = y != 1;
+                for (int x = 0; x < width; ++x)
+                    wrong += image.pixelIndex(x, y) != (coded && x < 4 ? 5 : 0) ? 1 : 0;
+            }
+            std::string shown;  // the picture's entries, row by row
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    shown += std::to_string(image.pixelIndex(x, y)) + ' ';
+                shown += '\n';
+            }
+            EXPECT_EQ(wrong, 0) << "read " << read << ":\n" << shown;
+            EXPECT_EQ(decoded.picture.facts.colourCount, 2);
+        }
     }
 }
 
