@@ -16,14 +16,31 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wineprefix.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
+# Waits for the program to end once its window is closed, ends it if it
+# does not, and the prefix's Wine server with it.
+end_tintwell() {
+  local pid="$1"
+  for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  kill "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# The program's main window, titled $1, or a line saying it never showed.
+main_window() {
+  tintwell_wait_for_window "$1" 60 || {
+    echo "tintwell.exe showed no window \"$1\"" >&2
+    return 1
+  }
+}
+
 # Run in the X session: the program, two pictures.
 take_pictures() {
   local program="$1" picture="$2" out="$3" title="$4"
   (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$picture") >/dev/null 2>&1 &
   local tintwell=$!
   local window status=0
-  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
-    echo "tintwell.exe showed no window \"$title\"" >&2
+  if ! window="$(main_window "$title")"; then
     status=1
   else
     sleep 2
@@ -42,10 +59,7 @@ take_pictures() {
     xdotool key Escape
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   fi
-  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
-  kill "$tintwell" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wait "$tintwell" 2>/dev/null || true
+  end_tintwell "$tintwell"
   return "$status"
 }
 
@@ -55,8 +69,7 @@ take_job_picture() {
   local program="$1" folder="$2" out="$3" title="$4"
   (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$folder") >/dev/null 2>&1 &
   local tintwell=$! window output status=0
-  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
-    echo "tintwell.exe showed no window \"$title\"" >&2
+  if ! window="$(main_window "$title")"; then
     status=1
   else
     sleep 2
@@ -76,10 +89,7 @@ take_job_picture() {
     fi
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   fi
-  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
-  kill "$tintwell" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wait "$tintwell" 2>/dev/null || true
+  end_tintwell "$tintwell"
   return "$status"
 }
 
@@ -90,8 +100,7 @@ take_preview_picture() {
   local program="$1" picture="$2" out="$3" title="$4"
   (cd "$(dirname "$program")" && exec wine ./tintwell.exe "$picture") >/dev/null 2>&1 &
   local tintwell=$! window view status=0
-  if ! window="$(tintwell_wait_for_window "$title" 60)"; then
-    echo "tintwell.exe showed no window \"$title\"" >&2
+  if ! window="$(main_window "$title")"; then
     status=1
   else
     sleep 2
@@ -115,10 +124,7 @@ take_preview_picture() {
     fi
     xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
   fi
-  for _ in $(seq 1 60); do kill -0 "$tintwell" 2>/dev/null || break; sleep 0.5; done
-  kill "$tintwell" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wait "$tintwell" 2>/dev/null || true
+  end_tintwell "$tintwell"
   return "$status"
 }
 

@@ -869,22 +869,23 @@ void runOnBandThreads(int jobs, const std::function<void(int)>& job)
     finished.acquire(helpers);
 }
 
-// The decoded bytes the runs from `at` to `end` give, counted as if no run
-// crossed the end of a line (each is checked afterwards).
-qint64 pcxDecodedBytes(const uchar* at, const uchar* end)
+// Walks the runs from `at` towards `end` until they have given `wanted`
+// decoded bytes in all, adding what they give to `given`, counted as if
+// no run crossed the end of a line (each band is checked afterwards);
+// returns where the walk stopped.
+const uchar* pcxWalkRuns(const uchar* at, const uchar* end, qint64 wanted, qint64* given)
 {
-    qint64 bytes = 0;
-    while (at < end) {
+    while (*given < wanted && at < end) {
         const uint byte = *at;
         if (byte > 0xc0) {
-            bytes += byte - 0xc0;
+            *given += byte - 0xc0;
             at += 2;
         } else {
-            ++bytes;
+            ++*given;
             ++at;
         }
     }
-    return bytes;
+    return at;
 }
 
 // Where `rows` rows coded from `at` end, as the reader reads them: each
@@ -1011,7 +1012,7 @@ ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atom
     std::vector<qint64> decoded(count + 1, 0);
     runOnBandThreads(count, [&](int i) {
         if (!isCancelled(cancelled))
-            decoded[i + 1] = pcxDecodedBytes(starts[i], starts[i + 1]);
+            pcxWalkRuns(starts[i], starts[i + 1], std::numeric_limits<qint64>::max(), &decoded[i + 1]);
     });
     if (isCancelled(cancelled))
         return ParallelRead::Cancelled;
@@ -1041,14 +1042,9 @@ ParallelRead decodePcxInBands(QFile& file, const BandPlan& plan, const std::atom
         if (isCancelled(cancelled) || failed)
             return;
         // From its piece's start to its first row, run by run.
-        const uchar* at = band.from;
         qint64 given = band.fromDecoded;
         const qint64 wanted = qint64(band.firstRow) * rowDecoded;
-        while (given < wanted && at < end) {
-            const uint byte = *at;
-            given += byte > 0xc0 ? byte - 0xc0 : 1;
-            at += byte > 0xc0 ? 2 : 1;
-        }
+        const uchar* at = pcxWalkRuns(band.from, end, wanted, &given);
         if (given != wanted) {
             failed = true;
             return;

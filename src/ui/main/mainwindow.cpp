@@ -53,9 +53,9 @@ struct MainWindow::PreviewSession {
     QPointer<ToolRun> run;
     QString picture;
     QString output;
+    // Made hidden when a preview's run starts, to read the original; shown
+    // once the run has ended well.
     QPointer<PreviewWindow> window;
-    // The view is shown (before that it may be reading the original).
-    bool opened = false;
 
     ~PreviewSession()
     {
@@ -477,15 +477,14 @@ PreviewWindow* MainWindow::makePreviewWindow(PreviewSession* session)
 
 void MainWindow::openPreviewWindow(PreviewSession* session, const QString& original, const QString& result)
 {
+    // A preview's view was made when its run started and has the original.
     PreviewWindow* view = session->window;
-    if (view && view->picturePath(PreviewWindow::Side::Original) == original) {
+    if (view) {
         view->readPicture(PreviewWindow::Side::Result, result);
     } else {
-        delete view;
         view = makePreviewWindow(session);
         view->showPictures(original, result);
     }
-    session->opened = true;
     view->show();
     view->raise();
     view->activateWindow();
@@ -514,7 +513,7 @@ std::vector<PreviewWindow*> MainWindow::previewWindows() const
 {
     std::vector<PreviewWindow*> windows;
     for (const auto& session : previews_) {
-        if (session->window && session->opened)
+        if (session->window && !session->window->isHidden())
             windows.push_back(session->window);
     }
     return windows;
